@@ -1,0 +1,5 @@
+#pragma once
+
+namespace calendar {
+int RunCalendar(int argc, char** argv);
+}

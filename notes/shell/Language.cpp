@@ -1,0 +1,104 @@
+#include "notes/shell/Language.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+
+#include "notes/shell/AppState.h"
+#include "notes/shell/LegacyText.h"
+#include "notes/shell/Settings.h"
+
+namespace notes {
+namespace {
+
+struct Table {
+  QHash<int, QString> simplified;
+  QHash<int, QString> traditional;
+};
+
+// resources/notes/strings.txt: number TAB "simplified" TAB "traditional"
+const Table& table() {
+  static const Table t = [] {
+    Table t;
+    QFile f(QStringLiteral(":/notes/strings.txt"));
+    if (!f.open(QIODevice::ReadOnly)) return t;
+    const QString all = QString::fromUtf8(f.readAll());
+    static const QRegularExpression line(QStringLiteral("^(\\d+)\\t\"([^\"]*)\"\\t\"([^\"]*)\"$"),
+                                         QRegularExpression::MultilineOption);
+    for (auto it = line.globalMatch(all); it.hasNext();) {
+      auto m = it.next();
+      int n = m.captured(1).toInt();
+      t.simplified.insert(n, m.captured(2));
+      t.traditional.insert(n, m.captured(3));
+    }
+    return t;
+  }();
+  return t;
+}
+
+BuiltinLanguage& current() {
+  static BuiltinLanguage lang = [] {
+    BuiltinLanguage l = LanguageForLocale(QLocale::system());
+    SetCodePage(l == BuiltinLanguage::Traditional ? LegacyCodePage::Big5 : LegacyCodePage::Gbk);
+    return l;
+  }();
+  return lang;
+}
+
+QString sectionFor(int number) {
+  if (number >= 11000 && number <= 11999) return QStringLiteral("Captions");
+  if (number >= 12000 && number <= 12999) return QStringLiteral("Messages");
+  if (number >= 13000 && number <= 13999) return QStringLiteral("Dialogs");
+  return {};
+}
+
+}  // namespace
+
+BuiltinLanguage LanguageForLocale(const QLocale& locale) {
+  if (locale.language() != QLocale::Chinese) return BuiltinLanguage::Simplified;
+  if (locale.script() == QLocale::TraditionalChineseScript) return BuiltinLanguage::Traditional;
+  switch (locale.territory()) {
+    case QLocale::Taiwan:
+    case QLocale::HongKong:
+    case QLocale::Macao:
+      return locale.script() == QLocale::SimplifiedChineseScript ? BuiltinLanguage::Simplified
+                                                                 : BuiltinLanguage::Traditional;
+    default:
+      return BuiltinLanguage::Simplified;
+  }
+}
+
+BuiltinLanguage CurrentBuiltinLanguage() { return current(); }
+
+void SetBuiltinLanguage(BuiltinLanguage lang) {
+  current() = lang;
+  SetCodePage(lang == BuiltinLanguage::Traditional ? LegacyCodePage::Big5 : LegacyCodePage::Gbk);
+}
+
+QString BuiltinText(int number, BuiltinLanguage lang) {
+  const Table& t = table();
+  return (lang == BuiltinLanguage::Traditional ? t.traditional : t.simplified).value(number);
+}
+
+QString BuiltinText(int number) { return BuiltinText(number, current()); }
+
+QString GetText(int number, const QString& arg) {
+  QString text;
+  const QString& file = App().settings.LanguageFile;
+  const QString section = sectionFor(number);
+  if (!file.isEmpty() && !section.isEmpty())
+    text = ReadIniKey(section, QString::number(number), QString(), App().ProgramFolder + file);
+  if (text.isEmpty()) text = BuiltinText(number);
+  if (!arg.isEmpty()) text.replace(QStringLiteral("%1"), arg);
+  return text;
+}
+
+QString GetMenu(int number) {
+  const QString def = BuiltinText(number);
+  const QString& file = App().settings.LanguageFile;
+  // With no language file the path names the program folder itself, which holds no keys.
+  if (file.isEmpty()) return def;
+  return ReadIniKey(QStringLiteral("Menu"), QString::number(number), def, App().ProgramFolder + file);
+}
+
+}  // namespace notes

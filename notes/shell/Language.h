@@ -1,0 +1,31 @@
+#pragma once
+// Every text notes shows is looked up by number: a built-in two-language table, overridden by
+// an optional language file (sections Captions, Messages, Dialogs, Menu).
+
+#include <QLocale>
+#include <QString>
+
+namespace notes {
+
+enum class BuiltinLanguage { Simplified, Traditional };
+
+// Traditional for zh_TW, zh_HK and zh_MO; simplified otherwise.
+BuiltinLanguage LanguageForLocale(const QLocale& locale);
+
+// The language of the built-in table in use (chosen from the system locale at first use;
+// settable for tests). Also selects the legacy code page (GBK or Big5).
+BuiltinLanguage CurrentBuiltinLanguage();
+void SetBuiltinLanguage(BuiltinLanguage lang);
+
+// The built-in entry of number in the current language; empty when there is none.
+QString BuiltinText(int number);
+QString BuiltinText(int number, BuiltinLanguage lang);
+
+// Text number 11000-13999: the language file's entry if not empty, else the built-in one; every
+// "%1" replaced by arg when arg is not empty.
+QString GetText(int number, const QString& arg = {});
+
+// Menu caption 20101-20703: section "Menu" of the language file, else the built-in entry.
+QString GetMenu(int number);
+
+}  // namespace notes

@@ -1,0 +1,1 @@
+// Anchor for the compiled-in resources of one program (the resource data itself is generated).

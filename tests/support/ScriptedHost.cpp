@@ -1,0 +1,148 @@
+#include "tests/support/ScriptedHost.h"
+
+#include <gtest/gtest.h>
+
+namespace notes::test {
+namespace {
+const char* kindName(Asked::Kind k) {
+  switch (k) {
+    case Asked::Kind::Message: return "message";
+    case Asked::Kind::File: return "file dialog";
+    case Asked::Kind::Color: return "colour dialog";
+    case Asked::Kind::Font: return "font dialog";
+    case Asked::Kind::Dialog: return "dialog";
+  }
+  return "?";
+}
+}  // namespace
+
+ScriptedHost::ScriptedHost() { previous_ = SetHost(this); }
+
+ScriptedHost::~ScriptedHost() {
+  SetHost(previous_);
+  for (const Answer& a : answers_)
+    ADD_FAILURE() << "scripted " << kindName(a.kind) << " answer left unused"
+                  << (a.expectTextId ? " (text " + std::to_string(a.expectTextId) + ")" : std::string())
+                  << (a.expectName.isEmpty() ? std::string() : " (" + a.expectName.toStdString() + ")");
+}
+
+ScriptedHost& ScriptedHost::answerMessage(int result, int expectTextId) {
+  Answer a;
+  a.kind = Asked::Kind::Message;
+  a.result = result;
+  a.expectTextId = expectTextId;
+  answers_.push_back(std::move(a));
+  return *this;
+}
+
+ScriptedHost& ScriptedHost::answerFile(std::optional<QString> path) {
+  Answer a;
+  a.kind = Asked::Kind::File;
+  a.path = std::move(path);
+  answers_.push_back(std::move(a));
+  return *this;
+}
+
+ScriptedHost& ScriptedHost::answerColor(std::optional<QColor> color) {
+  Answer a;
+  a.kind = Asked::Kind::Color;
+  a.color = color;
+  answers_.push_back(std::move(a));
+  return *this;
+}
+
+ScriptedHost& ScriptedHost::answerFont(std::optional<QFont> font) {
+  Answer a;
+  a.kind = Asked::Kind::Font;
+  a.font = std::move(font);
+  answers_.push_back(std::move(a));
+  return *this;
+}
+
+ScriptedHost& ScriptedHost::answerDialog(const QString& expectName, DialogScript script) {
+  Answer a;
+  a.kind = Asked::Kind::Dialog;
+  a.expectName = expectName;
+  a.script = std::move(script);
+  answers_.push_back(std::move(a));
+  return *this;
+}
+
+std::vector<int> ScriptedHost::messageIds() const {
+  std::vector<int> ids;
+  for (const Asked& a : asked_)
+    if (a.kind == Asked::Kind::Message) ids.push_back(a.textId);
+  return ids;
+}
+
+std::optional<ScriptedHost::Answer> ScriptedHost::next(Asked::Kind kind, const QString& what) {
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unscripted " << kindName(kind) << ": " << what.toStdString();
+    return std::nullopt;
+  }
+  Answer a = std::move(answers_.front());
+  answers_.pop_front();
+  if (a.kind != kind) {
+    ADD_FAILURE() << "expected a " << kindName(a.kind) << ", was asked a " << kindName(kind) << ": "
+                  << what.toStdString();
+    return std::nullopt;
+  }
+  return a;
+}
+
+int ScriptedHost::message(const MessageRequest& r) {
+  Asked asked;
+  asked.kind = Asked::Kind::Message;
+  asked.textId = r.textId;
+  asked.style = r.style;
+  asked.arg = r.arg;
+  asked.title = r.title;
+  asked.prompt = r.prompt;
+  asked_.push_back(asked);
+  auto a = next(Asked::Kind::Message, QStringLiteral("%1 %2").arg(r.textId).arg(r.prompt));
+  if (!a) return 2;
+  if (a->expectTextId != 0) {
+    EXPECT_EQ(a->expectTextId, r.textId) << "message asked: " << r.prompt.toStdString();
+  }
+  return a->result;
+}
+
+std::optional<QString> ScriptedHost::file(const FileRequest& r) {
+  Asked asked;
+  asked.kind = Asked::Kind::File;
+  asked.title = r.title;
+  asked.fileRequest = r;
+  asked_.push_back(asked);
+  auto a = next(Asked::Kind::File, r.title + QLatin1Char(' ') + r.filter);
+  if (!a) return std::nullopt;
+  return a->path;
+}
+
+std::optional<QColor> ScriptedHost::color(const QColor& initial) {
+  { Asked asked; asked.kind = Asked::Kind::Color; asked_.push_back(asked); }
+  auto a = next(Asked::Kind::Color, initial.name());
+  if (!a) return std::nullopt;
+  return a->color;
+}
+
+std::optional<QFont> ScriptedHost::font(const QFont& initial) {
+  { Asked asked; asked.kind = Asked::Kind::Font; asked_.push_back(asked); }
+  auto a = next(Asked::Kind::Font, initial.family());
+  if (!a) return std::nullopt;
+  return a->font;
+}
+
+int ScriptedHost::exec(QDialog& dialog) {
+  Asked asked;
+  asked.kind = Asked::Kind::Dialog;
+  asked.dialogName = dialog.objectName();
+  asked_.push_back(asked);
+  auto a = next(Asked::Kind::Dialog, dialog.objectName());
+  if (!a) return QDialog::Rejected;
+  if (!a->expectName.isEmpty()) {
+    EXPECT_EQ(a->expectName.toStdString(), dialog.objectName().toStdString());
+  }
+  return a->script ? a->script(dialog) : QDialog::Rejected;
+}
+
+}  // namespace notes::test

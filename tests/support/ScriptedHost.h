@@ -1,0 +1,72 @@
+#pragma once
+// A dialog host for tests: answers every question from a queue, in order, and records what was
+// asked. A question nobody scripted, a question of another kind than the next answer, or an
+// answer left unused fails the test.
+
+#include <QDialog>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "notes/dialogs/DialogHost.h"
+
+namespace notes::test {
+
+struct Asked {
+  enum class Kind { Message, File, Color, Font, Dialog };
+  Kind kind;
+  int textId = 0;     // messages
+  int style = 0;      // messages
+  QString arg;        // messages
+  QString title;      // messages, file dialogs
+  QString prompt;     // messages
+  FileRequest fileRequest;  // file dialogs
+  QString dialogName;       // custom dialogs: the dialog's objectName
+};
+
+class ScriptedHost final : public DialogHost {
+ public:
+  using DialogScript = std::function<int(QDialog&)>;
+
+  ScriptedHost();   // installs itself
+  ~ScriptedHost() override;  // restores the previous host; fails on unused answers
+
+  // Queue the answer to the next message; expectTextId (when not 0) must match the text number.
+  ScriptedHost& answerMessage(int result, int expectTextId = 0);
+  ScriptedHost& answerFile(std::optional<QString> path);
+  ScriptedHost& answerColor(std::optional<QColor> color);
+  ScriptedHost& answerFont(std::optional<QFont> font);
+  // script runs with the dialog shown to it (it may fill controls) and returns the exec() result.
+  ScriptedHost& answerDialog(const QString& expectName, DialogScript script);
+
+  const std::vector<Asked>& asked() const { return asked_; }
+  std::vector<int> messageIds() const;  // text numbers of the messages asked, in order
+  bool allAnswered() const { return answers_.empty(); }
+
+  int message(const MessageRequest& request) override;
+  std::optional<QString> file(const FileRequest& request) override;
+  std::optional<QColor> color(const QColor& initial) override;
+  std::optional<QFont> font(const QFont& initial) override;
+  int exec(QDialog& dialog) override;
+
+ private:
+  struct Answer {
+    Asked::Kind kind = Asked::Kind::Message;
+    int result = 0;
+    int expectTextId = 0;
+    std::optional<QString> path;
+    std::optional<QColor> color;
+    std::optional<QFont> font;
+    QString expectName;
+    DialogScript script;
+  };
+  std::optional<Answer> next(Asked::Kind kind, const QString& what);
+
+  std::deque<Answer> answers_;
+  std::vector<Asked> asked_;
+  DialogHost* previous_ = nullptr;
+};
+
+}  // namespace notes::test
