@@ -1,17 +1,63 @@
 #include "notes/mainwindow/Startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QIcon>
 
+#include "notes/mainwindow/MainWindow.h"
 #include "notes/shell/AppState.h"
+#include "notes/shell/InterfaceFont.h"
+#include "notes/shell/Language.h"
+#include "notes/shell/Settings.h"
 
 namespace notes {
 
+QString CommandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+
+void InitProgramFolder(const QString& executableDir) {
+  QString folder = QDir::fromNativeSeparators(executableDir);
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  App().ProgramFolder = folder;
+}
+
+void InitDefaultLayout() {
+  FieldLayout& layout = App().layout;
+  const QStringList names = BuiltinText(10001).split(QLatin1Char('|'));
+  const QStringList lengths = BuiltinText(10002).split(QLatin1Char('|'));
+  const QString types = BuiltinText(10003);
+  for (int i = 1; i <= kFieldCount; ++i) {
+    layout.FieldNames[size_t(i)] = names.value(i);
+    layout.FieldLengths[size_t(i)] = lengths.value(i).toInt();
+    layout.FieldDefaults[size_t(i)].clear();
+    layout.FieldTypes[size_t(i)] = i - 1 < types.size() ? types.at(i - 1) : QLatin1Char('S');
+  }
+  layout.FieldNames[kPhotoField] = QStringLiteral("photo");
+  layout.FieldLengths[kPhotoField] = 0;
+}
+
 int RunNotes(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setWindowTitle(TitleText());
-  w.show();
+  app.setApplicationName(QStringLiteral("orvik-notes"));
+  app.setOrganizationName(QStringLiteral("Orvik"));
+  // Outside a desktop session Qt knows no icon theme; the freedesktop default one is installed.
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+
+  InterfaceFont();                                        // 1. the interface font
+  InitProgramFolder(QCoreApplication::applicationDirPath());  // 2. the program folder
+  LoadSettings(App());                                    // 3. settings (and the stored font)
+  InitDefaultLayout();                                    // 4. the built-in field layout
+  MainWindow window;                                      // 5. title, window load
+  const QString commandLine = CommandLineText(QCoreApplication::arguments());  // 6.
+  const QString toOpen = commandLine.isEmpty() ? App().settings.DefaultOpenFile : commandLine;
+  if (!toOpen.isEmpty())                                  // 7.
+    window.OpenFile(toOpen);
+  else
+    window.SetUiMode(0);
+  QFont f = window.font();                                // 8.
+  f.setBold(false);
+  window.setFont(f);
+  window.show();
   return app.exec();
 }
 

@@ -1,0 +1,197 @@
+#include "notes/mainwindow/CommandBar.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPalette>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "notes/mainwindow/CommandTable.h"
+
+namespace notes {
+namespace {
+
+struct Extra {
+  int id;
+  const char* icon;      // freedesktop icon name
+  const char* shortcut;  // conventional key
+};
+
+// Icons from the desktop's theme, shortcuts as desktop programs usually have them.
+const Extra kExtras[] = {
+    {201, "document-new", "Ctrl+N"},       {202, "document-open", "Ctrl+O"},
+    {203, "window-close", "Ctrl+W"},       {204, "document-save", "Ctrl+S"},
+    {205, "document-save-as", "Ctrl+Shift+S"}, {206, "document-export", ""},
+    {207, "document-import", ""},          {208, "document-print", "Ctrl+P"},
+    {209, "application-exit", "Ctrl+Q"},   {301, "edit-undo", ""},
+    {302, "edit-delete", "Ctrl+Del"},      {303, "list-add", "Ctrl+Ins"},
+    {304, "edit-clear", "Esc"},            {305, "view-refresh", "F5"},
+    {306, "list-add", "Ctrl+Return"},      {307, "camera-photo", ""},
+    {401, "edit-find", "Ctrl+F"},          {402, "edit-find-replace", "Ctrl+H"},
+    {501, "preferences-system", ""},       {502, "dialog-password", ""},
+    {503, "x-office-calendar", ""},        {504, "internet-web-browser", ""},
+    {505, "mail-message-new", ""},         {601, "help-contents", "F1"},
+    {602, "go-home", ""},                  {603, "mail-send", ""},
+    {604, "help-about", ""},               {701, "insert-image", ""},
+    {702, "edit-delete", ""},              {703, "document-save", ""},
+};
+
+// Our own fallback when the theme has no such icon: a small rounded tile with the command's
+// first letter, so the toolbar never shows blank buttons.
+QIcon fallbackIcon(const QString& letter, int id) {
+  QPixmap pm(24, 24);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor colours[] = {QColor(0x3b, 0x6e, 0xa8), QColor(0x4e, 0x8a, 0x3e), QColor(0xa8, 0x5a, 0x2b),
+                            QColor(0x7a, 0x4a, 0x9a), QColor(0x2b, 0x8a, 0x8a), QColor(0x9a, 0x3b, 0x4a)};
+  p.setBrush(colours[(id / 100) % 6]);
+  p.setPen(Qt::NoPen);
+  p.drawRoundedRect(QRectF(2, 2, 20, 20), 4, 4);
+  p.setPen(Qt::white);
+  QFont f = p.font();
+  f.setPixelSize(13);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, letter);
+  return QIcon(pm);
+}
+
+}  // namespace
+
+CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
+  menuBar_ = new QMenuBar(window);
+  menuBar_->setObjectName(QStringLiteral("MnuBand"));
+  window->setMenuBar(menuBar_);
+  toolBar_ = new QToolBar(window);
+  toolBar_->setObjectName(QStringLiteral("Tools"));
+  toolBar_->setMovable(false);
+  toolBar_->setFloatable(false);
+  toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  toolBar_->setIconSize(QSize(22, 22));
+  window->addToolBar(Qt::TopToolBarArea, toolBar_);
+
+  for (const CommandInfo& c : Commands())
+    if (c.id != kRecentFileId) actions_.insert(c.id, makeAction(c.id));
+
+  // Pop-up bands first, so that 101-105 and 307 can open them.
+  for (int n = 1; n <= 6; ++n) {
+    const QString name = QStringLiteral("PopupBand%1").arg(n);
+    auto* menu = new QMenu(window);
+    menu->setObjectName(name);
+    menus_.insert(name, menu);
+    for (int id : FindBand(name)->ids) menu->addAction(actions_.value(id));
+  }
+  for (int id = 101; id <= 105; ++id) {
+    QAction* a = actions_.value(id);
+    a->setMenu(menus_.value(OpensBand(id)));
+    menuBar_->addAction(a);
+  }
+  actions_.value(307)->setMenu(menus_.value(QStringLiteral("PopupBand6")));
+
+  for (int id : FindBand(QStringLiteral("Tools"))->ids) toolBar_->addAction(actions_.value(id));
+  if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(actions_.value(307))))
+    b->setPopupMode(QToolButton::InstantPopup);
+
+  recentSeparator_ = menus_.value(QStringLiteral("PopupBand1"))->addSeparator();
+  recentSeparator_->setVisible(false);
+}
+
+QAction* CommandBar::makeAction(int id) {
+  const CommandInfo* info = FindCommand(id);
+  auto* a = new QAction(window_);
+  a->setObjectName(QString::fromLatin1(info->toolName));
+  a->setData(id);
+  for (const Extra& e : kExtras) {
+    if (e.id != id) continue;
+    if (*e.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+    a->setProperty("iconName", QString::fromLatin1(e.icon));
+  }
+  if (id == 204) a->setStatusTip(QStringLiteral("保存文件"));
+  if (id == 209) a->setStatusTip(QStringLiteral("结束程序"));
+  // The menus of 101-105 and 307 only open their band: no command of their own.
+  if (OpensBand(id).isEmpty()) connect(a, &QAction::triggered, this, [this, id] { emit command(id, QString()); });
+  return a;
+}
+
+void CommandBar::applyCaptions(const std::function<QString(int)>& menuText) {
+  for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+    const int id = it.key();
+    QAction* a = it.value();
+    const QString text = menuText(20000 + id);
+    a->setText(text);
+    const QString shortText = ToolbarCaption(text);
+    a->setIconText(shortText);
+    a->setToolTip(a->statusTip().isEmpty() ? shortText : a->statusTip());
+    const QString iconName = a->property("iconName").toString();
+    if (!iconName.isEmpty()) {
+      QIcon icon = QIcon::fromTheme(iconName);
+      a->setIcon(icon.isNull() ? fallbackIcon(shortText.left(1), id) : icon);
+    }
+  }
+}
+
+void CommandBar::showForMode(int mode) {
+  mode_ = mode;
+  for (const CommandInfo& c : Commands()) {
+    if (QAction* a = actions_.value(c.id)) a->setVisible(ShownInMode(c.mask, mode));
+  }
+  const bool recentShown = ShownInMode(kRecentFileMask, mode);
+  for (QAction* a : recent_) a->setVisible(recentShown);
+  recentSeparator_->setVisible(recentShown && !recent_.isEmpty());
+  toolBar_->update();
+}
+
+void CommandBar::setRecentFiles(const QStringList& paths) {
+  QMenu* file = menus_.value(QStringLiteral("PopupBand1"));
+  for (QAction* a : recent_) {
+    file->removeAction(a);
+    a->deleteLater();
+  }
+  recent_.clear();
+  for (const QString& path : paths) {
+    // A path may hold "&": doubled, so the menu shows it instead of taking it as a mnemonic.
+    auto* a = new QAction(QString(path).replace(QLatin1Char('&'), QStringLiteral("&&")), window_);
+    a->setObjectName(QStringLiteral("RecentFiles"));
+    a->setProperty("path", path);
+    a->setData(kRecentFileId);
+    connect(a, &QAction::triggered, this, [this, path] { emit command(kRecentFileId, path); });
+    file->addAction(a);
+    recent_.append(a);
+  }
+  showForMode(mode_);
+}
+
+QStringList CommandBar::recentFiles() const {
+  QStringList paths;
+  for (QAction* a : recent_) paths.append(a->property("path").toString());
+  return paths;
+}
+
+void CommandBar::setBackground(const QPixmap& picture) {
+  QPalette pal = toolBar_->palette();
+  if (picture.isNull()) {
+    toolBar_->setPalette(QPalette());
+    toolBar_->setAutoFillBackground(false);
+    return;
+  }
+  pal.setBrush(QPalette::Window, QBrush(picture));
+  toolBar_->setPalette(pal);
+  toolBar_->setAutoFillBackground(true);
+}
+
+void CommandBar::setBarFont(const QFont& font) {
+  toolBar_->setFont(font);
+  menuBar_->setFont(font);
+  for (QMenu* m : menus_) m->setFont(font);
+}
+
+void CommandBar::popup(const QString& name, const QPoint& globalPos) {
+  if (QMenu* m = menus_.value(name)) m->popup(globalPos);
+}
+
+}  // namespace notes

@@ -1,0 +1,68 @@
+#pragma once
+// The menus, the toolbar and the pop-up menus of the main window, over Qt's QMenuBar, QMenu,
+// QToolBar and QAction: one QAction per command identifier, shared by every band that shows it.
+// A chosen command arrives as one signal carrying its identifier.
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QPixmap;
+class QFont;
+
+namespace notes {
+
+class CommandBar : public QObject {
+  Q_OBJECT
+ public:
+  explicit CommandBar(QMainWindow* window);
+
+  QAction* action(int id) const { return actions_.value(id); }
+  QMenu* band(const QString& name) const { return menus_.value(name); }  // "PopupBand1".."6"
+  QMenuBar* menuBar() const { return menuBar_; }
+  QToolBar* toolBar() const { return toolBar_; }  // band "Tools"
+
+  // Captions of every command: menus take menuText(20000 + id) as it is; the toolbar shows the
+  // same action's iconText, the shortened caption.
+  void applyCaptions(const std::function<QString(int)>& menuText);
+
+  // Shows exactly the commands whose mask has a 2 for this mode, recent-file entries included.
+  void showForMode(int mode);
+  int mode() const { return mode_; }
+
+  // The recent-file entries of the File menu (id 901, caption = path), most recent first.
+  void setRecentFiles(const QStringList& paths);
+  QStringList recentFiles() const;
+  QList<QAction*> recentActions() const { return recent_; }
+
+  void setBackground(const QPixmap& picture);
+  void setBarFont(const QFont& font);
+
+  // Shows the pop-up band at a global position (the photo menu).
+  void popup(const QString& name, const QPoint& globalPos);
+
+ signals:
+  // A command was chosen; recent-file entries carry their path in `path`.
+  void command(int id, const QString& path);
+
+ private:
+  QAction* makeAction(int id);
+
+  QMainWindow* window_;
+  QMenuBar* menuBar_;
+  QToolBar* toolBar_;
+  QHash<int, QAction*> actions_;
+  QMap<QString, QMenu*> menus_;
+  QList<QAction*> recent_;
+  QAction* recentSeparator_ = nullptr;
+  int mode_ = 0;
+};
+
+}  // namespace notes

@@ -1,0 +1,393 @@
+#include "notes/mainwindow/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolBar>
+
+#include "notes/dialogs/ApplyFont.h"
+#include "notes/shell/InterfaceFont.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/CommandTable.h"
+#include "notes/mainwindow/RecentFiles.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "notes/mainwindow/StatusStrip.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/shell/Settings.h"
+
+namespace notes {
+namespace {
+
+struct FieldPlace {
+  int labelLeft, labelTop;
+  int boxLeft, boxTop, boxWidth;
+  char type;
+  int maxLength;  // characters; 0 for none
+};
+
+// Where each field sits, in twips of the panel (index = field number).
+const FieldPlace kFields[23] = {
+    {},
+    {1995, 150, 2880, 90, 1400, 'S', 40},
+    {4455, 150, 4995, 240, 390, 'S', 0},  // hidden box behind pick list CTxt2
+    {1995, 585, 2880, 525, 1400, 'S', 80},
+    {4455, 585, 5010, 675, 405, 'S', 0},  // hidden box behind pick list CTxt4
+    {1995, 1020, 2880, 960, 1400, 'D', 11},
+    {4455, 1020, 5440, 960, 1400, 'S', 20},
+    {1995, 1455, 2880, 1395, 3960, 'S', 160},
+    {1995, 1890, 2880, 1830, 1400, 'S', 80},
+    {4455, 1890, 5440, 1830, 1400, 'S', 40},
+    {1995, 2325, 2880, 2265, 1400, 'N', 20},
+    {4455, 2325, 5440, 2265, 1400, 'N', 20},
+    {1995, 2760, 2880, 2700, 3960, 'S', 160},
+    {6990, 2760, 7995, 2700, 1500, 'S', 80},
+    {1995, 3195, 2880, 3135, 1400, 'N', 20},
+    {4455, 3195, 5440, 3135, 1400, 'N', 6},
+    {6990, 3195, 7995, 3135, 1500, 'N', 20},
+    {1995, 3630, 2880, 3570, 1400, 'N', 20},
+    {4455, 3630, 5440, 3570, 1400, 'N', 20},
+    {6990, 3630, 7995, 3570, 1500, 'N', 20},
+    {1995, 4065, 2880, 4005, 2600, 'S', 80},
+    {5835, 4065, 6895, 4005, 2600, 'S', 160},
+    {1995, 4440, 2895, 4440, 6615, 'S', 0},
+};
+
+constexpr int kPanelWidth = 9600;    // twips: the status strip is 9570 wide
+constexpr int kPanelHeight = 5700;   // twips below the toolbars, status strip included
+constexpr int kStripHeight = 350;
+
+QColor colourOf(const QString& text) {
+  const uint32_t bgr = IniColour(text);
+  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+void setColours(QWidget* w, const QColor& text, const QColor& back, bool withBack) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Text, text);
+  pal.setColor(QPalette::WindowText, text);
+  pal.setColor(QPalette::ButtonText, text);
+  if (withBack) {
+    pal.setColor(QPalette::Base, back);
+    pal.setColor(QPalette::Window, back);
+  }
+  w->setPalette(pal);
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+  setObjectName(QStringLiteral("fMain"));
+  bar_ = new CommandBar(this);
+  connect(bar_, &CommandBar::command, this, [this](int id, const QString& path) { Dispatch(id, path); });
+  buildPanel();
+
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName(QStringLiteral("Timer1"));
+  timer1_->setInterval(1000);
+  connect(timer1_, &QTimer::timeout, this, &MainWindow::Tick);
+  timer1_->start();
+
+  // Load: fields of the web and mail addresses, language, colours, then mode 0.
+  UrlField = 21;
+  EmailField = 20;
+  SetTitle();
+  ApplyLanguage();
+  ApplyColours();
+  SetUiMode(0);
+  Tick();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildPanel() {
+  panel_ = new QWidget(this);
+  panel_->setObjectName(QStringLiteral("Panel"));
+  panel_->setFixedSize(Tw(kPanelWidth), Tw(kPanelHeight));
+  setCentralWidget(panel_);
+
+  l0_ = new QLabel(panel_);
+  l0_->setObjectName(QStringLiteral("L0"));
+  l0_->move(Tw(75), Tw(150));
+
+  fstFind_ = new QLineEdit(panel_);
+  fstFind_->setObjectName(QStringLiteral("FstFind"));
+  fstFind_->setMaxLength(12);
+  fstFind_->setGeometry(Tw(1065), Tw(90), Tw(780), Tw(300));
+
+  listModel_ = new RecordListModel(this);
+  list_ = new QListView(panel_);
+  list_->setObjectName(QStringLiteral("List"));
+  list_->setModel(listModel_);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setUniformItemSizes(true);
+  list_->setGeometry(Tw(90), Tw(525), Tw(1770), Tw(4785));
+
+  for (int i = 1; i <= kFieldCount; ++i) {
+    const FieldPlace& f = kFields[i];
+    auto* label = new QLabel(panel_);
+    label->setObjectName(QStringLiteral("LL%1").arg(i));
+    label->move(Tw(f.labelLeft), Tw(f.labelTop));
+    label->setAutoFillBackground(true);
+    ll_[size_t(i)] = label;
+    if (i == 22) {
+      memo_ = new QPlainTextEdit(panel_);
+      memo_->setObjectName(QStringLiteral("Txt22"));
+      memo_->setGeometry(Tw(f.boxLeft), Tw(f.boxTop), Tw(f.boxWidth), Tw(885));
+      memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+      memo_->setProperty("typeLetter", QString(QLatin1Char(f.type)));
+      memo_->installEventFilter(this);
+      continue;
+    }
+    auto* box = new QLineEdit(panel_);
+    box->setObjectName(QStringLiteral("Txt%1").arg(i));
+    const bool hidden = (i == 2 || i == 4);
+    box->setGeometry(Tw(f.boxLeft), Tw(f.boxTop), Tw(f.boxWidth), Tw(hidden ? 270 : 300));
+    if (f.maxLength) box->setMaxLength(f.maxLength);
+    box->setProperty("typeLetter", QString(QLatin1Char(f.type)));
+    box->installEventFilter(this);
+    if (hidden) box->hide();
+    txt_[size_t(i)] = box;
+  }
+  cTxt2_ = new QComboBox(panel_);
+  cTxt2_->setObjectName(QStringLiteral("CTxt2"));
+  cTxt2_->setGeometry(Tw(5445), Tw(90), Tw(1395), Tw(300));
+  cTxt4_ = new QComboBox(panel_);
+  cTxt4_->setObjectName(QStringLiteral("CTxt4"));
+  cTxt4_->setGeometry(Tw(5440), Tw(525), Tw(1400), Tw(300));
+  for (QComboBox* c : {cTxt2_, cTxt4_}) c->installEventFilter(this);
+
+  photoPlan_ = new QFrame(panel_);
+  photoPlan_->setObjectName(QStringLiteral("PhotoPlan"));
+  photoPlan_->setFrameShape(QFrame::Panel);
+  photoPlan_->setFrameShadow(QFrame::Sunken);
+  photoPlan_->setGeometry(Tw(6975), Tw(90), Tw(2520), Tw(2520));
+  photoTag_ = new QLabel(photoPlan_);
+  photoTag_->setObjectName(QStringLiteral("PhotoTag"));
+  photoTag_->setScaledContents(true);
+  photoPlan_->installEventFilter(this);
+  photoTag_->installEventFilter(this);
+
+  plan_ = new StatusStrip(panel_);
+  plan_->setGeometry(0, Tw(kPanelHeight - kStripHeight), Tw(9570), Tw(kStripHeight));
+}
+
+QWidget* MainWindow::fieldBox(int field) const {
+  if (field == 22) return memo_;
+  if (field >= 1 && field <= 21) return txt_[size_t(field)];
+  return nullptr;
+}
+
+QString MainWindow::fieldText(int field) const {
+  if (field == 22) return memo_->toPlainText();
+  if (field >= 1 && field <= 21) return txt_[size_t(field)]->text();
+  return {};
+}
+
+void MainWindow::setFieldText(int field, const QString& text) {
+  if (field == 22)
+    memo_->setPlainText(text);
+  else if (field >= 1 && field <= 21)
+    txt_[size_t(field)]->setText(text);
+}
+
+void MainWindow::SetTitle() { setWindowTitle(TitleText()); }
+
+void MainWindow::ApplyLanguage() {
+  AppState& app = App();
+  setFont(InterfaceFont());
+  bar_->applyCaptions([](int number) { return GetMenu(number); });
+  for (int i = 1; i <= kFieldCount; ++i) {
+    QString name = app.layout.FieldNames[size_t(i)];
+    name.replace(QLatin1Char('_'), QLatin1Char(' '));
+    ll_[size_t(i)]->setText(name + QLatin1Char(':'));
+    ll_[size_t(i)]->adjustSize();
+  }
+  bar_->setRecentFiles(LoadRecentFiles());
+  l0_->setText(GetText(11011));
+  l0_->adjustSize();
+  plan_->st1()->clear();
+  plan_->st2()->setText(TitleText());
+  ApplyInterfaceFont(this);
+  bar_->setBarFont(InterfaceFont());
+  for (QLabel* l : ll_)
+    if (l) l->adjustSize();
+  l0_->adjustSize();
+  listRowHeight_ = QFontMetrics(list_->font()).height() * 15;
+  fitHeight();
+}
+
+void MainWindow::fitHeight() {
+  // The panel sits below the menu bar and the toolbar; the window keeps its designed size.
+  ensurePolished();
+  const int bands = menuBar()->sizeHint().height() + bar_->toolBar()->sizeHint().height();
+  setFixedSize(Tw(kPanelWidth), Tw(kPanelHeight) + bands);
+}
+
+void MainWindow::ApplyColours() {
+  const Settings& s = App().settings;
+  const QColor text = colourOf(s.GeneralText);
+  const QColor back = colourOf(s.TextBackground);
+  for (QWidget* w : panel_->findChildren<QWidget*>()) {
+    if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QListView*>(w) ||
+        qobject_cast<QComboBox*>(w))
+      setColours(w, text, back, true);
+    else if (qobject_cast<QLabel*>(w) && w->parentWidget() == panel_)
+      setColours(w, text, back, true);
+  }
+  for (QLabel* l : {plan_->st1(), plan_->st2(), plan_->st3()}) setColours(l, text, back, false);
+  setColours(bar_->toolBar(), text, back, false);
+  // The background picture: nothing when the name is empty or the picture cannot be loaded.
+  bkP1_ = QPixmap();
+  if (!s.BackgroundBitmap.isEmpty()) bkP1_.load(s.BackgroundBitmap);
+  bar_->setBackground(bkP1_);
+  bar_->setBarFont(InterfaceFont());
+  plan_->setTile(bkP1_);
+}
+
+void MainWindow::SetUiMode(int mode) {
+  AppState& app = App();
+  mode_ = mode;
+  const bool fields = (mode == 2 || mode == 3);
+  auto setFieldsEnabled = [&](bool on) {
+    for (int i = 1; i <= kFieldCount; ++i) {
+      ll_[size_t(i)]->setEnabled(on);
+      if (QWidget* b = fieldBox(i)) b->setEnabled(on);
+    }
+    cTxt2_->setEnabled(on);
+    cTxt4_->setEnabled(on);
+  };
+  switch (mode) {
+    case 0:
+      listModel_->clear();
+      list_->setEnabled(false);
+      fstFind_->clear();
+      fstFind_->setEnabled(false);
+      l0_->setEnabled(false);
+      plan_->st2()->setText(GetText(11100));
+      plan_->st1()->setText(TitleText());
+      app.EditState = 0;
+      app.FileDirty = false;
+      break;
+    case 1:
+      list_->setEnabled(true);
+      fstFind_->setEnabled(true);
+      l0_->setEnabled(true);
+      plan_->st2()->setText(listModel_->count() ? GetText(11072, QString::number(listModel_->count()))
+                                                : GetText(11065));
+      plan_->st1()->setText(GetText(recordSource_.compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0 ? 11062
+                                                                                                        : 11063));
+      break;
+    case 2: {
+      list_->setEnabled(true);
+      fstFind_->setEnabled(true);
+      l0_->setEnabled(true);
+      const QModelIndexList sel = list_->selectionModel()->selectedIndexes();
+      if (sel.size() > 1)
+        plan_->st2()->setText(GetText(11064, QString::number(sel.size())));
+      else if (list_->currentIndex().isValid())
+        plan_->st2()->setText(list_->currentIndex().data().toString());
+      break;
+    }
+    case 3:
+      list_->setEnabled(false);
+      fstFind_->setEnabled(false);
+      l0_->setEnabled(false);
+      plan_->st2()->setText(GetText(11066));
+      break;
+    default:
+      break;
+  }
+  setFieldsEnabled(fields);
+  photoPlan_->setEnabled(fields);
+  bar_->showForMode(mode);
+  if (mode == 2) updateContentCommands();
+}
+
+void MainWindow::updateContentCommands() {
+  // Filled in with the record panel: the Internet, e-mail and photo commands follow the content.
+  bar_->action(702)->setEnabled(!photoSrc_.isNull());
+  bar_->action(703)->setEnabled(!photoSrc_.isNull());
+}
+
+void MainWindow::Tick() {
+  AppState& app = App();
+  const QDateTime now = QDateTime::currentDateTime();
+  plan_->st3()->setText(now.toString(QStringLiteral("yyyy-MM-dd ")) +
+                        QLocale::system().toString(now.time(), QLocale::LongFormat) + QStringLiteral("  "));
+  app.FileDirty = app.FileDirty || app.EditState != 0;
+  const bool untouched = app.EditState == 2;
+  bar_->action(305)->setEnabled(!untouched);
+  bar_->action(306)->setEnabled(!untouched);
+}
+
+void MainWindow::setPhoto(const QImage& picture) {
+  photoSrc_ = picture;
+  FitPhoto();
+}
+
+void MainWindow::FitPhoto() {
+  if (photoSrc_.isNull()) {
+    photoTag_->clear();
+    photoTag_->hide();
+    return;
+  }
+  const QSize frame = photoPlan_->size();
+  const int pw = photoSrc_.width(), ph = photoSrc_.height();
+  QRect r;
+  if (pw > ph) {
+    const int h = ph * frame.width() / pw;
+    r = QRect(0, (frame.height() - h) / 2, frame.width(), h);
+  } else {
+    const int w = pw * frame.height() / ph;
+    r = QRect((frame.width() - w) / 2, 0, w, frame.height());
+  }
+  photoTag_->setGeometry(r);
+  photoTag_->setPixmap(QPixmap::fromImage(photoSrc_));
+  photoTag_->show();
+}
+
+void MainWindow::Dispatch(int id, const QString& path) {
+  switch (id) {
+    case 202:
+      OpenFile(QString());
+      break;
+    case 209:
+      close();
+      break;
+    case kRecentFileId:
+      OpenFile(path);
+      break;
+    default:
+      break;  // identifiers without an action fall through
+  }
+}
+
+void MainWindow::OpenFile(const QString&) {}
+
+bool MainWindow::queryUnload() { return true; }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (queryUnload())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace notes

@@ -1,0 +1,43 @@
+#pragma once
+// The record list: one entry per record of the current record source, each carrying its F00.
+// A model/view list, so 100,000 entries fill and scroll at once; a case-insensitive index of
+// the entry texts answers the duplicate test without scanning.
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+namespace notes {
+
+struct ListEntry {
+  int id;  // F00
+  QString text;
+};
+
+class RecordListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void setEntries(std::vector<ListEntry> entries);
+  void clear() { setEntries({}); }
+  int count() const { return int(entries_.size()); }
+  const ListEntry& entry(int row) const { return entries_[size_t(row)]; }
+
+  // Rows whose text equals text without regard to case (at most a few).
+  int countMatching(const QString& text) const;
+  // True when some entry other than the one of record exceptId has this text (case-insensitive).
+  bool hasOtherEntry(const QString& text, int exceptId) const;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+  static QString foldKey(const QString& text);
+
+ private:
+  std::vector<ListEntry> entries_;
+  QMultiHash<QString, int> index_;  // folded text -> F00
+};
+
+}  // namespace notes

@@ -1,0 +1,56 @@
+#include "notes/mainwindow/StatusStrip.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include "notes/mainwindow/MainWindow.h"
+
+namespace notes {
+
+StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("Plan"));
+  auto make = [this](const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAttribute(Qt::WA_TranslucentBackground);
+    return l;
+  };
+  st1_ = make("St1");
+  st2_ = make("St2");
+  st3_ = make("st3");
+}
+
+void StatusStrip::setTile(const QPixmap& picture) {
+  tile_ = picture;
+  update();
+}
+
+void StatusStrip::resizeEvent(QResizeEvent*) {
+  // Left 75, 1725 and 6375 twips from the strip's left, 120 from its top.
+  const int top = Tw(90);
+  const int h = height() - 2 * top;
+  st1_->setGeometry(Tw(75), top, Tw(1725 - 75 - 90), h);
+  st2_->setGeometry(Tw(1725), top, Tw(6375 - 1725 - 90), h);
+  st3_->setGeometry(Tw(6375), top, width() - Tw(6375) - Tw(75), h);
+}
+
+void StatusStrip::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  if (!tile_.isNull()) p.drawTiledPixmap(rect(), tile_);
+  // Sunken frames: dark line above and left, light line below and right.
+  const QColor dark = palette().color(QPalette::Dark);
+  const QColor light = palette().color(QPalette::Light);
+  for (QLabel* l : {st1_, st2_, st3_}) {
+    const QRect r = l->geometry().adjusted(-3, -1, 2, 0);
+    p.setPen(dark);
+    p.drawLine(r.topLeft(), r.topRight());
+    p.drawLine(r.topLeft(), r.bottomLeft());
+    p.setPen(light);
+    p.drawLine(r.bottomLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomRight());
+  }
+  p.setPen(dark);
+  p.drawLine(0, 0, width(), 0);
+}
+
+}  // namespace notes

@@ -1,0 +1,32 @@
+#pragma once
+// Plan: the status strip along the bottom of the main window, its background tiled from the
+// background picture, with sunken frame lines around its three status labels.
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+
+namespace notes {
+
+class StatusStrip : public QWidget {
+  Q_OBJECT
+ public:
+  explicit StatusStrip(QWidget* parent);
+  QLabel* st1() const { return st1_; }
+  QLabel* st2() const { return st2_; }
+  QLabel* st3() const { return st3_; }
+  void setTile(const QPixmap& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QLabel* st1_;
+  QLabel* st2_;
+  QLabel* st3_;
+  QPixmap tile_;
+};
+
+}  // namespace notes

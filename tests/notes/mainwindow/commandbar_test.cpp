@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/CommandTable.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/mainwindow/Startup.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+
+namespace notes {
+namespace {
+
+std::vector<int> shownIds(const CommandBar& bar) {
+  std::vector<int> ids;
+  for (const CommandInfo& c : Commands())
+    if (QAction* a = bar.action(c.id); a && a->isVisible()) ids.push_back(c.id);
+  return ids;
+}
+
+class CommandBarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBuiltinLanguage(BuiltinLanguage::Simplified);
+    App().settings = Settings{};
+    InitDefaultLayout();
+    window = std::make_unique<MainWindow>();
+  }
+  std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(CommandBarTest, ModeZeroShowsOnlyFileOpeningToolsAndHelp) {
+  window->SetUiMode(0);
+  const std::vector<int> expected = {101, 104, 105, 201, 202, 209, 501, 503, 601, 602, 603, 604};
+  EXPECT_EQ(shownIds(*window->commandBar()), expected);
+}
+
+TEST_F(CommandBarTest, ModeThreeHidesTheFileMenuAndKeepsAddingCommands) {
+  window->SetUiMode(3);
+  const std::vector<int> expected = {102, 104, 105, 304, 305, 306, 307, 501, 503, 601, 602, 603, 604, 701, 702, 703};
+  EXPECT_EQ(shownIds(*window->commandBar()), expected);
+}
+
+TEST_F(CommandBarTest, UndoIsNeverShown) {
+  for (int mode = 0; mode <= 3; ++mode) {
+    window->SetUiMode(mode);
+    EXPECT_FALSE(window->commandBar()->action(301)->isVisible()) << "mode " << mode;
+  }
+}
+
+TEST_F(CommandBarTest, RecentFilesFollowTheirMask) {
+  window->commandBar()->setRecentFiles({QStringLiteral("/a/b.Kp3")});
+  window->SetUiMode(0);
+  ASSERT_EQ(window->commandBar()->recentActions().size(), 1);
+  EXPECT_TRUE(window->commandBar()->recentActions()[0]->isVisible());
+  window->SetUiMode(1);
+  EXPECT_FALSE(window->commandBar()->recentActions()[0]->isVisible());
+}
+
+TEST(ToolbarCaption, ShortensMenuTexts) {
+  const struct {
+    const char* menu;
+    const char* toolbar;
+  } cases[] = {
+      {"打开(&O)...", "打开"}, {"设置(&S)...", "设置"}, {"Internet", "Internet"},
+      {"删除(&D)       ", "删除"}, {"添加/更换相片...", "添加/更换相片"}, {"&Find", "Find"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ToolbarCaption(QString::fromUtf8(c.menu)).toStdString(), c.toolbar) << c.menu;
+}
+
+TEST_F(CommandBarTest, ToolbarShowsShortCaptionsAndMenusTheFullOnes) {
+  QAction* open = window->commandBar()->action(202);
+  EXPECT_EQ(open->text(), QStringLiteral("打开(&O)..."));
+  EXPECT_EQ(open->iconText(), QStringLiteral("打开"));
+  EXPECT_TRUE(window->commandBar()->toolBar()->actions().contains(open));
+  EXPECT_TRUE(window->commandBar()->band(QStringLiteral("PopupBand1"))->actions().contains(open));
+}
+
+TEST(ShownInMode, ReadsTheDigitOfTheMode) {
+  EXPECT_TRUE(ShownInMode("2111", 0));
+  EXPECT_FALSE(ShownInMode("2111", 1));
+  EXPECT_TRUE(ShownInMode("1112", 3));
+  EXPECT_FALSE(ShownInMode("1112", 4));
+}
+
+}  // namespace
+}  // namespace notes
