@@ -1,0 +1,116 @@
+// lunar-convert: converts dates read one a line from standard input, for checking the lunar
+// engine and for scripts. "YYYY-MM-DD" is a Gregorian date, anything else a lunar date in the
+// engine's input form ("20020405", "20020405R" for a leap month). See docs/calendar.md.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "calendar/lunar/ChineseDate.h"
+
+namespace {
+
+using calendar::ChineseDate;
+using calendar::LunarLanguage;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Strict "YYYY-MM-DD"; the date itself may still be invalid.
+bool parseGregorian(const std::string& s, calendar::SolarDate& d) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
+    if (!isDigit(s[i])) return false;
+  d.year = std::atoi(s.substr(0, 4).c_str());
+  d.month = std::atoi(s.substr(5, 2).c_str());
+  d.day = std::atoi(s.substr(8, 2).c_str());
+  return true;
+}
+
+void appendNumber(std::string& out, int v, int width) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*d", width, v);
+  out += buf;
+}
+
+void convertLine(const std::string& line, LunarLanguage lang, std::string& out) {
+  ChineseDate cd(lang);  // a fresh object per date: a failure is sticky
+  calendar::SolarDate sol;
+  if (parseGregorian(line, sol)) {
+    cd.SetSolDate(sol);
+    if (!cd.Sol2Lun()) {
+      out += "error\n";
+      return;
+    }
+    appendNumber(out, cd.LunarYear(), 1);
+    out += '\t';
+    appendNumber(out, std::abs(cd.LunarMonth()), 1);
+    out += '\t';
+    appendNumber(out, cd.LunarDay(), 1);
+    out += cd.LunarMonth() < 0 ? "\t1\t" : "\t0\t";
+  } else {
+    cd.SetLunDate(line);
+    if (!cd.Lun2Sol()) {
+      out += "error\n";
+      return;
+    }
+    const calendar::SolarDate d = cd.SolDate();
+    appendNumber(out, d.year, 4);
+    out += '-';
+    appendNumber(out, d.month, 2);
+    out += '-';
+    appendNumber(out, d.day, 2);
+    out += '\t';
+  }
+  out += cd.TgDz();
+  out += '\t';
+  out += cd.Animal();
+  out += '\t';
+  out += cd.LunDate();
+  out += '\n';
+}
+
+LunarLanguage languageFromEnvironment() {
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return calendar::LunarLanguageForLocaleName(v);
+  }
+  return LunarLanguage::Simplified;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LunarLanguage lang = languageFromEnvironment();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--traditional") == 0) {
+      lang = LunarLanguage::Traditional;
+    } else if (std::strcmp(argv[i], "--simplified") == 0) {
+      lang = LunarLanguage::Simplified;
+    } else {
+      std::fprintf(stderr,
+                   "usage: %s [--simplified|--traditional] < dates\n"
+                   "  YYYY-MM-DD  -> lunar year, month, day, leap flag, year name, animal, text\n"
+                   "  YYYYMMDD[R] -> YYYY-MM-DD, year name, animal, text\n"
+                   "  'error' for a date that does not convert (years 1910-2070)\n",
+                   argv[0]);
+      return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
+    }
+  }
+  std::ios::sync_with_stdio(false);
+  std::string line;
+  std::string out;
+  out.reserve(1 << 16);
+  while (std::getline(std::cin, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
+    convertLine(line, lang, out);
+    if (out.size() > (1 << 15)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}

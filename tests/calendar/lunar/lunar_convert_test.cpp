@@ -1,0 +1,69 @@
+// Runs the built lunar-convert over the whole range, both directions.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include "calendar/lunar/ChineseDate.h"
+
+namespace calendar {
+namespace {
+
+QStringList RunConvert(const QByteArray& input) {
+  QProcess p;
+  p.start(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/lunar-convert"),
+          {QStringLiteral("--simplified")});
+  if (!p.waitForStarted(10000)) return {};
+  p.write(input);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(30000)) {
+    p.kill();
+    return {};
+  }
+  EXPECT_EQ(p.exitCode(), 0);
+  QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+TEST(LunarConvertTest, WholeRangeBothWays) {
+  if (qEnvironmentVariableIsEmpty("ORVIK_BIN_DIR")) GTEST_SKIP() << "ORVIK_BIN_DIR not set";
+  QByteArray solar;
+  QStringList dates;
+  for (int y = kFirstYear; y <= kLastYear; ++y)
+    for (int m = 1; m <= 12; ++m)
+      for (int d = 1; d <= SolarMonthLength(y, m); ++d) {
+        const QString s = QString::asprintf("%04d-%02d-%02d", y, m, d);
+        dates << s;
+        solar += s.toLatin1() + "\r\n";  // CR LF lines are accepted too
+      }
+  solar += "1909-12-31\n2023-02-29\nnot a date\n";
+  const QStringList out = RunConvert(solar);
+  ASSERT_EQ(out.size(), dates.size() + 3);
+  EXPECT_EQ(out[0], QStringLiteral("1909\t11\t20\t0\t己酉年\t鸡\t冬月二十"));
+  EXPECT_EQ(out.mid(dates.size()), (QStringList{"error", "error", "error"}));
+
+  // Feed every lunar date back in and expect the Gregorian dates again.
+  QByteArray lunar;
+  QList<int> asked;
+  for (int i = 0; i < dates.size(); ++i) {
+    const QStringList f = out[i].split(QLatin1Char('\t'));
+    ASSERT_EQ(f.size(), 7) << out[i].toStdString();
+    if (f[0].toInt() < kFirstYear) continue;
+    lunar += QString::asprintf("%04d%02d%02d%s\n", f[0].toInt(), f[1].toInt(), f[2].toInt(),
+                               f[3] == QLatin1String("1") ? "R" : "")
+                 .toLatin1();
+    asked << i;
+  }
+  lunar += "20020405R\n";
+  const QStringList back = RunConvert(lunar);
+  ASSERT_EQ(back.size(), asked.size() + 1);
+  for (int j = 0; j < asked.size(); ++j) {
+    const QStringList f = out[asked[j]].split(QLatin1Char('\t'));
+    ASSERT_EQ(back[j], dates[asked[j]] + '\t' + f[4] + '\t' + f[5] + '\t' + f[6]);
+  }
+  EXPECT_EQ(back.back(), QStringLiteral("error"));
+}
+
+}  // namespace
+}  // namespace calendar
