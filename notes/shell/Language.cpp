@@ -82,12 +82,20 @@ QString BuiltinText(int number, BuiltinLanguage lang) {
 
 QString BuiltinText(int number) { return BuiltinText(number, current()); }
 
+QString LanguageFilePath(const QString& name) {
+  const QString& folder = App().ProgramFolder;
+  if (name.isEmpty()) return folder;
+  // The old file system ignored letter case: "Big5.LNG" names "big5.lng".
+  if (QString found = FindFileNoCase(folder, name); !found.isEmpty()) return found;
+  return folder + name;
+}
+
 QString GetText(int number, const QString& arg) {
   QString text;
   const QString& file = App().settings.LanguageFile;
   const QString section = sectionFor(number);
   if (!file.isEmpty() && !section.isEmpty())
-    text = ReadIniKey(section, QString::number(number), QString(), App().ProgramFolder + file);
+    text = ReadIniKey(section, QString::number(number), QString(), LanguageFilePath(file));
   if (text.isEmpty()) text = BuiltinText(number);
   if (!arg.isEmpty()) text.replace(QStringLiteral("%1"), arg);
   return text;
@@ -98,7 +106,9 @@ QString GetMenu(int number) {
   const QString& file = App().settings.LanguageFile;
   // With no language file the path names the program folder itself, which holds no keys.
   if (file.isEmpty()) return def;
-  return ReadIniKey(QStringLiteral("Menu"), QString::number(number), def, App().ProgramFolder + file);
+  const QString text = ReadIniKey(QStringLiteral("Menu"), QString::number(number), def, LanguageFilePath(file));
+  // An empty value leaves the built-in entry, as for every other section.
+  return text.isEmpty() ? def : text;
 }
 
 }  // namespace notes

@@ -25,7 +25,12 @@ QString BuiltinText(int number, BuiltinLanguage lang);
 // "%1" replaced by arg when arg is not empty.
 QString GetText(int number, const QString& arg = {});
 
-// Menu caption 20101-20703: section "Menu" of the language file, else the built-in entry.
+// Path of a language file of the program folder; the name is matched without regard to case.
+// An empty name gives the folder itself, which holds no keys.
+QString LanguageFilePath(const QString& name);
+
+// Menu caption 20101-20703: section "Menu" of the language file, else the built-in entry
+// (also when the file's value is empty). No "%1" replacement.
 QString GetMenu(int number);
 
 }  // namespace notes

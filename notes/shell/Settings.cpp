@@ -1,16 +1,278 @@
 #include "notes/shell/Settings.h"
 
-// Placeholder until the settings file lands: every key reads as its default.
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <limits>
+#include <optional>
 
 #include "notes/shell/AppState.h"
+#include "notes/shell/InterfaceFont.h"
+#include "notes/shell/Language.h"
+#include "notes/shell/LegacyText.h"
 
 namespace notes {
+namespace {
 
-QString ReadIniKey(const QString&, const QString&, const QString& def, const QString&) { return def; }
-bool WriteIniKey(const QString&, const QString&, const QString&, const QString&) { return false; }
-int IniNumber(const QString& value) { return value.toInt(); }
-uint32_t IniColour(const QString&) { return 0; }
-QString SettingsPath(const QString& name) { return App().ProgramFolder + name; }
-void LoadSettings(AppState&) {}
+const QByteArray kBom("\xEF\xBB\xBF");
+
+bool isUtf8File(const QByteArray& bytes) {
+  return IsValidUtf8(bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : bytes);
+}
+
+QString decodeLine(const QByteArray& line, bool utf8) {
+  QString s = utf8 ? QString::fromUtf8(line) : FromLegacy(line);
+  if (s.startsWith(QChar(0xFEFF))) s.remove(0, 1);
+  if (s.endsWith(QLatin1Char('\r'))) s.chop(1);
+  return s;
+}
+
+// A line that opens a section gives its name; any other line gives nothing.
+std::optional<QString> sectionName(const QString& trimmed) {
+  if (!trimmed.startsWith(QLatin1Char('['))) return std::nullopt;
+  qsizetype close = trimmed.indexOf(QLatin1Char(']'));
+  return (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+}
+
+QString lookupKey(const QString& section, const QString& key) {
+  return section.trimmed().toCaseFolded() + QLatin1Char('\n') + key.trimmed().toCaseFolded();
+}
+
+// Every key of a file, folded names to value; the first of equal names wins, as the old reader's
+// did.
+using ParsedIni = QHash<QString, QString>;
+
+ParsedIni parse(const QByteArray& bytes) {
+  ParsedIni keys;
+  const bool utf8 = isUtf8File(bytes);
+  std::optional<QString> section;
+  for (const QByteArray& raw : bytes.split('\n')) {
+    const QString line = decodeLine(raw, utf8).trimmed();
+    if (auto name = sectionName(line)) {
+      section = name;
+      continue;
+    }
+    qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (!section || eq <= 0) continue;
+    const QString k = lookupKey(*section, line.left(eq));
+    if (!keys.contains(k)) keys.insert(k, line.mid(eq + 1).trimmed());
+  }
+  return keys;
+}
+
+QString valueOf(const ParsedIni& keys, const QString& section, const QString& key, const QString& def) {
+  auto it = keys.constFind(lookupKey(section, key));
+  if (it == keys.constEnd()) return def;
+  return LegacyByteCut(*it, kIniValueMaxBytes);
+}
+
+// Start-up and every window read many keys of the same two files (settings, language file):
+// the parsed file is kept while its bytes stay the same (reading is cheap, parsing is not; a time
+// stamp could miss a rewrite within its resolution).
+struct CachedFile {
+  QByteArray bytes;
+  ParsedIni keys;
+};
+
+QHash<QString, CachedFile>& cache() {
+  static QHash<QString, CachedFile> c;
+  return c;
+}
+
+const ParsedIni* parsedFile(const QString& path) {
+  QFile f(path);
+  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    cache().remove(path);
+    return nullptr;
+  }
+  QByteArray bytes = f.readAll();
+  CachedFile& entry = cache()[path];
+  if (entry.bytes.isNull() || entry.bytes != bytes) {
+    entry.keys = parse(bytes);
+    entry.bytes = std::move(bytes);
+  }
+  return &entry.keys;
+}
+
+bool legacyCanHold(const QString& s) { return FromLegacy(ToLegacy(s)) == s; }
+
+}  // namespace
+
+QString IniValueIn(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& def) {
+  return valueOf(parse(fileBytes), section, key, def);
+}
+
+QString ReadIniKey(const QString& section, const QString& key, const QString& def, const QString& path) {
+  const ParsedIni* keys = parsedFile(path);
+  return keys ? valueOf(*keys, section, key, def) : def;
+}
+
+QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& value) {
+  QString clean = value;
+  clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QString sec = section.trimmed();
+  const QString k = key.trimmed();
+
+  QByteArray raw = fileBytes;
+  bool utf8 = raw.isEmpty() || isUtf8File(raw);
+  // A legacy file stays legacy unless the new text has characters the code page lacks; then the
+  // whole file moves to UTF-8 so nothing is lost (a mix of both would be unreadable).
+  if (!utf8 && !(legacyCanHold(clean) && legacyCanHold(sec) && legacyCanHold(k))) {
+    raw = FromLegacy(raw).toUtf8();
+    utf8 = true;
+  }
+  auto encode = [utf8](const QString& s) { return utf8 ? s.toUtf8() : ToLegacy(s); };
+
+  QList<QByteArray> lines;  // each with its own line end, so untouched lines keep their bytes
+  for (qsizetype start = 0; start < raw.size();) {
+    qsizetype nl = raw.indexOf('\n', start);
+    qsizetype end = nl < 0 ? raw.size() : nl + 1;
+    lines.append(raw.mid(start, end - start));
+    start = end;
+  }
+  const qsizetype firstNl = raw.indexOf('\n');
+  const QByteArray eol = firstNl > 0 && raw.at(firstNl - 1) == '\r' ? QByteArray("\r\n") : QByteArray("\n");
+  auto lineEnd = [](const QByteArray& line) {
+    if (line.endsWith("\r\n")) return QByteArray("\r\n");
+    return line.endsWith('\n') ? QByteArray("\n") : QByteArray();
+  };
+
+  qsizetype lastInSection = -1;  // last non-blank line of the section, its header at least
+  bool inSection = false;
+  const QString foldedSec = sec.toCaseFolded();
+  const QString foldedKey = k.toCaseFolded();
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = decodeLine(lines[i].endsWith('\n') ? lines[i].chopped(1) : lines[i], utf8).trimmed();
+    if (auto name = sectionName(line)) {
+      if (inSection) break;  // only the first section of that name counts
+      inSection = name->toCaseFolded() == foldedSec;
+      if (inSection) lastInSection = i;
+      continue;
+    }
+    if (!inSection) continue;
+    if (!line.isEmpty()) lastInSection = i;
+    qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0 && line.left(eq).trimmed().toCaseFolded() == foldedKey) {
+      const QString spelling = line.left(eq).trimmed();
+      lines[i] = encode(spelling + QLatin1Char('=') + clean) + lineEnd(lines[i]);
+      return lines.join();
+    }
+  }
+
+  if (lastInSection >= 0) {
+    if (lineEnd(lines[lastInSection]).isEmpty()) lines[lastInSection] += eol;
+    lines.insert(lastInSection + 1, encode(k + QLatin1Char('=') + clean) + eol);
+    return lines.join();
+  }
+  if (!raw.isEmpty() && !raw.endsWith('\n')) raw += eol;
+  return raw + encode(QLatin1Char('[') + sec + QLatin1Char(']')) + eol + encode(k + QLatin1Char('=') + clean) + eol;
+}
+
+bool WriteIniKey(const QString& section, const QString& key, const QString& value, const QString& path) {
+  QByteArray bytes;
+  if (QFileInfo(path).exists()) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    bytes = in.readAll();
+  }
+  const QByteArray updated = IniWithKey(bytes, section, key, value);
+  cache().remove(path);
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(updated) != updated.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+int IniNumber(const QString& value) {
+  QString s = value;
+  s.replace(QLatin1Char('%'), QLatin1Char('$'));
+  s = s.trimmed();
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) negative = s[i++] == QLatin1Char('-');
+  qint64 n = 0;
+  for (; i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); ++i) {
+    n = n * 10 + (s[i].unicode() - '0');
+    if (n > std::numeric_limits<int>::max()) n = std::numeric_limits<int>::max();  // saturate
+  }
+  return int(negative ? -n : n);
+}
+
+uint32_t IniColour(const QString& value) {
+  const QString s = value.trimmed();
+  if (!s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) return uint32_t(IniNumber(s));
+  uint64_t n = 0;
+  for (qsizetype i = 2; i < s.size(); ++i) {
+    int d = QChar(s[i]).toLatin1();
+    int v = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+    if (v < 0) break;
+    n = ((n << 4) | uint64_t(v)) & 0xFFFFFFFFu;
+  }
+  return uint32_t(n);
+}
+
+QString IniColourText(uint32_t bgr) {
+  return QStringLiteral("&H") + QString::number(bgr, 16).toUpper().rightJustified(6, QLatin1Char('0'));
+}
+
+QColor ColourFromBgr(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+uint32_t BgrFromColour(const QColor& c) {
+  return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
+}
+
+QString FindFileNoCase(const QString& folder, const QString& name) {
+  QDir dir(folder);
+  if (dir.exists(name) && QFileInfo(dir.filePath(name)).isFile()) return dir.filePath(name);
+  const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString& e : entries)
+    if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
+  return {};
+}
+
+QString SettingsPathIn(const QString& programFolder, const QString& name) {
+  // One spelling for a new file, whichever spelling the caller used.
+  const QString newName = name.compare(QLatin1String("txl.ini"), Qt::CaseInsensitive) == 0 ? QStringLiteral("txl.ini") : name;
+  const QString shipped = FindFileNoCase(programFolder, name);
+  const QFileInfo folder(programFolder);
+  if (folder.isDir() && folder.isWritable()) return shipped.isEmpty() ? QDir(programFolder).filePath(newName) : shipped;
+
+  const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  if (QString own = FindFileNoCase(config, name); !own.isEmpty()) return own;
+  const QString own = QDir(config).filePath(newName);
+  if (!shipped.isEmpty() && QDir().mkpath(config)) QFile::copy(shipped, own);
+  return own;
+}
+
+QString SettingsPath(const QString& name) { return SettingsPathIn(App().ProgramFolder, name); }
+
+void LoadSettings(AppState& state) {
+  CurrentBuiltinLanguage();  // settles the legacy code page before anything is decoded
+  const QString path = SettingsPathIn(state.ProgramFolder);
+  const QString def = QStringLiteral("Default");
+  const QString adv = QStringLiteral("AdvanceSetting");
+  Settings& s = state.settings;
+  s.LanguageFile = ReadIniKey(def, QStringLiteral("LanguageFile"), QString(), path);
+  s.PhotoQuality = IniNumber(ReadIniKey(def, QStringLiteral("PhotoQuality"), QStringLiteral("0"), path));
+  if (s.PhotoQuality < 0 || s.PhotoQuality > 2) s.PhotoQuality = 0;  // any other value means 0
+  s.DefaultAssociate = IniNumber(ReadIniKey(def, QStringLiteral("DefaultAssociate"), QStringLiteral("0"), path));
+  s.DefaultOpenFile = ReadIniKey(def, QStringLiteral("DefaultOpenFile"), QString(), path);
+  s.GeneralText = ReadIniKey(adv, QStringLiteral("GeneralText"), QStringLiteral("&H000000"), path);
+  s.FocusLabel = ReadIniKey(adv, QStringLiteral("FocusLabel"), QStringLiteral("&HFF0000"), path);
+  s.FocusText = ReadIniKey(adv, QStringLiteral("FocusText"), QStringLiteral("&H0000FF"), path);
+  s.TextBackground = ReadIniKey(adv, QStringLiteral("TextBackground"), QStringLiteral("&HFFFFFF"), path);
+  s.BackgroundBitmap = ReadIniKey(adv, QStringLiteral("BackgroundBitmap"), QString(), path);
+  s.Font = ReadIniKey(def, QStringLiteral("Font"), QString(), path);
+  s.FontCharSet = IniNumber(ReadIniKey(def, QStringLiteral("FontCharSet"), QString(), path));
+  SetInterfaceFont(s.Font, s.FontCharSet);
+}
 
 }  // namespace notes
