@@ -1,0 +1,15 @@
+#pragma once
+// Help pages and documents opened with the desktop's own handler.
+
+#include <QString>
+#include <QUrl>
+
+namespace notes {
+
+// Opens ProgramFolder + "help/" + page; on failure shows message 12001 with that path.
+void ShowHelp(const QString& page);
+
+// Hands a file or address to the desktop's default handler; true when it was taken.
+bool OpenDocument(const QUrl& url);
+
+}  // namespace notes
