@@ -1,0 +1,45 @@
+#pragma once
+// Fast find: the one-line box above the record list. The key filter of the box and the record
+// source its text turns into. Pure functions; the window applies the results.
+
+#include <QString>
+
+#include "notes/shell/AppState.h"
+
+namespace notes {
+
+inline constexpr int kFastFindMaxLength = 12;
+inline constexpr int kTextQueryResult = 11063;  // St1 "查询结果显示"
+
+enum class FastFindKeyAction {
+  Accept,   // let the box take the key
+  Replace,  // insert FastFindKey::replacement instead
+  Discard,  // swallow the key
+  Run,      // Enter: run the search (the key itself is swallowed)
+};
+
+struct FastFindKey {
+  FastFindKeyAction action = FastFindKeyAction::Discard;
+  QChar replacement;
+};
+
+// Decides a character typed into the box. key is the character the key press types ("\r" for
+// Enter, "\b" for backspace); keys that type nothing (arrows, Delete, Tab, shortcuts such as
+// Ctrl+V) are the box's own business and are not passed here. text is the box's current text
+// and selectedLength the length of its selection, which the typed character replaces; a
+// character that would make the text longer than kFastFindMaxLength is discarded.
+FastFindKey FilterFastFindKey(char32_t key, const QString& text, qsizetype selectedLength = 0);
+
+struct FastFindSource {
+  QString recordSource;            // the query to make the record source of dMain
+  int st1Text = kTextQueryResult;  // what St1 shows: fast find always sets a query
+};
+
+// The record source for the text of the box, by the type letters of layout.FieldTypes (the
+// letters S, N and D without regard to case; other letters take no part). Every search is a
+// prefix search unless the text starts with a wildcard. The text can only ever end up inside
+// the quoted patterns: quotes are doubled, "[", "]" and "#" match themselves, control
+// characters are dropped. When no field is left to search, the query matches no record.
+FastFindSource BuildFastFindSource(const QString& text, const FieldLayout& layout);
+
+}  // namespace notes
