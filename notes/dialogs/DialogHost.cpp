@@ -1,47 +1,64 @@
 #include "notes/dialogs/DialogHost.h"
 
+#include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/CommDlg.h"
+#include "notes/dialogs/MyMsgbox.h"
+
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QMessageBox>
 
 namespace notes {
 namespace {
 
-// Placeholder production host until the program's own message box and dialogs land.
+// The production host: the program's own message box and Qt's standard dialogs.
+QWidget* ownerOf(QWidget* owner) { return owner ? owner : QApplication::activeWindow(); }
+
 class ProductionHost final : public DialogHost {
  public:
   int message(const MessageRequest& r) override {
-    QMessageBox box(QMessageBox::NoIcon, r.title, r.prompt);
-    switch (r.style & 15) {
-      case 1: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-      case 3: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
-      case 4: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-      default: box.setStandardButtons(QMessageBox::Ok); break;
-    }
-    switch (box.exec()) {
-      case QMessageBox::Cancel: return 2;
-      case QMessageBox::Yes: return 6;
-      case QMessageBox::No: return 7;
-      default: return 1;
-    }
+    MyMsgbox box(r.prompt, r.style, r.title, QApplication::activeWindow());
+    return box.exec();
   }
   std::optional<QString> file(const FileRequest& r) override {
-    QString path = r.kind == FileRequest::Kind::Open
-                       ? QFileDialog::getOpenFileName(nullptr, r.title, r.initialDir)
-                       : QFileDialog::getSaveFileName(nullptr, r.title, r.initialDir);
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dlg(ownerOf(r.owner), r.title, r.initialDir);
+    // Qt's own dialog: it matches patterns without regard to case, so "*.kp3" lists "a.Kp3".
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFilter(dlg.filter() & ~QDir::CaseSensitive);
+    const QStringList filters = QtNameFilters(r.filter);
+    if (!filters.isEmpty()) {
+      dlg.setNameFilters(filters);
+      dlg.selectNameFilter(filters.value(r.filterIndex - 1, filters.first()));
+    }
+    QString ext = r.defaultExt;
+    if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    dlg.setDefaultSuffix(ext);
+    if (r.kind == FileRequest::Kind::Save) {
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      dlg.setFileMode(QFileDialog::AnyFile);
+      dlg.setOption(QFileDialog::DontConfirmOverwrite, !(r.flags & kOfnOverwritePrompt));
+    } else {
+      dlg.setAcceptMode(QFileDialog::AcceptOpen);
+      dlg.setFileMode((r.flags & kOfnFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    }
+    if (!r.fileName.isEmpty()) dlg.selectFile(r.fileName);
+    ApplyInterfaceFont(&dlg);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first();
   }
   std::optional<QColor> color(const QColor& initial) override {
-    QColor c = QColorDialog::getColor(initial);
-    if (!c.isValid()) return std::nullopt;
-    return c;
+    QColorDialog dlg(initial, QApplication::activeWindow());
+    // The custom colours start white, as the old dialog's table did.
+    for (int i = 0; i < QColorDialog::customCount(); ++i) QColorDialog::setCustomColor(i, QColor(Qt::white));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.currentColor();
   }
   std::optional<QFont> font(const QFont& initial) override {
     bool ok = false;
-    QFont f = QFontDialog::getFont(&ok, initial);
+    QFont f = QFontDialog::getFont(&ok, initial, QApplication::activeWindow());
     if (!ok) return std::nullopt;
     return f;
   }

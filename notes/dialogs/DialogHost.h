@@ -9,6 +9,7 @@
 #include <optional>
 
 class QDialog;
+class QWidget;
 
 namespace notes {
 
@@ -31,7 +32,15 @@ struct FileRequest {
   QString defaultExt;  // without the dot
   QString initialDir;
   QString fileName;    // proposed name
+  int flags = 0;       // the old flag word: 0x2 ask before overwriting, 0x1000 file must exist
+  QWidget* owner = nullptr;  // nullptr: the active window
 };
+
+// The old flag bits the file dialogs honour.
+constexpr int kOfnOverwritePrompt = 0x2;
+constexpr int kOfnHideReadOnly = 0x4;
+constexpr int kOfnPathMustExist = 0x800;
+constexpr int kOfnFileMustExist = 0x1000;
 
 class DialogHost {
  public:

@@ -1,0 +1,96 @@
+#include "notes/dialogs/MyMsgbox.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringList>
+#include <algorithm>
+
+#include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/MessageIcons.h"
+#include "notes/shell/Language.h"
+
+namespace notes {
+namespace {
+
+QRect toPixels(const QRect& twips) {
+  auto px = [](int t) { return (t + kTwipsPerPixel / 2) / kTwipsPerPixel; };
+  return QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+}
+
+}  // namespace
+
+MyMsgbox::MyMsgbox(const QString& prompt, int style, const QString& title, QWidget* parent)
+    : QDialog(parent), prompt_(prompt), style_(style) {
+  setObjectName(QStringLiteral("MyMsgbox"));
+  setWindowTitle(title.isEmpty() ? QStringLiteral("Orvik Notes") : title);
+  setWindowModality(Qt::ApplicationModal);
+  setSizeGripEnabled(false);
+
+  label_ = new QLabel(this);
+  label_->setObjectName(QStringLiteral("Label1"));
+  // Prompts carry file names and field values: never let them be read as markup.
+  label_->setTextFormat(Qt::PlainText);
+  label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label_->setText(prompt);
+  image_ = new QLabel(this);
+  image_->setObjectName(QStringLiteral("Image1"));
+
+  geometry_ = LayOutMessageBox(style, 0, 0);  // the button set, to create the buttons
+  for (size_t i = 0; i < geometry_.buttons.size(); ++i) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QStringLiteral("BTN%1").arg(i));
+    b->setText(GetText(geometry_.buttons[i].captionId));
+    connect(b, &QPushButton::clicked, this, [this, i] { press(int(i)); });
+    buttons_.append(b);
+  }
+  // Yes + No offers no way out but its two buttons.
+  if (geometry_.buttonSet == 4) setWindowFlag(Qt::WindowCloseButtonHint, false);
+  ApplyInterfaceFont(this);
+  layOut();
+}
+
+void MyMsgbox::layOut() {
+  const QFontMetrics fm(label_->font());
+  QString text = prompt_;
+  text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  const QStringList lines = text.split(QLatin1Char('\n'));
+  int width = 0;
+  for (const QString& line : lines) width = std::max(width, fm.horizontalAdvance(line));
+  const int height = lines.size() == 1 ? fm.height() : int(lines.size()) * fm.lineSpacing();
+  geometry_ = LayOutMessageBox(style_, width * kTwipsPerPixel, height * kTwipsPerPixel);
+
+  label_->setWordWrap(geometry_.wrap);
+  label_->setGeometry(toPixels(geometry_.label));
+  image_->setVisible(geometry_.icon != 0);
+  if (geometry_.icon) {
+    image_->setGeometry(toPixels(geometry_.image));
+    image_->setPixmap(MessageIcon(geometry_.icon, image_->width(), devicePixelRatioF()));
+  }
+  for (int i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->setGeometry(toPixels(geometry_.buttons[size_t(i)].rect));
+    buttons_[i]->setAutoDefault(false);
+    buttons_[i]->setDefault(i == geometry_.defaultButton);
+  }
+  buttons_[geometry_.defaultButton]->setFocus();
+  const QRect client = toPixels(QRect(0, 0, geometry_.clientWidth, geometry_.clientHeight));
+  setFixedSize(client.size());
+}
+
+void MyMsgbox::press(int index) {
+  answer_ = MessageBoxResult(style_, index);
+  done(answer_);
+}
+
+void MyMsgbox::reject() {
+  // Escape and the close button mean Cancel where there is one, OK where it is alone.
+  switch (geometry_.buttonSet) {
+    case 1:
+    case 3: answer_ = 2; break;
+    case 4: return;
+    default: answer_ = 1; break;
+  }
+  done(answer_);
+}
+
+}  // namespace notes
