@@ -1,0 +1,638 @@
+#include "notes/store/engine/Database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QStringList>
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "notes/shell/LegacyText.h"
+#include "notes/store/engine/Dialect.h"
+
+namespace notes {
+namespace {
+
+QStringView view16(sqlite3_value* v) {
+  const void* p = sqlite3_value_text16(v);
+  const int bytes = sqlite3_value_bytes16(v);
+  return p ? QStringView(static_cast<const char16_t*>(p), bytes / 2) : QStringView();
+}
+
+// like(pattern, text) and like(pattern, text, escape): "X LIKE Y [ESCAPE Z]" calls like(Y, X[, Z]).
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  for (int i = 0; i < argc; ++i) {
+    if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+      sqlite3_result_null(ctx);
+      return;
+    }
+  }
+  char32_t escape = 0;
+  if (argc == 3) {
+    const QStringView e = view16(argv[2]);
+    if (e.size() != 1) {
+      sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+      return;
+    }
+    escape = e.at(0).unicode();
+  }
+  sqlite3_result_int(ctx, DialectLike(view16(argv[1]), view16(argv[0]), escape) ? 1 : 0);
+}
+
+// Bytes of a text in the legacy code page: what the field sizes of txl count.
+void legacyLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_int(ctx, 0);
+    return;
+  }
+  // Most values are plain ASCII: one byte per character, no converter needed.
+  const unsigned char* utf8 = sqlite3_value_text(argv[0]);
+  const int n = sqlite3_value_bytes(argv[0]);
+  bool ascii = true;
+  for (int i = 0; i < n && ascii; ++i) ascii = utf8[i] < 0x80;
+  if (ascii) {
+    sqlite3_result_int(ctx, n);
+    return;
+  }
+  sqlite3_result_int(ctx, LegacyByteLength(QString::fromUtf8(reinterpret_cast<const char*>(utf8), n)));
+}
+
+// Registered for UTF-8, the encoding of our files: SQLite prefers a collation of the file's own
+// encoding, so a UTF-16 one would lose to the built-in ASCII NOCASE.
+int noCaseCollation(void*, int lenA, const void* a, int lenB, const void* b) {
+  const auto* pa = static_cast<const unsigned char*>(a);
+  const auto* pb = static_cast<const unsigned char*>(b);
+  const int n = std::min(lenA, lenB);
+  for (int i = 0; i < n; ++i) {
+    unsigned char ca = pa[i], cb = pb[i];
+    if (ca >= 0x80 || cb >= 0x80) {
+      return CompareNoCase(QString::fromUtf8(reinterpret_cast<const char*>(pa), lenA),
+                           QString::fromUtf8(reinterpret_cast<const char*>(pb), lenB));
+    }
+    if (ca >= 'A' && ca <= 'Z') ca += 32;
+    if (cb >= 'A' && cb <= 'Z') cb += 32;
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
+}
+
+void registerDialect(sqlite3* db) {
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  // Registering "like" replaces the built-in one for both "LIKE" forms and for like().
+  sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+  sqlite3_create_function(db, "legacy_length", 1, flags, nullptr, legacyLengthFunction, nullptr, nullptr);
+  // Same name as SQLite's ASCII-only one, so the schema stays readable by stock tools.
+  sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation);
+}
+
+EngineError lastError(sqlite3* db, int rc) {
+  return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
+}
+
+bool onlyWhitespace(const char16_t* tail) {
+  if (!tail) return true;
+  for (; *tail; ++tail) {
+    if (*tail != u' ' && *tail != u'\t' && *tail != u'\r' && *tail != u'\n' && *tail != u';') return false;
+  }
+  return true;
+}
+
+// Brackets, as the program's own SQL writes names (double quotes would read as text).
+QString quoteIdentifier(const QString& name) { return u'[' + name + u']'; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Statement
+
+Statement::~Statement() {
+  if (stmt_) sqlite3_finalize(stmt_);
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)), error_(other.error_) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_) sqlite3_finalize(stmt_);
+    db_ = std::exchange(other.db_, nullptr);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+    error_ = other.error_;
+  }
+  return *this;
+}
+
+Statement& Statement::bind(int index, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return bindNull(index);
+  switch (value.typeId()) {
+    case QMetaType::QByteArray:
+      return bindBlob(index, value.toByteArray());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::Bool:
+      return bindInt(index, value.toLongLong());
+    case QMetaType::Double:
+      if (stmt_) sqlite3_bind_double(stmt_, index, value.toDouble());
+      return *this;
+    default:
+      return bindText(index, value.toString());
+  }
+}
+
+Statement& Statement::bindText(int index, const QString& value) {
+  if (stmt_) {
+    sqlite3_bind_text16(stmt_, index, value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16()), int(value.size() * 2),
+                        SQLITE_TRANSIENT);
+  }
+  return *this;
+}
+
+Statement& Statement::bindBlob(int index, const QByteArray& value) {
+  if (!stmt_) return *this;
+  if (value.isEmpty()) return bindNull(index);
+  sqlite3_bind_blob(stmt_, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+  return *this;
+}
+
+Statement& Statement::bindInt(int index, qint64 value) {
+  if (stmt_) sqlite3_bind_int64(stmt_, index, value);
+  return *this;
+}
+
+Statement& Statement::bindNull(int index) {
+  if (stmt_) sqlite3_bind_null(stmt_, index);
+  return *this;
+}
+
+Statement::Step Statement::step() {
+  if (!stmt_) {
+    if (error_.ok()) error_ = EngineError::Other(QStringLiteral("statement not prepared"));
+    return Step::Error;
+  }
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return Step::Row;
+  if (rc == SQLITE_DONE) return Step::Done;
+  error_ = lastError(db_, rc);
+  sqlite3_reset(stmt_);
+  return Step::Error;
+}
+
+EngineError Statement::run() {
+  for (;;) {
+    switch (step()) {
+      case Step::Row:
+        continue;
+      case Step::Done:
+        return {};
+      case Step::Error:
+        return error_;
+    }
+  }
+}
+
+void Statement::reset() {
+  if (stmt_) sqlite3_reset(stmt_);
+  error_ = {};
+}
+
+int Statement::columnCount() const { return stmt_ ? sqlite3_column_count(stmt_) : 0; }
+
+QString Statement::columnName(int column) const {
+  return stmt_ ? QString::fromUtf8(sqlite3_column_name(stmt_, column)) : QString();
+}
+
+int Statement::columnIndex(const QString& name) const {
+  const int n = columnCount();
+  for (int i = 0; i < n; ++i) {
+    if (columnName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QString Statement::declaredType(int column) const {
+  const char* t = stmt_ ? sqlite3_column_decltype(stmt_, column) : nullptr;
+  return t ? QString::fromUtf8(t) : QString();
+}
+
+ColumnType Statement::type(int column) const {
+  switch (stmt_ ? sqlite3_column_type(stmt_, column) : SQLITE_NULL) {
+    case SQLITE_INTEGER:
+      return ColumnType::Integer;
+    case SQLITE_FLOAT:
+      return ColumnType::Real;
+    case SQLITE_TEXT:
+      return ColumnType::Text;
+    case SQLITE_BLOB:
+      return ColumnType::Blob;
+    default:
+      return ColumnType::Null;
+  }
+}
+
+bool Statement::isNull(int column) const { return type(column) == ColumnType::Null; }
+
+QString Statement::text(int column) const {
+  if (!stmt_) return {};
+  const void* p = sqlite3_column_text16(stmt_, column);
+  if (!p) return QStringLiteral("");
+  return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, column) / 2);
+}
+
+QByteArray Statement::blob(int column) const {
+  if (!stmt_) return {};
+  const void* p = sqlite3_column_blob(stmt_, column);
+  const int n = sqlite3_column_bytes(stmt_, column);
+  return p ? QByteArray(static_cast<const char*>(p), n) : QByteArray();
+}
+
+qint64 Statement::integer(int column) const { return stmt_ ? sqlite3_column_int64(stmt_, column) : 0; }
+
+double Statement::real(int column) const { return stmt_ ? sqlite3_column_double(stmt_, column) : 0.0; }
+
+QVariant Statement::value(int column) const {
+  switch (type(column)) {
+    case ColumnType::Integer:
+      return integer(column);
+    case ColumnType::Real:
+      return real(column);
+    case ColumnType::Text:
+      return text(column);
+    case ColumnType::Blob:
+      return blob(column);
+    case ColumnType::Null:
+      break;
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Database
+
+Database::~Database() { close(); }
+
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      path_(std::move(other.path_)),
+      encrypted_(other.encrypted_),
+      cipher_(other.cipher_) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+  if (this != &other) {
+    close();
+    db_ = std::exchange(other.db_, nullptr);
+    path_ = std::move(other.path_);
+    encrypted_ = other.encrypted_;
+    cipher_ = other.cipher_;
+  }
+  return *this;
+}
+
+void Database::close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  encrypted_ = false;
+}
+
+bool IsPlainDatabaseFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+EngineError Database::openOnce(const QString& path, const QString& password, OpenMode mode) {
+  const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    EngineError e = lastError(db, rc);
+    sqlite3_close_v2(db);
+    if (e.ok()) e = EngineError::Other(QStringLiteral("unable to open database file"));
+    return e;
+  }
+  if (!password.isEmpty()) {
+    QByteArray key = password.toUtf8();
+    rc = sqlite3_key_v2(db, "main", key.constData(), int(key.size()));
+    key.fill('\0');
+    if (rc != SQLITE_OK) {
+      EngineError e = lastError(db, rc);
+      sqlite3_close_v2(db);
+      return e;
+    }
+    // Not stored in the file: without them an open fails as if the key were wrong.
+    const QByteArray pragmas = QStringLiteral("PRAGMA kdf_iter = %1; PRAGMA cipher_page_size = %2;")
+                                   .arg(cipher_.kdfIter)
+                                   .arg(cipher_.pageSize)
+                                   .toLatin1();
+    sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+  }
+  registerDialect(db);
+  rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    EngineError e = lastError(db, rc);
+    sqlite3_close_v2(db);
+    return e;
+  }
+  db_ = db;
+  path_ = path;
+  encrypted_ = !password.isEmpty();
+  return {};
+}
+
+EngineError Database::open(const QString& path, const QString& password, OpenMode mode,
+                           const CipherSettings& cipher) {
+  close();
+  cipher_ = cipher;
+  EngineError e = openOnce(path, password, mode);
+  if (e.number == kEngineBadPassword) {
+    if (IsPlainDatabaseFile(path)) {
+      // A plain file: a password given to it is not needed, and a failure is not about keys.
+      if (!password.isEmpty()) return openOnce(path, QString(), mode);
+      e.number = kEngineUnknownFormat;
+    }
+  }
+  return e;
+}
+
+Statement Database::prepare(const QString& sql, EngineError* error) {
+  if (!db_) {
+    if (error) *error = EngineError::Other(QStringLiteral("database not open"));
+    return {};
+  }
+  const QString translated = TranslateDialect(sql);
+  sqlite3_stmt* stmt = nullptr;
+  const void* tail = nullptr;
+  const int rc = sqlite3_prepare16_v2(db_, translated.utf16(), int(translated.size() * 2), &stmt, &tail);
+  if (rc != SQLITE_OK) {
+    if (error) *error = lastError(db_, rc);
+    return {};
+  }
+  if (!onlyWhitespace(static_cast<const char16_t*>(tail))) {
+    // One statement per call: a second one glued on by a value must never run.
+    sqlite3_finalize(stmt);
+    if (error) *error = EngineError::Other(QStringLiteral("only one SQL statement may be run at a time"));
+    return {};
+  }
+  if (!stmt) {
+    if (error) *error = EngineError::Other(QStringLiteral("empty SQL statement"));
+    return {};
+  }
+  if (error) *error = {};
+  return Statement(db_, stmt);
+}
+
+EngineError Database::execute(const QString& sql, int* changedRows) {
+  if (changedRows) *changedRows = 0;
+  EngineError e;
+  Statement st = prepare(sql, &e);
+  if (e) return e;
+  e = st.run();
+  if (e) return e;
+  if (changedRows) *changedRows = sqlite3_changes(db_);
+  return {};
+}
+
+EngineError Database::executeScript(const QString& sql) {
+  if (!db_) return EngineError::Other(QStringLiteral("database not open"));
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+  EngineError e;
+  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString());
+  sqlite3_free(message);
+  return e;
+}
+
+qint64 Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool Database::hasTable(const QString& name) {
+  Statement st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
+  st.bindText(1, name);
+  return st.step() == Statement::Step::Row;
+}
+
+void Database::applyCipherDefaults() {
+  // An attached database takes its settings from these defaults.
+  const QByteArray pragmas =
+      QStringLiteral("PRAGMA cipher_default_kdf_iter = %1; PRAGMA cipher_default_page_size = %2;")
+          .arg(cipher_.kdfIter)
+          .arg(cipher_.pageSize)
+          .toLatin1();
+  sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
+}
+
+EngineError Database::compactInto(const QString& destination, const QString& password) {
+  if (!db_) return EngineError::Other(QStringLiteral("database not open"));
+  if (QFile::exists(destination) && !QFile::remove(destination)) {
+    return EngineError::Other(QStringLiteral("cannot replace %1").arg(destination));
+  }
+  {
+    // ATTACH opens with the connection's own flags, which may not include "create".
+    QFile empty(destination);
+    if (!empty.open(QIODevice::WriteOnly)) {
+      return EngineError::Other(QStringLiteral("cannot write %1").arg(destination));
+    }
+  }
+  applyCipherDefaults();
+  sqlite3_stmt* attach = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS compact KEY ?2", -1, &attach, nullptr);
+  if (rc != SQLITE_OK) return lastError(db_, rc);
+  const QByteArray file = QFile::encodeName(destination);
+  QByteArray key = password.toUtf8();
+  sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+  // Always a KEY, even an empty one: without it the copy would take the main key's place.
+  sqlite3_bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+  key.fill('\0');
+  rc = sqlite3_step(attach);
+  sqlite3_finalize(attach);
+  if (rc != SQLITE_DONE) return lastError(db_, rc);
+
+  EngineError e = executeScript(QStringLiteral("SELECT sqlcipher_export('compact')"));
+  if (e.ok()) {
+    Statement v = prepare(QStringLiteral("PRAGMA main.user_version"));
+    const qint64 version = v.step() == Statement::Step::Row ? v.integer(0) : 0;
+    v = Statement();
+    e = executeScript(QStringLiteral("PRAGMA compact.user_version = %1").arg(version));
+  }
+  const EngineError detach = executeScript(QStringLiteral("DETACH DATABASE compact"));
+  if (e.ok()) e = detach;
+  if (e) QFile::remove(destination);
+  return e;
+}
+
+EngineError Database::changePassword(const QString& newPassword) {
+  if (!db_) return EngineError::Other(QStringLiteral("database not open"));
+  const QString scratch = path_ + QStringLiteral(".rekey");
+  EngineError e = compactInto(scratch, newPassword);
+  if (e) return e;
+  {
+    Database check;
+    e = check.open(scratch, newPassword, OpenMode::Existing, cipher_);
+  }
+  if (e) {
+    QFile::remove(scratch);
+    return e;
+  }
+  // rename(2) replaces the old file in one step; until then the old file and key stay valid.
+  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path_).constData()) != 0) {
+    QFile::remove(scratch);
+    return EngineError::Other(QStringLiteral("cannot replace %1").arg(path_));
+  }
+  const QString path = path_;
+  const CipherSettings cipher = cipher_;
+  close();
+  return open(path, newPassword, OpenMode::Existing, cipher);
+}
+
+void Database::interrupt() {
+  if (db_) sqlite3_interrupt(db_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transaction
+
+Transaction::Transaction(Database& db) : db_(db) {
+  error_ = db_.executeScript(QStringLiteral("BEGIN"));
+  active_ = error_.ok();
+}
+
+Transaction::~Transaction() { rollback(); }
+
+EngineError Transaction::commit() {
+  if (!active_) return error_.ok() ? EngineError::Other(QStringLiteral("no transaction")) : error_;
+  error_ = db_.executeScript(QStringLiteral("COMMIT"));
+  if (error_) {
+    rollback();
+    return error_;
+  }
+  active_ = false;
+  return {};
+}
+
+void Transaction::rollback() {
+  if (!active_) return;
+  db_.executeScript(QStringLiteral("ROLLBACK"));
+  active_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Repair
+
+namespace {
+
+struct SchemaEntry {
+  QString type, name, sql;
+};
+
+// Copies the readable rows of one table, stepping over the parts that fail to read.
+EngineError salvageTable(Database& src, Database& dst, const QString& table) {
+  QStringList columns;
+  {
+    Statement info = src.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (info.step() == Statement::Step::Row) columns << info.text(1);
+  }
+  if (columns.isEmpty()) return {};
+  QStringList quoted, marks;
+  for (int i = 0; i <= columns.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
+  for (const QString& c : columns) quoted << quoteIdentifier(c);
+  const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+                                .arg(quoteIdentifier(table), quoted.join(u','), marks.join(u','));
+  EngineError e;
+  Statement insert = dst.prepare(insertSql, &e);
+  if (e) return e;
+  const QString selectSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
+                                .arg(quoted.join(u','), quoteIdentifier(table));
+  qint64 last = std::numeric_limits<qint64>::min();
+  qint64 skip = 1;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    Statement sel = src.prepare(selectSql, &e);
+    if (e) return e;
+    sel.bindInt(1, last);
+    bool readAny = false;
+    Statement::Step s;
+    while ((s = sel.step()) == Statement::Step::Row) {
+      readAny = true;
+      last = sel.integer(0);
+      insert.reset();
+      for (int i = 0; i <= columns.size(); ++i) insert.bind(i + 1, sel.value(i));
+      if (EngineError ie = insert.run()) return ie;
+    }
+    if (s == Statement::Step::Done) return {};
+    // Unreadable from here on: jump ahead, further each time nothing could be read.
+    skip = readAny ? 1 : skip * 2;
+    if (last > std::numeric_limits<qint64>::max() - skip) return {};
+    last = (last == std::numeric_limits<qint64>::min() ? 0 : last) + skip;
+  }
+  return {};
+}
+
+}  // namespace
+
+EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher) {
+  Database src;
+  EngineError e = src.open(path, password, OpenMode::Existing, cipher);
+  if (e) return e;
+  std::vector<SchemaEntry> schema;
+  {
+    Statement st = src.prepare(
+        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite*'"),
+        &e);
+    if (e) return e;
+    Statement::Step s;
+    while ((s = st.step()) == Statement::Step::Row) schema.push_back({st.text(0), st.text(1), st.text(2)});
+    if (s == Statement::Step::Error) return st.error();
+  }
+  const QString scratch = path + QStringLiteral(".repair");
+  QFile::remove(scratch);
+  {
+    Database dst;
+    e = dst.open(scratch, password, OpenMode::Create, cipher);
+    if (e) return e;
+    Transaction t(dst);
+    for (const SchemaEntry& s : schema) {
+      if (s.type == u"table" && (e = dst.executeScript(s.sql))) break;
+    }
+    for (const SchemaEntry& s : schema) {
+      if (e) break;
+      if (s.type == u"table") e = salvageTable(src, dst, s.name);
+    }
+    // Indexes and triggers come last, so the rescued rows go in as they were.
+    for (const SchemaEntry& s : schema) {
+      if (e) break;
+      if (s.type != u"table") e = dst.executeScript(s.sql);
+    }
+    if (e.ok() && src.hasTable(QStringLiteral("sqlite_sequence"))) {
+      Statement seq = src.prepare(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
+      // Keep the highest number ever given out, so rescued books never reuse a record number.
+      while (e.ok() && seq.step() == Statement::Step::Row) {
+        Statement cur = dst.prepare(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name=?1"));
+        cur.bindText(1, seq.text(0));
+        const qint64 now = cur.step() == Statement::Step::Row ? cur.integer(0) : 0;
+        cur = Statement();
+        Statement del = dst.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?1"));
+        del.bindText(1, seq.text(0));
+        if ((e = del.run())) break;
+        Statement put = dst.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), &e);
+        if (e) break;
+        put.bindText(1, seq.text(0)).bindInt(2, std::max(now, seq.integer(1)));
+        e = put.run();
+      }
+    }
+    if (e.ok()) e = t.commit();
+  }
+  src.close();
+  if (e) {
+    QFile::remove(scratch);
+    return e;
+  }
+  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(scratch);
+    return EngineError::Other(QStringLiteral("cannot replace %1").arg(path));
+  }
+  return {};
+}
+
+}  // namespace notes

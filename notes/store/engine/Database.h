@@ -1,0 +1,151 @@
+#pragma once
+// The database engine layer: a connection to one SQLCipher database file, prepared statements
+// and transactions. Statements are written in the program's own SQL (see Dialect.h) and are
+// translated on the way in. Nothing here throws; failures come back as EngineError.
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include "notes/store/engine/EngineError.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace notes {
+
+// Cipher settings are not stored in an encrypted file; the packed file's header carries them.
+struct CipherSettings {
+  int kdfIter = 64000;
+  int pageSize = 4096;
+  bool operator==(const CipherSettings&) const = default;
+};
+
+enum class OpenMode { Existing, Create };
+
+enum class ColumnType { Null, Integer, Real, Text, Blob };
+
+class Statement {
+ public:
+  enum class Step { Row, Done, Error };
+
+  Statement() = default;
+  ~Statement();
+  Statement(Statement&& other) noexcept;
+  Statement& operator=(Statement&& other) noexcept;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  bool isValid() const { return stmt_ != nullptr; }
+
+  // Parameters are numbered from 1. A null QVariant binds NULL, QByteArray a blob, QString text.
+  Statement& bind(int index, const QVariant& value);
+  Statement& bindText(int index, const QString& value);
+  Statement& bindBlob(int index, const QByteArray& value);  // an empty array binds NULL
+  Statement& bindInt(int index, qint64 value);
+  Statement& bindNull(int index);
+
+  Step step();
+  // Runs to the end; for an action statement this is all there is to do.
+  EngineError run();
+  EngineError error() const { return error_; }
+  void reset();  // keeps the bindings
+
+  int columnCount() const;
+  QString columnName(int column) const;
+  int columnIndex(const QString& name) const;  // without regard to case; -1 when absent
+  QString declaredType(int column) const;
+  ColumnType type(int column) const;
+  bool isNull(int column) const;
+  QString text(int column) const;  // NULL reads as empty
+  QByteArray blob(int column) const;
+  qint64 integer(int column) const;
+  double real(int column) const;
+  QVariant value(int column) const;
+
+ private:
+  friend class Database;
+  Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* stmt_ = nullptr;
+  EngineError error_;
+};
+
+class Database {
+ public:
+  Database() = default;
+  ~Database();
+  Database(Database&& other) noexcept;
+  Database& operator=(Database&& other) noexcept;
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  // Opens (or with OpenMode::Create makes) the database at path. A non-empty password is given
+  // to the engine as the key right after opening; then the cipher settings are applied and a
+  // probe read tells a wrong key (3031) from a foreign or damaged file. A plain database
+  // opened with a password opens plain, as it always did. Any previous connection is closed.
+  EngineError open(const QString& path, const QString& password = {}, OpenMode mode = OpenMode::Existing,
+                   const CipherSettings& cipher = {});
+  void close();
+  bool isOpen() const { return db_ != nullptr; }
+  const QString& path() const { return path_; }
+  bool encrypted() const { return encrypted_; }
+  const CipherSettings& cipher() const { return cipher_; }
+
+  // One statement in the program's dialect (translated), ready to bind and step.
+  Statement prepare(const QString& sql, EngineError* error = nullptr);
+  // Runs one action statement; changedRows receives the number of rows it changed.
+  EngineError execute(const QString& sql, int* changedRows = nullptr);
+  // Runs several statements of plain SQLite (no translation), e.g. a schema.
+  EngineError executeScript(const QString& sql);
+
+  qint64 lastInsertId() const;
+  bool hasTable(const QString& name);
+
+  // Writes a compacted copy of the whole database to destination (replaced if it exists),
+  // encrypted with password, or plain for an empty one. The open connection stays usable.
+  EngineError compactInto(const QString& destination, const QString& password);
+  // Sets a new password on this database (empty: removes protection), keeping every row. The
+  // file is rewritten beside itself and swapped in; on failure the old file and key remain.
+  EngineError changePassword(const QString& newPassword);
+
+  // Makes a running statement stop with 3426 (callable from a progress handler).
+  void interrupt();
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  EngineError openOnce(const QString& path, const QString& password, OpenMode mode);
+  void applyCipherDefaults();
+  sqlite3* db_ = nullptr;
+  QString path_;
+  bool encrypted_ = false;
+  CipherSettings cipher_;
+};
+
+// Rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool isActive() const { return active_; }
+  EngineError error() const { return error_; }
+  EngineError commit();
+  void rollback();
+
+ private:
+  Database& db_;
+  bool active_ = false;
+  EngineError error_;
+};
+
+// Rescues what can still be read from a damaged database into a fresh file and puts it in place
+// of the old one (with the same password). Fails when not even the schema can be read.
+EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher = {});
+
+// True when the file starts like a plain (unencrypted) SQLite database.
+bool IsPlainDatabaseFile(const QString& path);
+
+}  // namespace notes

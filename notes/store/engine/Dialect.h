@@ -1,0 +1,25 @@
+#pragma once
+// The SQL the program has always written: bracketed identifiers ([F01]), Not(...), "&" joining
+// texts, like-patterns with "*", "?", "#" and bracketed character lists, and text that compares
+// without regard to letter case. SQLite understands most of it as it is; this file holds the
+// parts it does not.
+
+#include <QString>
+#include <QStringView>
+
+namespace notes {
+
+// Rewrites the parts of a statement SQLite reads differently: "&" becomes "||" and a
+// double-quoted literal becomes a single-quoted one. Text inside string literals and
+// bracketed identifiers is left untouched.
+QString TranslateDialect(const QString& sql);
+
+// The old engine's like: "*" any run, "?" one character, "#" one digit, "[abc]", "[a-z]" and
+// "[!abc]" one character of (not of) the list; "[[]" and "[]]" match a bracket. Letter case
+// is ignored, also outside ASCII. escape (0 for none) makes the next pattern character literal.
+bool DialectLike(QStringView text, QStringView pattern, char32_t escape = 0);
+
+// Text order without regard to letter case (Unicode case folding); the NOCASE collation.
+int CompareNoCase(QStringView a, QStringView b);
+
+}  // namespace notes

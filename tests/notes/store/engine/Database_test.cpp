@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "notes/store/engine/Database.h"
+#include "notes/store/engine/RecordSet.h"
+
+namespace notes {
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+  // A small table in the shape of the address book's: text compared without regard to case.
+  void makePeople(Database& db) {
+    ASSERT_TRUE(db.executeScript(QStringLiteral(
+                                     "CREATE TABLE people (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                     " name TEXT COLLATE NOCASE DEFAULT '', nick TEXT COLLATE NOCASE DEFAULT '',"
+                                     " photo BLOB);"))
+                    .ok());
+    const char* rows[][2] = {{"王小明", "小明"}, {"wang li", ""}, {"École Dupont", "Éc"},
+                             {"O'Neil", "Tip"},  {"a[1]", ""},   {"Zhang", "zz"}};
+    for (auto& r : rows) {
+      Statement st = db.prepare(QStringLiteral("INSERT INTO people (name, nick) VALUES (?1, ?2)"));
+      st.bindText(1, QString::fromUtf8(r[0])).bindText(2, QString::fromUtf8(r[1]));
+      ASSERT_TRUE(st.run().ok());
+    }
+  }
+
+  QStringList names(Database& db, const QString& sql) {
+    QStringList out;
+    EngineError e;
+    Statement st = db.prepare(sql, &e);
+    EXPECT_TRUE(e.ok()) << sql.toStdString() << ": " << e.text.toStdString();
+    while (st.step() == Statement::Step::Row) out << st.text(0);
+    return out;
+  }
+};
+
+TEST_F(DatabaseTest, RunsTheProgramsDialectUnchanged) {
+  Database db;
+  ASSERT_TRUE(db.open(path("d.db"), {}, OpenMode::Create).ok());
+  makePeople(db);
+  struct Case {
+    const char* where;
+    QStringList expected;
+  } cases[] = {
+      {"[name]='WANG LI'", {QStringLiteral("wang li")}},
+      {"[name]='école dupont'", {QStringLiteral("École Dupont")}},
+      {"[name]='王小明'", {QStringLiteral("王小明")}},
+      {"[name] like 'WANG*'", {QStringLiteral("wang li")}},
+      {"[name] like '*小?'", {QStringLiteral("王小明")}},
+      {"[name] like 'éc*'", {QStringLiteral("École Dupont")}},
+      {"[name]='O''Neil'", {QStringLiteral("O'Neil")}},
+      {"[name] like 'a[[]1[]]'", {QStringLiteral("a[1]")}},
+      {"[name] & '[' & [nick] & ']' = '王小明[小明]'", {QStringLiteral("王小明")}},
+      {"Not([name] like '*a*') and [nick]<>''", {QStringLiteral("王小明"), QStringLiteral("École Dupont"),
+                                                   QStringLiteral("O'Neil")}},
+  };
+  for (const Case& c : cases) {
+    const QString sql = QStringLiteral("select [name] from [people] where %1 order by [id]").arg(QString::fromUtf8(c.where));
+    EXPECT_EQ(names(db, sql), c.expected) << c.where;
+  }
+  // Sorting by a text column ignores case too.
+  EXPECT_EQ(names(db, QStringLiteral("select name from people where name like '[wz]*' order by name")),
+            (QStringList{QStringLiteral("wang li"), QStringLiteral("Zhang")}));
+}
+
+TEST_F(DatabaseTest, ExecuteCountsChangedRowsAndRunsOneStatementOnly) {
+  Database db;
+  ASSERT_TRUE(db.open(path("d.db"), {}, OpenMode::Create).ok());
+  makePeople(db);
+  int changed = -1;
+  ASSERT_TRUE(db.execute(QStringLiteral("UPDATE people SET [nick]='x' & [nick] where [name] like '*a*'"), &changed).ok());
+  EXPECT_EQ(changed, 3);  // "wang li", "a[1]", "Zhang"
+  const EngineError e = db.execute(QStringLiteral("UPDATE people SET nick='' ; DROP TABLE people"), &changed);
+  EXPECT_FALSE(e.ok());
+  EXPECT_TRUE(db.hasTable(QStringLiteral("people")));
+  EXPECT_EQ(db.execute(QStringLiteral("select * from nowhere")).number, kEngineNoTable);
+}
+
+TEST_F(DatabaseTest, PasswordsAndForeignFilesGiveTheirNumbers) {
+  const QString p = path("secret.db");
+  {
+    Database db;
+    ASSERT_TRUE(db.open(p, QStringLiteral("pa'ss;word"), OpenMode::Create).ok());
+    makePeople(db);
+    EXPECT_TRUE(db.encrypted());
+  }
+  Database db;
+  EXPECT_EQ(db.open(p, {}).number, kEngineBadPassword);
+  EXPECT_EQ(db.open(p, QStringLiteral("PA'SS;WORD")).number, kEngineBadPassword);
+  ASSERT_TRUE(db.open(p, QStringLiteral("pa'ss;word")).ok());
+  EXPECT_EQ(names(db, QStringLiteral("select count(*) from people")), QStringList{QStringLiteral("6")});
+  db.close();
+
+  // A plain database given a password opens plain.
+  {
+    Database plain;
+    ASSERT_TRUE(plain.open(path("plain.db"), {}, OpenMode::Create).ok());
+    makePeople(plain);
+  }
+  ASSERT_TRUE(db.open(path("plain.db"), QStringLiteral("whatever")).ok());
+  EXPECT_FALSE(db.encrypted());
+  db.close();
+
+  // A file with the SQLite signature but nothing sensible behind it.
+  QFile f(path("bad.db"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray("SQLite format 3\0", 16) + QByteArray(2000, '\x7f'));
+  f.close();
+  EXPECT_EQ(db.open(path("bad.db"), {}).number, kEngineUnknownFormat);
+  EXPECT_EQ(db.open(path("missing.db"), {}).number, kEngineOther);
+}
+
+TEST_F(DatabaseTest, CompactIntoAndChangePasswordKeepTheRows) {
+  Database db;
+  ASSERT_TRUE(db.open(path("w.db"), {}, OpenMode::Create).ok());
+  makePeople(db);
+  ASSERT_TRUE(db.executeScript(QStringLiteral("PRAGMA user_version = 7")).ok());
+
+  ASSERT_TRUE(db.compactInto(path("c.db"), QStringLiteral("k1")).ok());
+  Database c;
+  EXPECT_EQ(c.open(path("c.db"), {}).number, kEngineBadPassword);
+  ASSERT_TRUE(c.open(path("c.db"), QStringLiteral("k1")).ok());
+  EXPECT_EQ(names(c, QStringLiteral("select name from people where id=1")), QStringList{QStringLiteral("王小明")});
+  EXPECT_EQ(names(c, QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("7")});
+  c.close();
+
+  // Adding, changing and removing a password on the open database.
+  for (const QString& pw : {QStringLiteral("first"), QStringLiteral("second"), QString()}) {
+    const EngineError e = db.changePassword(pw);
+    ASSERT_TRUE(e.ok()) << pw.toStdString() << ": " << e.text.toStdString();
+    EXPECT_EQ(db.encrypted(), !pw.isEmpty());
+    EXPECT_EQ(names(db, QStringLiteral("select count(*) from people")), QStringList{QStringLiteral("6")});
+    Database again;
+    ASSERT_TRUE(again.open(path("w.db"), pw).ok());
+    if (!pw.isEmpty()) {
+      EXPECT_EQ(again.open(path("w.db"), {}).number, kEngineBadPassword);
+    }
+  }
+  EXPECT_TRUE(IsPlainDatabaseFile(path("w.db")));
+}
+
+TEST_F(DatabaseTest, RepairRescuesTheReadableRows) {
+  const QString p = path("damaged.db");
+  {
+    Database db;
+    ASSERT_TRUE(db.open(p, QStringLiteral("pw"), OpenMode::Create).ok());
+    ASSERT_TRUE(db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);")).ok());
+    Transaction tr(db);
+    for (int i = 0; i < 3000; ++i) {
+      Statement st = db.prepare(QStringLiteral("INSERT INTO t (v) VALUES (?1)"));
+      st.bindText(1, QStringLiteral("row %1 ").arg(i).repeated(8));
+      ASSERT_TRUE(st.run().ok());
+    }
+    ASSERT_TRUE(tr.commit().ok());
+  }
+  // Spoil one page in the middle of the table.
+  QFile f(p);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  const qint64 pages = f.size() / 4096;
+  f.seek((pages / 2) * 4096 + 100);
+  f.write(QByteArray(3000, '\x55'));
+  f.close();
+
+  Database db;
+  ASSERT_TRUE(db.open(p, QStringLiteral("pw")).ok());  // the first page is still fine
+  EXPECT_EQ(db.execute(QStringLiteral("select count(*) from t")).number, kEngineDamaged);
+  db.close();
+
+  ASSERT_TRUE(RepairDatabase(p, QStringLiteral("pw")).ok());
+  ASSERT_TRUE(db.open(p, QStringLiteral("pw")).ok());
+  const QStringList count = names(db, QStringLiteral("select count(*) from t"));
+  ASSERT_EQ(count.size(), 1);
+  EXPECT_GT(count[0].toInt(), 2500);
+  EXPECT_LT(count[0].toInt(), 3000);
+  // Numbering goes on after the highest number ever given out.
+  ASSERT_TRUE(db.execute(QStringLiteral("insert into t (v) values ('new')")).ok());
+  EXPECT_EQ(db.lastInsertId(), 3001);
+}
+
+TEST_F(DatabaseTest, RecordSetWalksFindsAndEdits) {
+  Database db;
+  ASSERT_TRUE(db.open(path("r.db"), {}, OpenMode::Create).ok());
+  makePeople(db);
+
+  RecordSet rs;
+  ASSERT_TRUE(rs.open(db, QStringLiteral("select * from [people] where [nick]<>'' order by [id] desc")).ok());
+  ASSERT_TRUE(rs.isEditable());
+  EXPECT_EQ(rs.rowCount(), 4);
+  QStringList walked;
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) walked << rs.text(QStringLiteral("NAME"));
+  EXPECT_EQ(walked, (QStringList{QStringLiteral("Zhang"), QStringLiteral("O'Neil"), QStringLiteral("École Dupont"),
+                                 QStringLiteral("王小明")}));
+
+  ASSERT_TRUE(rs.findFirst(QStringLiteral("[id]=3")).ok());
+  EXPECT_FALSE(rs.noMatch());
+  EXPECT_EQ(rs.text(QStringLiteral("name")), QStringLiteral("École Dupont"));
+  ASSERT_TRUE(rs.findFirst(QStringLiteral("[id]=2")).ok());  // in the table, not in this set
+  EXPECT_TRUE(rs.noMatch());
+  EXPECT_EQ(rs.text(QStringLiteral("name")), QStringLiteral("École Dupont"));
+
+  ASSERT_TRUE(rs.edit().ok());
+  ASSERT_TRUE(rs.setValue(QStringLiteral("nick"), QStringLiteral("Eco")).ok());
+  ASSERT_TRUE(rs.setValue(QStringLiteral("photo"), QByteArray("\xff\xd8\xff", 3)).ok());
+  ASSERT_TRUE(rs.update().ok());
+  EXPECT_EQ(rs.text(QStringLiteral("nick")), QStringLiteral("Eco"));
+  EXPECT_EQ(rs.blob(QStringLiteral("photo")), QByteArray("\xff\xd8\xff", 3));
+  EXPECT_FALSE(rs.setValue(QStringLiteral("nosuch"), 1).ok());
+
+  rs.addNew();
+  rs.setValue(QStringLiteral("name"), QStringLiteral("新人"));
+  ASSERT_TRUE(rs.update().ok());
+  EXPECT_EQ(rs.lastAddedKey(), 7);
+  EXPECT_EQ(rs.rowCount(), 5);
+
+  ASSERT_TRUE(rs.deleteCurrent().ok());  // École Dupont
+  EXPECT_EQ(rs.text(QStringLiteral("name")), QStringLiteral("王小明"));
+  EXPECT_EQ(names(db, QStringLiteral("select count(*) from people")), QStringList{QStringLiteral("6")});
+
+  // Any other query gives a read-only set of its rows.
+  RecordSet ro;
+  ASSERT_TRUE(ro.open(db, QStringLiteral("select name, length(name) as n from people where id<3 order by id")).ok());
+  EXPECT_FALSE(ro.isEditable());
+  EXPECT_EQ(ro.rowCount(), 2);
+  EXPECT_EQ(ro.value(QStringLiteral("n")).toInt(), 3);
+  EXPECT_FALSE(ro.edit().ok());
+  EXPECT_EQ(ro.open(db, QStringLiteral("nowhere")).number, kEngineNoTable);
+}
+
+}  // namespace
+}  // namespace notes

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "notes/store/engine/Dialect.h"
+
+namespace notes {
+namespace {
+
+TEST(TranslateDialect, JoinsTextOutsideLiteralsAndNames) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"UPDATE txl SET [F01]='Mr. ' & [F01]", "UPDATE txl SET [F01]='Mr. '  ||  [F01]"},
+      {"select * from txl where [F03]='Tom & Jerry'", "select * from txl where [F03]='Tom & Jerry'"},
+      {"select 'it''s & ok' & [F01]", "select 'it''s & ok'  ||  [F01]"},
+      {"select [a&b] from t", "select [a&b] from t"},
+      {"select * from t where x=\"O'Neil\"", "select * from t where x='O''Neil'"},
+      {"select \"say \"\"hi\"\"\"", "select 'say \"hi\"'"},
+      {"select 'unterminated & ", "select 'unterminated & "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TranslateDialect(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+  }
+}
+
+TEST(DialectLike, WildcardsListsAndCase) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"Wang Li", "wang*", true},
+      {"wang", "WANG", true},
+      {"wangli", "wang", false},  // no wildcard is added
+      {"王小明", "王*", true},
+      {"王小明", "*小*", true},
+      {"王小明", "王?明", true},
+      {"王小明", "李*", false},
+      {"École", "école", true},
+      {"ÉCOLE", "*col?", true},
+      {"straße", "STRASSE", false},  // simple case folding only: one character is one character
+      {"a[1]", "a[[]1[]]", true},
+      {"a1", "a[[]1[]]", false},
+      {"a([)b", "a([[])b", true},
+      {"x5", "x#", true},
+      {"xa", "x#", false},
+      {"b", "[a-c]", true},
+      {"B", "[a-c]", true},
+      {"d", "[a-c]", false},
+      {"d", "[!a-c]", true},
+      {"b", "[!a-c]", false},
+      {"a*c", "a[*]c", true},
+      {"abc", "a[*]c", false},
+      {"?", "[?]", true},
+      {"", "*", true},
+      {"", "?", false},
+      {"abcabd", "*abd", true},
+      {"13800138000", "13800*", true},
+      {"a[b", "a[b", true},  // an unclosed list is a plain bracket
+      {"100%", "100%", true},
+      {"1000", "100%", false},  // "%" and "_" are ordinary characters here
+      {"😀x", "?x", true},      // one character even outside the basic plane
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DialectLike(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.match)
+        << c.text << " like " << c.pattern;
+  }
+}
+
+TEST(DialectLike, EscapeMakesTheNextCharacterLiteral) {
+  EXPECT_TRUE(DialectLike(u"a*b", u"a\\*b", U'\\'));
+  EXPECT_FALSE(DialectLike(u"axb", u"a\\*b", U'\\'));
+}
+
+TEST(CompareNoCase, IgnoresCaseBeyondAscii) {
+  EXPECT_EQ(CompareNoCase(u"ÉCOLE", u"école"), 0);
+  EXPECT_EQ(CompareNoCase(u"Zhang", u"zhang"), 0);
+  EXPECT_LT(CompareNoCase(u"apple", u"Banana"), 0);
+  EXPECT_NE(CompareNoCase(u"张", u"章"), 0);
+}
+
+}  // namespace
+}  // namespace notes
