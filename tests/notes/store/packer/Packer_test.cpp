@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "notes/store/packer/Packer.h"
+
+namespace notes {
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// Compressible but not trivially so, and larger than one read chunk.
+QByteArray sampleBytes(int size) {
+  QRandomGenerator gen(7);
+  QByteArray b;
+  b.reserve(size);
+  while (b.size() < size) {
+    b += "Contact " + QByteArray::number(gen.bounded(100000)) + " 王小明 13800138000;";
+    if (gen.bounded(10) == 0) b += QByteArray(64, char(gen.bounded(256)));
+  }
+  b.resize(size);
+  return b;
+}
+
+class PackerTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(PackerTest, RoundTripKeepsBytesHeaderAndReportsProgress) {
+  const QByteArray data = sampleBytes(3 << 20);
+  writeAll(path("book.db"), data);
+  PackHeader h;
+  h.encrypted = true;
+  h.kdfIter = 12345;
+  h.cipherPageSize = 8192;
+  std::vector<int> seen;
+  PackResult r = CompFile(path("book.Kp3"), path("book.db"), 9, h, [&](int p) { seen.push_back(p); });
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), 0);
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LT(QFile(path("book.Kp3")).size(), data.size() / 2);
+
+  seen.clear();
+  r = DecompFile(path("out.db"), path("book.Kp3"), [&](int p) { seen.push_back(p); });
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(readAll(path("out.db")), data);
+  EXPECT_TRUE(r.header.encrypted);
+  EXPECT_EQ(r.header.kdfIter, 12345u);
+  EXPECT_EQ(r.header.cipherPageSize, 8192u);
+  EXPECT_EQ(r.header.unpackedSize, uint64_t(data.size()));
+  EXPECT_EQ(seen.back(), 100);
+
+  // Empty input packs and unpacks as well.
+  writeAll(path("empty.db"), {});
+  ASSERT_TRUE(CompFile(path("empty.Kp3"), path("empty.db"), 9, {}).ok);
+  ASSERT_TRUE(DecompFile(path("empty.out"), path("empty.Kp3")).ok);
+  EXPECT_EQ(QFile(path("empty.out")).size(), 0);
+}
+
+TEST_F(PackerTest, StandardZstdReadsTheDataFile) {
+  const QString zstd = QStandardPaths::findExecutable(QStringLiteral("zstd"));
+  if (zstd.isEmpty()) GTEST_SKIP() << "zstd not installed";
+  const QByteArray data = sampleBytes(200000);
+  writeAll(path("book.db"), data);
+  ASSERT_TRUE(CompFile(path("book.Kp3"), path("book.db"), 9, {}).ok);
+  QProcess p;
+  p.start(zstd, {QStringLiteral("-d"), QStringLiteral("-q"), QStringLiteral("-c"), path("book.Kp3")});
+  ASSERT_TRUE(p.waitForFinished(20000));
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(p.readAllStandardOutput(), data);
+}
+
+TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
+  const QByteArray data = sampleBytes(300000);
+  writeAll(path("book.db"), data);
+  ASSERT_TRUE(CompFile(path("book.Kp3"), path("book.db"), 9, {}).ok);
+  const QByteArray packed = readAll(path("book.Kp3"));
+
+  QByteArray flipped = packed;
+  flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
+  QByteArray plainZstd;  // a zstd frame without our header
+  plainZstd = packed.mid(36);
+
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"empty", {}},
+      {"header only", packed.left(36)},
+      {"cut in the header", packed.left(20)},
+      {"cut in the middle", packed.left(packed.size() / 2)},
+      {"last byte missing", packed.left(packed.size() - 1)},
+      {"flipped byte", flipped},
+      {"trailing data", packed + "tail"},
+      {"two frames", packed + packed.mid(36)},
+      {"foreign text", QByteArray("just a text file\n").repeated(100)},
+      {"plain zstd", plainZstd},
+  };
+  for (const Case& c : cases) {
+    writeAll(path("bad.Kp3"), c.bytes);
+    writeAll(path("out.db"), "stale content from before");
+    const PackResult r = DecompFile(path("out.db"), path("bad.Kp3"));
+    EXPECT_FALSE(r.ok) << c.name;
+    EXPECT_FALSE(r.error.isEmpty()) << c.name;
+    EXPECT_LT(QFile(path("out.db")).size(), 2) << c.name;
+  }
+  EXPECT_FALSE(DecompFile(path("out.db"), path("missing.Kp3")).ok);
+}
+
+TEST_F(PackerTest, FailedPackLeavesTheOldFileAlone) {
+  writeAll(path("old.Kp3"), "the old book");
+  // Missing input.
+  EXPECT_FALSE(CompFile(path("old.Kp3"), path("missing.db"), 9, {}).ok);
+  EXPECT_EQ(readAll(path("old.Kp3")), QByteArray("the old book"));
+  // A folder that cannot be written.
+  writeAll(path("in.db"), sampleBytes(1000));
+  const PackResult r = CompFile(path("no/such/folder/x.Kp3"), path("in.db"), 9, {});
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.error.isEmpty());
+}
+
+}  // namespace
+}  // namespace notes
