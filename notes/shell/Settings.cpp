@@ -20,6 +20,16 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+// Only ASCII blanks surround names and values: an ideographic space (U+3000) at the start of a
+// language-file text is part of it.
+QString blanks(const QString& s) {
+  auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\f') || c == QLatin1Char('\v'); };
+  qsizetype b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  return s.mid(b, e - b);
+}
+
 bool isUtf8File(const QByteArray& bytes) {
   return IsValidUtf8(bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : bytes);
 }
@@ -35,11 +45,11 @@ QString decodeLine(const QByteArray& line, bool utf8) {
 std::optional<QString> sectionName(const QString& trimmed) {
   if (!trimmed.startsWith(QLatin1Char('['))) return std::nullopt;
   qsizetype close = trimmed.indexOf(QLatin1Char(']'));
-  return (close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1)).trimmed();
+  return blanks(close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1));
 }
 
 QString lookupKey(const QString& section, const QString& key) {
-  return section.trimmed().toCaseFolded() + QLatin1Char('\n') + key.trimmed().toCaseFolded();
+  return blanks(section).toCaseFolded() + QLatin1Char('\n') + blanks(key).toCaseFolded();
 }
 
 // Every key of a file, folded names to value; the first of equal names wins, as the old reader's
@@ -51,7 +61,7 @@ ParsedIni parse(const QByteArray& bytes) {
   const bool utf8 = isUtf8File(bytes);
   std::optional<QString> section;
   for (const QByteArray& raw : bytes.split('\n')) {
-    const QString line = decodeLine(raw, utf8).trimmed();
+    const QString line = blanks(decodeLine(raw, utf8));
     if (auto name = sectionName(line)) {
       section = name;
       continue;
@@ -59,7 +69,7 @@ ParsedIni parse(const QByteArray& bytes) {
     qsizetype eq = line.indexOf(QLatin1Char('='));
     if (!section || eq <= 0) continue;
     const QString k = lookupKey(*section, line.left(eq));
-    if (!keys.contains(k)) keys.insert(k, line.mid(eq + 1).trimmed());
+    if (!keys.contains(k)) keys.insert(k, blanks(line.mid(eq + 1)));
   }
   return keys;
 }
@@ -111,20 +121,15 @@ QString ReadIniKey(const QString& section, const QString& key, const QString& de
   return keys ? valueOf(*keys, section, key, def) : def;
 }
 
-QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& value) {
-  QString clean = value;
-  clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-  const QString sec = section.trimmed();
-  const QString k = key.trimmed();
+namespace {
 
-  QByteArray raw = fileBytes;
-  bool utf8 = raw.isEmpty() || isUtf8File(raw);
-  // A legacy file stays legacy unless the new text has characters the code page lacks; then the
-  // whole file moves to UTF-8 so nothing is lost (a mix of both would be unreadable).
-  if (!utf8 && !(legacyCanHold(clean) && legacyCanHold(sec) && legacyCanHold(k))) {
-    raw = FromLegacy(raw).toUtf8();
-    utf8 = true;
-  }
+// No line could hold such a name.
+bool validNames(const QString& sec, const QString& k) {
+  return !sec.isEmpty() && !k.isEmpty() && !k.contains(QLatin1Char('=')) && !sec.contains(QLatin1Char(']')) &&
+         !k.startsWith(QLatin1Char('[')) && !(sec + k).contains(QLatin1Char('\n')) && !(sec + k).contains(QLatin1Char('\r'));
+}
+
+QByteArray withKey(const QByteArray& raw, bool utf8, const QString& sec, const QString& k, const QString& clean) {
   auto encode = [utf8](const QString& s) { return utf8 ? s.toUtf8() : ToLegacy(s); };
 
   QList<QByteArray> lines;  // each with its own line end, so untouched lines keep their bytes
@@ -146,7 +151,7 @@ QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const
   const QString foldedSec = sec.toCaseFolded();
   const QString foldedKey = k.toCaseFolded();
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = decodeLine(lines[i].endsWith('\n') ? lines[i].chopped(1) : lines[i], utf8).trimmed();
+    const QString line = blanks(decodeLine(lines[i].endsWith('\n') ? lines[i].chopped(1) : lines[i], utf8));
     if (auto name = sectionName(line)) {
       if (inSection) break;  // only the first section of that name counts
       inSection = name->toCaseFolded() == foldedSec;
@@ -156,8 +161,8 @@ QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const
     if (!inSection) continue;
     if (!line.isEmpty()) lastInSection = i;
     qsizetype eq = line.indexOf(QLatin1Char('='));
-    if (eq > 0 && line.left(eq).trimmed().toCaseFolded() == foldedKey) {
-      const QString spelling = line.left(eq).trimmed();
+    if (eq > 0 && blanks(line.left(eq)).toCaseFolded() == foldedKey) {
+      const QString spelling = blanks(line.left(eq));
       lines[i] = encode(spelling + QLatin1Char('=') + clean) + lineEnd(lines[i]);
       return lines.join();
     }
@@ -168,11 +173,33 @@ QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const
     lines.insert(lastInSection + 1, encode(k + QLatin1Char('=') + clean) + eol);
     return lines.join();
   }
-  if (!raw.isEmpty() && !raw.endsWith('\n')) raw += eol;
-  return raw + encode(QLatin1Char('[') + sec + QLatin1Char(']')) + eol + encode(k + QLatin1Char('=') + clean) + eol;
+  QByteArray out = raw;
+  if (!out.isEmpty() && !out.endsWith('\n')) out += eol;
+  return out + encode(QLatin1Char('[') + sec + QLatin1Char(']')) + eol + encode(k + QLatin1Char('=') + clean) + eol;
+}
+
+}  // namespace
+
+QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& value) {
+  QString clean = value;
+  clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+  const QString sec = blanks(section);
+  const QString k = blanks(key);
+  if (!validNames(sec, k)) return fileBytes;
+  if (fileBytes.isEmpty() || isUtf8File(fileBytes)) return withKey(fileBytes, true, sec, k, clean);
+  // A legacy file stays legacy unless the new text has characters the code page lacks; then the
+  // whole file moves to UTF-8 so nothing is lost (a mix of both would be unreadable).
+  const QByteArray asUtf8 = FromLegacy(fileBytes).toUtf8();
+  if (!(legacyCanHold(clean) && legacyCanHold(sec) && legacyCanHold(k))) return withKey(asUtf8, true, sec, k, clean);
+  QByteArray out = withKey(fileBytes, false, sec, k, clean);
+  // When the replaced line held the file's only non-UTF-8 bytes, the rest would now be read as
+  // UTF-8 and garbled: then the whole file moves to UTF-8 as well.
+  if (isUtf8File(out) && FromLegacy(out) != QString::fromUtf8(out)) out = withKey(asUtf8, true, sec, k, clean);
+  return out;
 }
 
 bool WriteIniKey(const QString& section, const QString& key, const QString& value, const QString& path) {
+  if (!validNames(blanks(section), blanks(key))) return false;
   QByteArray bytes;
   if (QFileInfo(path).exists()) {
     QFile in(path);

@@ -45,7 +45,7 @@ TEST_F(LanguageFile, AFileOverridesByNumberAndEmptyValuesKeepTheBuiltInText) {
   writeLanguage("English.LNG",
                 "[System]\nLanguage=English\n[Messages]\n12001=File %1 not found\n[Captions]\n11011=\n11001=OK\n"
                 "[Menu]\n20101=&File\n20102=\n[Dialogs]\n13003=Bitmaps (*.bmp)|*.bmp\n"
-                "[Captions]\n10000=never\n");
+                "[Captions]\n10000=never\n11061=\xe3\x80\x80\xe3\x80\x80Map the fields. \n");
   App().settings.LanguageFile = "english.lng";  // the name ignores letter case
   struct Case {
     int number;
@@ -56,6 +56,7 @@ TEST_F(LanguageFile, AFileOverridesByNumberAndEmptyValuesKeepTheBuiltInText) {
       {11002, "取消(&C)"},  // missing key: built-in entry
       {13003, "Bitmaps (*.bmp)|*.bmp"},
       {12006, "内部错误，请向%1反映！"},
+      {11061, "\u3000\u3000Map the fields."},  // ideographic spaces are text, ASCII blanks are not
   };
   for (const Case& c : cases) EXPECT_EQ(GetText(c.number).toStdString(), c.expected) << c.number;
   EXPECT_EQ(GetText(12001, "a.Kp3"), "File a.Kp3 not found");

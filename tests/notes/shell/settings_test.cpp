@@ -95,6 +95,8 @@ TEST_F(SettingsFile, WritingCreatesFileAndFolderAndCannotInjectKeys) {
   ASSERT_TRUE(WriteIniKey("Default", "DefaultOpenFile", "/x.Kp3\n[Default]\nFont=Evil", p));
   EXPECT_EQ(readAll(p), "[Default]\nDefaultOpenFile=/x.Kp3 [Default] Font=Evil\n");
   EXPECT_EQ(ReadIniKey("Default", "Font", "none", p), "none");
+  EXPECT_FALSE(WriteIniKey("Default", "a=b", "1", p));  // no line could hold that key
+  EXPECT_FALSE(WriteIniKey("", "a", "1", p));
   // A last line without a line end gets one before a key is added after it.
   writeAll(path(), "[A]\nx=1");
   ASSERT_TRUE(WriteIniKey("A", "y", "2", path()));
@@ -114,6 +116,12 @@ TEST_F(SettingsFile, AFileThatIsNotUtf8IsReadAndWrittenInTheLegacyCodePage) {
   EXPECT_TRUE(IsValidUtf8(readAll(path())));
   EXPECT_EQ(ReadIniKey("Default", "Font", {}, path()), "Noto Sans 한국어");
   EXPECT_EQ(ReadIniKey("Default", "DefaultOpenFile", {}, path()), "D:\\通讯录.Kp3");
+  // When the rewritten line held the only bytes that are not UTF-8, the rest ("茅" in GBK reads
+  // as "é" in UTF-8) must not change meaning.
+  writeAll(path("flip.ini"), ToLegacy(QStringLiteral("[S]\nB=茅\nA=")) + "\xff\n");
+  ASSERT_TRUE(WriteIniKey("S", "A", "x", path("flip.ini")));
+  EXPECT_EQ(ReadIniKey("S", "B", {}, path("flip.ini")), "茅");
+  EXPECT_EQ(ReadIniKey("S", "A", {}, path("flip.ini")), "x");
   // A UTF-8 file with a byte-order mark.
   writeAll(path("bom.ini"), "\xEF\xBB\xBF[Default]\nFont=WenQuanYi Micro Hei\n");
   EXPECT_EQ(ReadIniKey("Default", "Font", {}, path("bom.ini")), "WenQuanYi Micro Hei");
