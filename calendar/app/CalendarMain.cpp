@@ -1,15 +1,37 @@
 #include "calendar/app/CalendarMain.h"
 
 #include <QApplication>
-#include <QWidget>
+#include <QFont>
+
+#include "calendar/app/CalendarApp.h"
+#include "calendar/app/SingleInstance.h"
 
 namespace calendar {
 
 int RunCalendar(int argc, char** argv) {
   QApplication app(argc, argv);
-  QWidget w;
-  w.setWindowTitle(QStringLiteral("Orvik Calendar"));
-  w.show();
+  QApplication::setApplicationName(QStringLiteral("calendar"));
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  bool hidden = false;
+  for (const QString& arg : QApplication::arguments().mid(1))
+    if (arg == QLatin1String(kHiddenSwitch)) hidden = true;
+
+  const QString name = DefaultServerName();
+  StartupLock lock(name);
+  // A running calendar shows itself; this start ends whether or not it answered.
+  if (SendCommand(name, QString::fromLatin1(kShowCommand)) != SendResult::NoServer) return 0;
+
+  // The desktop's default font at 9 points for the window and every control.
+  QFont font = QApplication::font();
+  font.setPointSize(9);
+  QApplication::setFont(font);
+
+  CalendarApp calendarApp({hidden, std::nullopt, name});
+  if (!calendarApp.Start()) return 1;
+  lock.Release();
+  QObject::connect(&calendarApp, &CalendarApp::Finished, &app, &QApplication::quit);
+  QObject::connect(&app, &QApplication::aboutToQuit, &calendarApp, &CalendarApp::Shutdown);
   return app.exec();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
 namespace calendar {
+// The calendar program: one instance per user; "--hidden" starts it in the tray only.
 int RunCalendar(int argc, char** argv);
 }

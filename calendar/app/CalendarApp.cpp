@@ -1,0 +1,85 @@
+#include "calendar/app/CalendarApp.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include "calendar/app/CalendarText.h"
+#include "calendar/app/CalendarWindow.h"
+#include "calendar/app/SingleInstance.h"
+#include "calendar/app/Skin.h"
+
+namespace calendar {
+
+QString ScratchFilePath() { return QDir::temp().filePath(QStringLiteral("Calendar.tmp")); }
+
+CalendarApp::CalendarApp(CalendarOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)) {
+  if (options_.serverName.isEmpty()) options_.serverName = DefaultServerName();
+  trayAvailable_ = options_.trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+CalendarApp::~CalendarApp() { Shutdown(); }
+
+bool CalendarApp::Start() {
+  server_ = std::make_unique<InstanceServer>(options_.serverName);
+  if (!server_->Listen()) return false;
+
+  window_ = std::make_unique<CalendarWindow>();
+  window_->SetTrayAvailable(trayAvailable_);
+  connect(server_.get(), &InstanceServer::ShowRequested, window_.get(), &CalendarWindow::ShowWindow);
+  connect(window_.get(), &CalendarWindow::Unloaded, this, [this] {
+    Shutdown();
+    emit Finished();
+  });
+
+  buildMenu();
+  tray_ = new QSystemTrayIcon(skin::AppIcon(), this);
+  tray_->setToolTip(CalText(130));
+  tray_->setContextMenu(&menu_);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::DoubleClick) window_->ShowWindow();
+  });
+  if (trayAvailable_) tray_->show();
+
+  // A hidden start without a tray would leave nothing to bring the window back with.
+  if (!options_.startHidden || !trayAvailable_) window_->ShowWindow();
+  return true;
+}
+
+void CalendarApp::buildMenu() {
+  QAction* m0 = menu_.addAction(CalText(129));
+  m0->setObjectName(QStringLiteral("M0"));
+  QAction* m1 = menu_.addAction(CalText(127));
+  m1->setObjectName(QStringLiteral("M1"));
+  QAction* m2 = menu_.addAction(CalText(126));
+  m2->setObjectName(QStringLiteral("M2"));
+  menu_.addSeparator()->setObjectName(QStringLiteral("M3"));
+  QAction* m4 = menu_.addAction(CalText(124));
+  m4->setObjectName(QStringLiteral("M4"));
+  menu_.setDefaultAction(m0);
+  connect(m0, &QAction::triggered, window_.get(), &CalendarWindow::ShowWindow);
+  connect(m1, &QAction::triggered, window_.get(), &CalendarWindow::OpenSearchPanel);
+  connect(m2, &QAction::triggered, this,
+          [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerHomePage))); });
+  connect(m4, &QAction::triggered, window_.get(), &QWidget::close);
+}
+
+bool CalendarApp::TrayVisible() const { return tray_ && tray_->isVisible(); }
+
+void CalendarApp::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  if (tray_) {
+    tray_->hide();
+    delete tray_;
+    tray_ = nullptr;
+  }
+  if (server_) server_->Close();
+  if (window_) window_->hide();
+  QFile::remove(ScratchFilePath());
+}
+
+}  // namespace calendar

@@ -1,0 +1,66 @@
+#pragma once
+// The calendar program around its window: the tray icon and its menu, the single-instance
+// server, and shut-down (tray icon gone, scratch file deleted).
+
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QSystemTrayIcon;
+
+namespace calendar {
+
+class CalendarWindow;
+class InstanceServer;
+
+// The program's own switch for the hidden start (notes starts the calendar with it).
+constexpr const char* kHiddenSwitch = "--hidden";
+
+// The maker's home page behind menu item M(2).
+constexpr const char* kMakerHomePage = "https://orvik.example/";
+
+// The scratch file the calendar removes at shut-down: Calendar.tmp in the user's temporary folder.
+QString ScratchFilePath();
+
+struct CalendarOptions {
+  bool startHidden = false;
+  std::optional<bool> trayAvailable;  // default: ask the platform
+  QString serverName;                 // default: DefaultServerName()
+};
+
+class CalendarApp : public QObject {
+  Q_OBJECT
+ public:
+  explicit CalendarApp(CalendarOptions options, QObject* parent = nullptr);
+  ~CalendarApp() override;
+
+  // Listens for further starts, creates the window and the tray icon, and shows the window
+  // unless started hidden with a tray to come back from. False when the name could not be taken.
+  bool Start();
+  void Shutdown();
+
+  CalendarWindow* Window() const { return window_.get(); }
+  InstanceServer* Server() const { return server_.get(); }
+  QMenu* PopupMenu() { return &menu_; }
+  bool TrayVisible() const;
+
+ signals:
+  void Finished();
+
+ private:
+  void buildMenu();
+
+  CalendarOptions options_;
+  bool trayAvailable_ = false;
+  bool shutDown_ = false;
+  std::unique_ptr<InstanceServer> server_;
+  std::unique_ptr<CalendarWindow> window_;
+  QMenu menu_;  // frm_Menu's menuPopup: M0 show, M1 search, M2 home page, M3 separator, M4 exit
+  QSystemTrayIcon* tray_ = nullptr;
+};
+
+}  // namespace calendar

@@ -1,0 +1,26 @@
+#pragma once
+// The calendar's built-in two-language string table (resources/calendar/strings.txt, ids
+// 101-134). The language follows the system locale: traditional for zh_TW, zh_HK and zh_MO (and
+// the Hant script), simplified otherwise.
+
+#include <QLocale>
+#include <QString>
+
+#include "calendar/lunar/LunarNames.h"
+
+namespace calendar {
+
+LunarLanguage LanguageForLocale(const QLocale& locale);
+
+// The language in use: chosen from the system locale at first use, settable for tests.
+LunarLanguage CurrentLanguage();
+void SetCurrentLanguage(LunarLanguage lang);
+
+// Text of id in the current language (or the one given); empty when there is none.
+QString CalText(int id);
+QString CalText(int id, LunarLanguage lang);
+
+// The i-th character (0-based) of a text made of equal groups, e.g. a weekday name of id 107.
+QString TextGroup(const QString& text, int index, int groupLength);
+
+}  // namespace calendar

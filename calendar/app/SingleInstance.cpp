@@ -1,0 +1,90 @@
+#include "calendar/app/SingleInstance.h"
+
+#include <QDir>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <unistd.h>
+
+namespace calendar {
+
+QString DefaultServerName() {
+  const QString overridden = qEnvironmentVariable("ORVIK_CALENDAR_SERVER");
+  if (!overridden.isEmpty()) return overridden;
+  return QStringLiteral("orvik-calendar-%1").arg(::getuid());
+}
+
+SendResult SendCommand(const QString& serverName, const QString& command, int timeoutMs) {
+  QLocalSocket socket;
+  socket.connectToServer(serverName);
+  if (!socket.waitForConnected(timeoutMs)) return SendResult::NoServer;
+  socket.write(command.toUtf8() + '\n');
+  socket.flush();
+  QByteArray answer;
+  while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs)) answer += socket.readAll();
+  socket.disconnectFromServer();
+  answer = answer.trimmed();
+  if (answer == "OK") return SendResult::Accepted;
+  if (answer == "REFUSED") return SendResult::Refused;
+  return SendResult::NoAnswer;
+}
+
+InstanceServer::InstanceServer(QString serverName, QObject* parent)
+    : QObject(parent), name_(std::move(serverName)) {
+  server_.setSocketOptions(QLocalServer::UserAccessOption);
+  connect(&server_, &QLocalServer::newConnection, this, &InstanceServer::onNewConnection);
+}
+
+InstanceServer::~InstanceServer() { Close(); }
+
+bool InstanceServer::Listen() {
+  if (server_.isListening()) return true;
+  if (server_.listen(name_)) return true;
+  // A killed instance leaves its socket file; nobody answers on it any more.
+  QLocalServer::removeServer(name_);
+  return server_.listen(name_);
+}
+
+void InstanceServer::Close() { server_.close(); }
+
+void InstanceServer::onNewConnection() {
+  while (QLocalSocket* socket = server_.nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+      while (socket->canReadLine()) {
+        const QString command = QString::fromUtf8(socket->readLine()).remove(QLatin1Char('\n'));
+        const bool accepted = command == QLatin1String(kShowCommand);
+        socket->write(accepted ? "OK\n" : "REFUSED\n");
+        socket->flush();
+        emit CommandReceived(command, accepted);
+        if (accepted) emit ShowRequested();
+      }
+      // A client that sends no line break gets nothing; its socket goes with the disconnect.
+      if (socket->bytesAvailable() > 4096) socket->abort();
+    });
+  }
+}
+
+struct StartupLock::Impl {
+  QLockFile file;
+  explicit Impl(const QString& path) : file(path) {}
+};
+
+StartupLock::StartupLock(const QString& serverName)
+    : impl_(new Impl(QDir::isAbsolutePath(serverName)
+                         ? serverName + QStringLiteral(".lock")
+                         : QDir::temp().filePath(serverName + QStringLiteral(".lock")))) {
+  impl_->file.setStaleLockTime(10000);
+  // Without the lock the start goes on: a second window is better than none.
+  impl_->file.tryLock(5000);
+}
+
+StartupLock::~StartupLock() {
+  Release();
+  delete impl_;
+}
+
+void StartupLock::Release() {
+  if (impl_->file.isLocked()) impl_->file.unlock();
+}
+
+}  // namespace calendar
