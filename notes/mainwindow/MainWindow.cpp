@@ -27,6 +27,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
+#include "notes/store/WorkingCopy.h"
 
 namespace notes {
 namespace {
@@ -93,6 +94,7 @@ MainWindow::MainWindow() {
   bar_ = new CommandBar(this);
   connect(bar_, &CommandBar::command, this, [this](int id, const QString& path) { Dispatch(id, path); });
   buildPanel();
+  connectPanel();
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -316,11 +318,6 @@ void MainWindow::SetUiMode(int mode) {
   if (mode == 2) updateContentCommands();
 }
 
-void MainWindow::updateContentCommands() {
-  // Filled in with the record panel: the Internet, e-mail and photo commands follow the content.
-  bar_->action(702)->setEnabled(!photoSrc_.isNull());
-  bar_->action(703)->setEnabled(!photoSrc_.isNull());
-}
 
 void MainWindow::Tick() {
   AppState& app = App();
@@ -359,35 +356,6 @@ void MainWindow::FitPhoto() {
   photoTag_->show();
 }
 
-void MainWindow::Dispatch(int id, const QString& path) {
-  switch (id) {
-    case 202:
-      OpenFile(QString());
-      break;
-    case 209:
-      close();
-      break;
-    case kRecentFileId:
-      OpenFile(path);
-      break;
-    default:
-      break;  // identifiers without an action fall through
-  }
-}
 
-void MainWindow::OpenFile(const QString&) {}
-
-bool MainWindow::queryUnload() { return true; }
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-  if (queryUnload())
-    event->accept();
-  else
-    event->ignore();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  return QMainWindow::eventFilter(watched, event);
-}
 
 }  // namespace notes

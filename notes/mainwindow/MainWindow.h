@@ -7,8 +7,12 @@
 #include <QPixmap>
 #include <array>
 #include <memory>
+#include <optional>
+
+#include "notes/mainwindow/RecordListModel.h"
 
 class QComboBox;
+class QKeyEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -23,6 +27,7 @@ class CommandBar;
 class RecordListModel;
 class StatusStrip;
 class Book;
+class Database;
 
 // Twips (1/1440 inch) to pixels at the usual 15 per pixel; Qt scales pixels on high-DPI screens.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }
@@ -49,11 +54,38 @@ class MainWindow : public QMainWindow {
 
   // Opens a data file by name; an empty name asks for one.
   void OpenFile(const QString& name);
+  // New book: an empty book that has no name until it is saved.
+  void NewBook();
+  // 0 when saved, 1 when the user cancelled the file dialog, 2 when saving failed (the old file
+  // is then as it was); an empty name asks for one.
+  int SaveDataFile(const QString& name);
+  // Returns false when the book stays open (its save failed).
+  bool CloseDataFile(bool saveFirst);
+  void ChangePassword();
+
+  // Record editing.
+  void AddRecord();
+  void CancelAdd();
+  void UpdateRecord();
+  void ContinueAdding();
+  void DeleteRecords();
+  void DelPhoto();
+  void SavePhoto();
+  void ChangePhoto();
+  void FastFind();
+  void FillList();
+  bool SaveRecord();
+  void ShowRecord(int id);
 
   // The text of the record source: "txl" for the whole table, otherwise a query.
   QString recordSource() const { return recordSource_; }
 
+  // The open database of the book (dMain's connection), or null when no book is open.
+  Database* database() const { return db_; }
+  void setDatabase(Database* db) { db_ = db; }
+
   CommandBar* commandBar() const { return bar_; }
+  QListView* list() const { return list_; }
   RecordListModel* listModel() const { return listModel_; }
 
   // Field boxes by field number (1..22); 2 and 4 are the hidden boxes behind the pick lists.
@@ -66,6 +98,16 @@ class MainWindow : public QMainWindow {
   void setPhoto(const QImage& picture);
   void FitPhoto();
 
+  // Rebuilds pick list CTxt of field 2 or 4 from a value text ("a|b|c").
+  void ComboAdd(int field, const QString& values);
+
+  // Empties every field box, the photo and the pick-list choices (without counting as an edit).
+  void clearPanel();
+
+  // Marks the shown record changed (bit 0 of EditState); ignored while the panel is filled.
+  void markChanged(int field);
+  bool isFilling() const;
+
   // Public members other windows read or set.
   int UrlField = 21;
   int EmailField = 20;
@@ -76,9 +118,25 @@ class MainWindow : public QMainWindow {
 
  private:
   void buildPanel();
+  void connectPanel();
+  void fieldFocus(QWidget* box, bool in);
+  void pickListChosen(int field, int index);
+  void photoMenuAt(const QPoint& globalPos);
+  int fieldOf(QObject* box) const;
+  void listEntryChosen(int row);
+  bool fastFindKey(QKeyEvent* key);
+  std::optional<ListEntry> currentEntry() const;
   void updateContentCommands();
+  void openInternet();
+  void openEmail();
+  void startCalendar();
+  void showAbout();
   void fitHeight();
   bool queryUnload();
+  bool OpenWorkingCopy(const QString& path, QString password);
+  bool closeBook(bool saveFirst);
+  void applyLayout();
+  void statusText(const QString& text);
 
   CommandBar* bar_ = nullptr;
   QWidget* panel_ = nullptr;
@@ -96,8 +154,13 @@ class MainWindow : public QMainWindow {
   StatusStrip* plan_ = nullptr;
   QTimer* timer1_ = nullptr;
   QImage photoSrc_;
+  int filling_ = 0;  // > 0 while the program fills the panel
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");
+  Database* db_ = nullptr;
+  std::unique_ptr<Book> book_;
+  QString password_;  // the open book's password: in memory only
+  double dataVersion_ = 0;
   int mode_ = 0;
   int listRowHeight_ = 0;  // twips
 

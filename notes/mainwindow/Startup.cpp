@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QTimer>
 
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/shell/AppState.h"
@@ -58,6 +59,8 @@ int RunNotes(int argc, char** argv) {
   f.setBold(false);
   window.setFont(f);
   window.show();
+  // For the start-up benchmark: leave as soon as the window has been shown.
+  if (qEnvironmentVariableIsSet("ORVIK_EXIT_AFTER_SHOW")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
   return app.exec();
 }
 

@@ -1,0 +1,257 @@
+// The life of the open book as the main window sees it: new, open (with the password request),
+// save, close, change of password, and closing the window.
+
+#include <cmath>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "notes/dialogs/DialogHost.h"
+#include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/PasswordDialogs.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/mainwindow/RecentFiles.h"
+#include "notes/mainwindow/StatusStrip.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/store/DataFile.h"
+#include "notes/store/WorkingCopy.h"
+
+namespace notes {
+
+void MainWindow::statusText(const QString& text) { plan_->st2()->setText(text); }
+
+void MainWindow::OpenFile(const QString& name) {
+  AppState& app = App();
+  if (name.isEmpty()) {
+    FileRequest request;
+    request.kind = FileRequest::Kind::Open;
+    request.filter = GetText(13001);
+    request.defaultExt = QStringLiteral("kp3");
+    request.initialDir = QDir::currentPath();
+    app.DataFileName = Host().file(request).value_or(QString());
+  } else {
+    app.DataFileName = name;
+  }
+  if (app.DataFileName.isEmpty()) return;
+  if (!QFileInfo(app.DataFileName).isFile()) {
+    ShowMessage(12001, kIconError, app.DataFileName);
+    app.DataFileName.clear();
+    SetUiMode(0);
+    return;
+  }
+  book_ = std::make_unique<Book>();
+  const UnpackResult unpacked = book_->unpack(app.DataFileName);
+  switch (unpacked.status) {
+    case UnpackStatus::NoTempName:
+      ShowMessage(12002, kIconError);
+      [[fallthrough]];
+    case UnpackStatus::Unreadable:
+      ShowMessage(12003, kIconError);
+      book_.reset();
+      app.DataFileName.clear();
+      SetUiMode(0);
+      return;
+    case UnpackStatus::Ok:
+      break;
+  }
+  app.WorkingCopy = book_->workingCopy();
+  if (!OpenWorkingCopy(app.WorkingCopy, QString())) {
+    app.DataFileName.clear();
+    SetUiMode(0);
+    return;
+  }
+  FillList();
+  statusText(listModel_->count() ? GetText(11072, QString::number(listModel_->count())) : GetText(11065));
+}
+
+void MainWindow::NewBook() {
+  book_ = std::make_unique<Book>();
+  if (book_->create(App().layout)) {
+    ShowMessage(12002, kIconError);
+    book_.reset();
+    return;
+  }
+  App().WorkingCopy = book_->workingCopy();
+  App().DataFileName.clear();
+  if (OpenWorkingCopy(App().WorkingCopy, QString())) FillList();
+}
+
+bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
+  AppState& app = App();
+  recordSource_ = QStringLiteral("txl");
+  if (!book_) return false;
+  bool askedBefore = false;
+  for (;;) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const EngineError error = book_->open(password);
+    QApplication::restoreOverrideCursor();
+    if (error.ok()) break;
+    switch (error.number) {
+      case kEngineBadPassword: {
+        if (askedBefore) ShowMessage(12021, kIconError);
+        askedBefore = true;
+        const std::optional<QString> typed = AskPassword();
+        if (typed) {
+          password = *typed;
+          continue;
+        }
+        book_.reset();  // closes and deletes the working copy
+        db_ = nullptr;
+        app.WorkingCopy.clear();
+        SetUiMode(0);
+        return false;
+      }
+      case kEngineDamaged:
+        if (MessageBox(error.text, kYesNo + kIconWarning) == kResultYes) {
+          QApplication::setOverrideCursor(Qt::WaitCursor);
+          const EngineError repaired = book_->repair();
+          QApplication::restoreOverrideCursor();
+          if (repaired.ok()) continue;
+          MessageBox(repaired.text, kIconError);
+        }
+        book_.reset();
+        app.WorkingCopy.clear();
+        SetUiMode(0);
+        return false;
+      case kEngineNoTable:
+      case kEngineUnknownFormat:
+        ShowMessage(12003, kIconError);
+        book_.reset();
+        app.WorkingCopy.clear();
+        SetUiMode(0);
+        return false;
+      default:
+        // An engine failure nobody foresaw: say what the engine said and end the program.
+        MessageBox(error.text, kIconError);
+        book_.reset();
+        app.WorkingCopy.clear();
+        SetUiMode(0);
+        QCoreApplication::exit(1);
+        return false;
+    }
+  }
+  db_ = &book_->db();
+  password_ = password;
+  DictContents dict;
+  if (const EngineError e = LoadDict(*db_, app.layout, dict)) MessageBox(e.text, kIconError);
+  app.layout = dict.layout;
+  dataVersion_ = dict.dataVersion;
+  ComboAdd(2, QString());
+  ComboAdd(4, QString());
+  for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
+  applyLayout();
+  SetUiMode(1);
+  if (dataVersion_ > 10) plan_->st1()->setText(DataVersionCaption(dataVersion_));
+  (void)path;
+  app.CurrentRecordId = -1;
+  return true;
+}
+
+void MainWindow::applyLayout() {
+  const FieldLayout& layout = App().layout;
+  UrlField = layout.UrlField;
+  EmailField = layout.EmailField;
+  for (int i = 1; i <= kFieldCount; ++i) {
+    ll_[size_t(i)]->setText(FieldCaption(layout.FieldNames[size_t(i)]));
+    ll_[size_t(i)]->adjustSize();
+    const QChar type = layout.FieldTypes[size_t(i)];
+    if (!type.isNull()) fieldBox(i)->setProperty("typeLetter", QString(type));
+  }
+}
+
+int MainWindow::SaveDataFile(const QString& givenName) {
+  AppState& app = App();
+  if (!db_) return 2;
+  // A change still in the panel is stored first, so saving never drops it.
+  if ((app.EditState == 1 || app.EditState == 3) && !SaveRecord()) return 2;
+  QString name = givenName;
+  if (name.isEmpty()) {
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.filter = GetText(13001);
+    request.defaultExt = QStringLiteral("Kp3");
+    request.initialDir = QDir::currentPath();
+    const std::optional<QString> chosen = Host().file(request);
+    if (!chosen || chosen->isEmpty()) return 1;
+    name = *chosen;
+  }
+  name = WithDataFileExtension(name);
+  statusText(GetText(11067));
+  setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const SaveResult saved = book_->save(name, [this](int percent) {
+    statusText(QString::number(percent) + QLatin1Char('%'));
+  });
+  QApplication::restoreOverrideCursor();
+  setEnabled(true);
+  if (!saved.ok) {
+    // The old file is as it was; the book stays open and keeps its changes.
+    ShowMessage(12002, kOkOnly);
+    return 2;
+  }
+  statusText(GetText(11069));
+  app.DataFileName = name;
+  app.FileDirty = false;
+  app.EditState = 0;
+  return 0;
+}
+
+bool MainWindow::CloseDataFile(bool saveFirst) {
+  AppState& app = App();
+  if (saveFirst && SaveDataFile(app.DataFileName) == 2) return false;
+  book_.reset();  // closes the database and deletes the working copy
+  db_ = nullptr;
+  app.WorkingCopy.clear();
+  if (!app.DataFileName.isEmpty()) bar_->setRecentFiles(RecordRecentFile(bar_->recentFiles(), app.DataFileName));
+  app.DataFileName.clear();
+  password_.clear();
+  dataVersion_ = 0;
+  recordSource_ = QStringLiteral("txl");
+  clearPanel();
+  app.CurrentRecordId = -1;
+  SetUiMode(0);
+  return true;
+}
+
+void MainWindow::ChangePassword() {
+  if (!db_) return;
+  const std::optional<QString> typed = AskNewPassword();
+  if (!typed) return;
+  if (const EngineError e = book_->changePassword(*typed)) {
+    MessageBox(e.text, kIconError);  // the old password stays
+    return;
+  }
+  password_ = *typed;
+  if (ShowMessage(12004, kYesNo + kIconQuestion) == kResultYes) SaveDataFile(App().DataFileName);
+}
+
+bool MainWindow::queryUnload() {
+  AppState& app = App();
+  if (app.FileDirty) {
+    switch (ShowMessage(12022, kYesNoCancel + kIconQuestion)) {
+      case kResultCancel: return false;
+      case kResultYes: return CloseDataFile(true);
+      default: return CloseDataFile(false);
+    }
+  }
+  // Any open book is closed, a never-saved one too: its working copy must not stay behind.
+  if (db_ || !app.DataFileName.isEmpty()) CloseDataFile(false);
+  return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (queryUnload())
+    event->accept();
+  else
+    event->ignore();
+}
+
+}  // namespace notes

@@ -1,0 +1,109 @@
+// Command dispatch of the main window: every command identifier to its action.
+
+#include <QAction>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/DialogHost.h"
+#include "notes/dialogs/Help.h"
+#include "notes/dialogs/MessageBox.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/CommandTable.h"
+#include "notes/mainwindow/FieldValues.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+
+namespace notes {
+namespace {
+// The maker's home page and address.
+const QString kMakerSite = QStringLiteral("https://www.orvik.example/notes/");
+const QString kMakerMail = QStringLiteral("notes@orvik.example");
+}  // namespace
+
+void MainWindow::Dispatch(int id, const QString& path) {
+  AppState& app = App();
+  switch (id) {
+    case 201: NewBook(); break;
+    case 202: OpenFile(QString()); break;
+    case 203: CloseDataFile(true); break;
+    case 204: SaveDataFile(app.DataFileName); break;
+    case 205: SaveDataFile(QString()); break;
+    case 209: close(); break;
+    case 302: DeleteRecords(); break;
+    case 303: AddRecord(); break;
+    case 304: CancelAdd(); break;
+    case 305: UpdateRecord(); break;
+    case 306: ContinueAdding(); break;
+    case 502: ChangePassword(); break;
+    case 503: startCalendar(); break;
+    case 504: openInternet(); break;
+    case 505: openEmail(); break;
+    case 601: ShowHelp(QStringLiteral("Start.htm")); break;
+    case 602: OpenDocument(QUrl(kMakerSite)); break;
+    case 603: OpenDocument(QUrl(QStringLiteral("mailto:") + kMakerMail)); break;
+    case 604: showAbout(); break;
+    case 701: ChangePhoto(); break;
+    case 702: DelPhoto(); break;
+    case 703: SavePhoto(); break;
+    case kRecentFileId: OpenFile(path); break;
+    default: break;  // menus (101-105, 307), Undo, and identifiers without an action
+  }
+}
+
+void MainWindow::updateContentCommands() {
+  // Mode 2: the web and mail commands follow the fields' content, the photo commands the photo.
+  if (UrlField >= 1 && UrlField <= kFieldCount)
+    bar_->action(504)->setEnabled(IsInternetAddress(fieldText(UrlField)));
+  if (EmailField >= 1 && EmailField <= kFieldCount)
+    bar_->action(505)->setEnabled(IsEmailAddress(fieldText(EmailField)));
+  bar_->action(702)->setEnabled(!photoSrc_.isNull());
+  bar_->action(703)->setEnabled(!photoSrc_.isNull());
+}
+
+void MainWindow::openInternet() {
+  if (UrlField < 1 || UrlField > kFieldCount) return;
+  const InternetTarget target = InternetCommandTarget(fieldText(UrlField));
+  if (target.fieldChanged) setFieldText(UrlField, target.fieldText);  // marks the record changed
+  OpenDocument(target.url);  // an address that cannot be opened is not reported
+}
+
+void MainWindow::openEmail() {
+  if (EmailField < 1 || EmailField > kFieldCount) return;
+  OpenDocument(EmailCommandUrl(fieldText(EmailField)));
+}
+
+void MainWindow::startCalendar() {
+  // Wired to the calendar launcher when it lands.
+}
+
+void MainWindow::showAbout() {
+  QDialog about(this);
+  about.setObjectName(QStringLiteral("frmAbout"));
+  about.setWindowTitle(GetText(11115));
+  auto* layout = new QVBoxLayout(&about);
+  auto* name = new QLabel(QStringLiteral("Orvik Notes"), &about);
+  QFont big = name->font();
+  big.setPointSize(big.pointSize() + 6);
+  big.setBold(true);
+  name->setFont(big);
+  layout->addWidget(name, 0, Qt::AlignHCenter);
+  layout->addWidget(new QLabel(QStringLiteral("%1.%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision),
+                               &about),
+                    0, Qt::AlignHCenter);
+  auto* ok = new QPushButton(GetText(11001), &about);
+  ok->setObjectName(QStringLiteral("cmdOK"));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, &about, &QDialog::accept);
+  layout->addWidget(ok, 0, Qt::AlignHCenter);
+  ApplyInterfaceFont(&about);
+  name->setFont(big);
+  Host().exec(about);
+}
+
+}  // namespace notes

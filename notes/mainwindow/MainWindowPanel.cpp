@@ -1,0 +1,171 @@
+// The record panel of the main window: change tracking, focus colouring, keys, pick lists and
+// the photo frame.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/FieldValues.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/shell/Settings.h"
+
+namespace notes {
+namespace {
+
+QColor colourOf(const QString& text) {
+  const uint32_t bgr = IniColour(text);
+  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+void setTextColour(QWidget* w, const QColor& c) {
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Text, c);
+  pal.setColor(QPalette::WindowText, c);
+  w->setPalette(pal);
+}
+
+// Filling the panel is never taken for an edit: the guard nests.
+struct FillGuard {
+  int& depth;
+  explicit FillGuard(int& d) : depth(d) { ++depth; }
+  ~FillGuard() { --depth; }
+};
+
+}  // namespace
+
+bool MainWindow::isFilling() const { return filling_ > 0; }
+
+int MainWindow::fieldOf(QObject* box) const {
+  for (int i = 1; i <= kFieldCount; ++i)
+    if (fieldBox(i) == box) return i;
+  if (box == cTxt2_) return 2;
+  if (box == cTxt4_) return 4;
+  return 0;
+}
+
+void MainWindow::connectPanel() {
+  for (int i = 1; i <= 21; ++i)
+    connect(txt_[size_t(i)], &QLineEdit::textChanged, this, [this, i] { markChanged(i); });
+  connect(memo_, &QPlainTextEdit::textChanged, this, [this] { markChanged(22); });
+  connect(cTxt2_, &QComboBox::activated, this, [this](int index) { pickListChosen(2, index); });
+  connect(cTxt4_, &QComboBox::activated, this, [this](int index) { pickListChosen(4, index); });
+  connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { listEntryChosen(current.row()); });
+  fstFind_->installEventFilter(this);
+}
+
+void MainWindow::markChanged(int field) {
+  if (isFilling()) return;
+  App().EditState |= 1;
+  // The two fields that make up the list text: the record must be stored by Update first.
+  if (field == 1 || field == 3) list_->setEnabled(false);
+}
+
+void MainWindow::clearPanel() {
+  FillGuard guard(filling_);
+  for (int i = 1; i <= kFieldCount; ++i) setFieldText(i, QString());
+  cTxt2_->setCurrentIndex(-1);
+  cTxt4_->setCurrentIndex(-1);
+  setPhoto(QImage());
+}
+
+void MainWindow::ComboAdd(int field, const QString& values) {
+  QComboBox* combo = field == 2 ? cTxt2_ : field == 4 ? cTxt4_ : nullptr;
+  if (!combo) return;
+  FillGuard guard(filling_);
+  combo->clear();
+  if (!values.trimmed().isEmpty()) {
+    combo->addItem(QString());
+    combo->addItems(values.split(QLatin1Char('|')));
+  }
+  combo->addItem(GetText(11101));
+  combo->setCurrentIndex(-1);
+}
+
+void MainWindow::pickListChosen(int field, int index) {
+  if (isFilling()) return;
+  QComboBox* combo = field == 2 ? cTxt2_ : cTxt4_;
+  if (index < 0) return;
+  if (index != combo->count() - 1) {
+    setFieldText(field, combo->itemText(index));
+    markChanged(field);
+    return;
+  }
+  // The last entry opens the value-list editor, which comes with the field-layout work.
+  combo->setCurrentIndex(-1);
+}
+
+void MainWindow::fieldFocus(QWidget* box, bool in) {
+  const int i = fieldOf(box);
+  if (!i) return;
+  const Settings& s = App().settings;
+  const QColor general = colourOf(s.GeneralText);
+  setTextColour(ll_[size_t(i)], in ? colourOf(s.FocusLabel) : general);
+  setTextColour(box, in ? colourOf(s.FocusText) : general);
+  if (!in && i != 2 && i != 4) {
+    const QString letter = box->property("typeLetter").toString();
+    const QChar type = letter.isEmpty() ? QLatin1Char('S') : letter.at(0);
+    const QString text = fieldText(i);
+    const QString normal = NormaliseValue(text, type);
+    if (normal != text) setFieldText(i, normal);
+  }
+}
+
+void MainWindow::photoMenuAt(const QPoint& globalPos) {
+  bar_->popup(QStringLiteral("PopupBand6"), globalPos);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+      if (auto* w = qobject_cast<QWidget*>(watched); w && fieldOf(w) && !qobject_cast<QComboBox*>(w))
+        fieldFocus(w, event->type() == QEvent::FocusIn);
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (watched == fstFind_) return fastFindKey(key);
+      const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+      if (qobject_cast<QComboBox*>(watched)) {
+        // A pick list only chooses: arrows move, Enter goes on, everything else is dropped.
+        if (enter) {
+          focusNextChild();
+          return true;
+        }
+        const int k = key->key();
+        if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) return false;
+        if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return false;
+        return true;
+      }
+      if (enter && fieldOf(watched) && watched != memo_) {
+        focusNextChild();
+        return true;
+      }
+      break;
+    }
+    case QEvent::MouseButtonRelease:
+      if (watched == photoPlan_ || watched == photoTag_) {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::RightButton && photoPlan_->isEnabled()) {
+          photoMenuAt(m->globalPosition().toPoint());
+          return true;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace notes

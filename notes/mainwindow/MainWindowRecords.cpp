@@ -1,0 +1,254 @@
+// Records in the main window: the list, showing a record, storing the panel, adding, updating,
+// deleting, the photo commands and fast find.
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+
+#include "notes/dialogs/DialogHost.h"
+#include "notes/dialogs/MessageBox.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/FastFind.h"
+#include "notes/mainwindow/FieldValues.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "notes/photos/GetPhoto.h"
+#include "notes/photos/core/JpegLibrary.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/shell/LegacyText.h"
+#include "notes/store/DataFile.h"
+#include "notes/store/Records.h"
+#include "notes/store/engine/Database.h"
+
+namespace notes {
+namespace {
+
+constexpr int kShortestPhoto = 33;  // fewer bytes than any real picture
+
+}  // namespace
+
+std::optional<ListEntry> MainWindow::currentEntry() const {
+  const QModelIndex index = list_->currentIndex();
+  if (!index.isValid() || index.row() >= listModel_->count()) return std::nullopt;
+  return listModel_->entry(index.row());
+}
+
+void MainWindow::FillList() {
+  std::vector<ListEntry> entries;
+  if (db_) {
+    std::vector<ListItem> items;
+    ListRecords(*db_, recordSource_, items);  // a source the engine refuses lists nothing
+    entries.reserve(items.size());
+    for (ListItem& item : items) entries.push_back({item.id, std::move(item.text)});
+  }
+  listModel_->setEntries(std::move(entries));
+  clearPanel();
+  App().EditState = 0;
+  App().CurrentRecordId = -1;
+}
+
+void MainWindow::listEntryChosen(int row) {
+  if (listModel_->count() == 0 || row < 0 || row >= listModel_->count()) return;
+  AppState& app = App();
+  // The shown record is stored first; the chosen one is shown whether or not that worked.
+  if (app.CurrentRecordId != -1) SaveRecord();
+  app.EditState = 0;
+  ShowRecord(listModel_->entry(row).id);
+  SetUiMode(2);
+}
+
+void MainWindow::ShowRecord(int id) {
+  if (!db_) return;
+  RecordData record;
+  bool found = false;
+  if (ReadRecord(*db_, id, record, &found) || !found) return;  // the record is gone: nothing to show
+  {
+    struct Guard {
+      int& d;
+      ~Guard() { --d; }
+    } guard{++filling_};
+    for (int i = 1; i <= kFieldCount; ++i) {
+      const QString type = fieldBox(i)->property("typeLetter").toString();
+      setFieldText(i, NormaliseValue(record.fields[size_t(i)], type.isEmpty() ? QLatin1Char('S') : type.at(0)));
+    }
+    for (auto [field, combo] : {std::pair{2, cTxt2_}, std::pair{4, cTxt4_}}) {
+      const int index = combo->findText(fieldText(field), Qt::MatchExactly);
+      combo->setCurrentIndex(index > 0 && index < combo->count() - 1 ? index : -1);
+    }
+    setPhoto(record.photo.size() < kShortestPhoto ? QImage() : QImage::fromData(record.photo));
+  }
+  App().CurrentRecordId = id;
+}
+
+bool MainWindow::SaveRecord() {
+  AppState& app = App();
+  if (!db_) return true;
+  if (app.EditState != 1 && app.EditState != 3) return true;
+  if (listModel_->count() == 0 && app.EditState != 3) return true;
+  if (fieldText(3).trimmed().isEmpty()) setFieldText(3, QStringLiteral("***"));
+
+  const auto& lengths = app.layout.FieldLengths;
+  std::array<QString, kFieldCount + 1> values;
+  for (int i = 1; i <= kFieldCount; ++i) values[size_t(i)] = TrimAndCut(fieldText(i), lengths[size_t(i)]);
+
+  // Duplicate test on the list as shown, by the text the record will have once stored.
+  const QString candidate = ListText(values[3], values[1]);
+  const bool adding = app.EditState == 3;
+  if (adding) {
+    if (listModel_->countMatching(candidate) > 0) {
+      ShowMessage(12020, kIconError);
+      return false;
+    }
+  } else if (listModel_->hasOtherEntry(candidate, app.CurrentRecordId)) {
+    ShowMessage(12019, kIconError);
+    RecordData stored;
+    bool found = false;
+    if (!ReadRecord(*db_, app.CurrentRecordId, stored, &found) && found) {
+      setFieldText(3, stored.fields[3]);
+      setFieldText(1, stored.fields[1]);
+    }
+    return false;
+  }
+
+  JpegResult photo = CompressPhoto(photoSrc_, app.settings.PhotoQuality);
+  if (!photo.ok) {
+    MessageBox(QStringLiteral("Failed to save the picture to the file: '") + app.WorkingCopy +
+                   QStringLiteral(".jpg'"),
+               kIconWarning);
+    return false;
+  }
+
+  RecordData record;
+  record.id = adding ? -1 : app.CurrentRecordId;
+  for (int i = 1; i <= kFieldCount; ++i) record.fields[size_t(i)] = values[size_t(i)];
+  record.photo = photo.bytes;
+  if (const EngineError e = WriteRecord(*db_, app.layout, record)) {
+    MessageBox(e.text, kIconError);
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::AddRecord() {
+  AppState& app = App();
+  if (app.EditState == 2 || app.EditState == 3) return;
+  if (app.CurrentRecordId != -1 && !SaveRecord()) return;
+  clearPanel();
+  app.EditState = 2;
+  Tick();
+  for (int i = 1; i <= kFieldCount; ++i) {
+    const QString& def = app.layout.FieldDefaults[size_t(i)];
+    if (!def.isEmpty()) setFieldText(i, def);  // a default counts as a change
+  }
+  SetUiMode(3);
+}
+
+void MainWindow::CancelAdd() {
+  FillList();
+  SetUiMode(1);
+}
+
+void MainWindow::UpdateRecord() {
+  AppState& app = App();
+  if (fieldBox(1)->isEnabled() && (app.EditState == 1 || app.EditState == 3)) {
+    if (!SaveRecord()) return;  // the user corrects the record
+  } else if (app.CurrentRecordId == -1 && app.EditState != 4) {
+    app.EditState = 0;
+    SetUiMode(1);
+    return;
+  }
+  FillList();
+  app.EditState = 0;
+  SetUiMode(1);
+}
+
+void MainWindow::ContinueAdding() {
+  if (App().EditState != 3) return;
+  UpdateRecord();
+  // A refused store leaves the addition in progress: nothing more then.
+  if (App().EditState == 0) AddRecord();
+}
+
+void MainWindow::DeleteRecords() {
+  AppState& app = App();
+  if (!db_) return;
+  const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+  std::vector<int> ids;
+  if (selected.size() == 1 && app.CurrentRecordId != -1) {
+    ids.push_back(app.CurrentRecordId);
+  } else {
+    for (const QModelIndex& index : selected) ids.push_back(listModel_->entry(index.row()).id);
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const EngineError error = notes::DeleteRecords(*db_, ids);
+  QApplication::restoreOverrideCursor();
+  if (error) MessageBox(error.text, kIconError);
+  app.CurrentRecordId = -1;
+  app.EditState = 4;
+  UpdateRecord();
+}
+
+void MainWindow::DelPhoto() {
+  setPhoto(QImage());
+  markChanged(kPhotoField);
+  if (mode_ == 2) updateContentCommands();
+}
+
+void MainWindow::ChangePhoto() {
+  const PhotoChoice choice = GetPhoto::Ask(photoSrc_, this);
+  if (!choice.accepted) return;
+  setPhoto(choice.picture);
+  markChanged(kPhotoField);
+  if (mode_ == 2) updateContentCommands();
+}
+
+void MainWindow::SavePhoto() {
+  FileRequest request;
+  request.kind = FileRequest::Kind::Save;
+  request.filter = GetText(13003);
+  request.defaultExt = QStringLiteral("bmp");
+  request.initialDir = QDir::currentPath();
+  const std::optional<QString> chosen = Host().file(request);
+  if (!chosen || chosen->isEmpty()) return;
+  QString name = *chosen;
+  if (name.right(4).toUpper() != QLatin1String(".BMP")) name += QStringLiteral(".bmp");
+  if (photoSrc_.isNull() || !photoSrc_.save(name, "BMP")) {
+    ShowMessage(12002, kIconError);
+    return;
+  }
+  ShowMessage(12008, kIconInformation, name);
+}
+
+bool MainWindow::fastFindKey(QKeyEvent* key) {
+  const QString typed = key->text();
+  if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+    FastFind();
+    return true;
+  }
+  if (typed.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
+  const char32_t ch = typed.toUcs4().value(0);
+  if (key->key() == Qt::Key_Backspace) return false;
+  const FastFindKey decision = FilterFastFindKey(ch, fstFind_->text(), fstFind_->selectedText().size());
+  switch (decision.action) {
+    case FastFindKeyAction::Accept: return false;
+    case FastFindKeyAction::Replace: fstFind_->insert(QString(decision.replacement)); return true;
+    case FastFindKeyAction::Run: FastFind(); return true;
+    case FastFindKeyAction::Discard: return true;
+  }
+  return true;
+}
+
+void MainWindow::FastFind() {
+  recordSource_ = BuildFastFindSource(fstFind_->text(), App().layout).recordSource;
+  FillList();
+  SetUiMode(1);
+}
+
+}  // namespace notes

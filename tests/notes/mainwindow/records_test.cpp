@@ -1,0 +1,215 @@
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+
+namespace notes::test {
+namespace {
+
+class Records : public WindowFixture {
+ protected:
+  QStringList listTexts() const {
+    QStringList texts;
+    for (int i = 0; i < window->listModel()->count(); ++i) texts << window->listModel()->entry(i).text;
+    return texts;
+  }
+  QString stored(int id, int field) {
+    Statement st = window->database()->prepare(
+        QStringLiteral("select [F%1] from [txl] where [F00]=?").arg(field, 2, 10, QLatin1Char('0')));
+    st.bindInt(1, id);
+    return st.step() == Statement::Step::Row ? st.text(0) : QStringLiteral("<none>");
+  }
+  void type(int field, const QString& text) { window->setFieldText(field, text); }
+};
+
+TEST_F(Records, ListShowsNameAndNicknameInBrackets) {
+  newBookWith({{QStringLiteral("王小明"), QStringLiteral("明")}, {QStringLiteral("Li Lei"), QString()}, {QString(), QString()}});
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("王小明[明]"), QStringLiteral("Li Lei"), QString()}));
+}
+
+TEST_F(Records, NewDuplicateIsRefusedUnlessTheExistingOneIsOutsideTheList) {
+  newBookWith({{QStringLiteral("Wang"), QStringLiteral("Ming")}, {QStringLiteral("Zhao"), QString()}});
+  window->AddRecord();
+  type(3, QStringLiteral("WANG"));
+  type(1, QStringLiteral("ming"));
+  host.answerMessage(1, 12020);
+  window->UpdateRecord();
+  EXPECT_EQ(window->uiMode(), 3);  // still adding: the user corrects it
+
+  // Narrow the list so that Wang[Ming] is not shown: the same pair is then accepted.
+  window->CancelAdd();
+  window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("zh"));
+  window->FastFind();
+  ASSERT_EQ(listTexts(), QStringList{QStringLiteral("Zhao")});
+  window->AddRecord();
+  type(3, QStringLiteral("WANG"));
+  type(1, QStringLiteral("ming"));
+  window->UpdateRecord();
+  EXPECT_EQ(window->uiMode(), 1);
+  Statement st = window->database()->prepare(QStringLiteral("select count(*) from [txl] where [F03] like 'wang'"));
+  ASSERT_EQ(st.step(), Statement::Step::Row);
+  EXPECT_EQ(st.integer(0), 2);
+}
+
+TEST_F(Records, ChangedRecordKeepsItsOwnNameAndRefusesAnotherOnesName) {
+  newBookWith({{QStringLiteral("Wang"), QString()}, {QStringLiteral("Zhao"), QString()}});
+  select(0);
+  const int wang = App().CurrentRecordId;
+  type(7, QStringLiteral("Orvik"));
+  window->UpdateRecord();  // an unchanged name is not a duplicate of itself
+  EXPECT_EQ(stored(wang, 7), QStringLiteral("Orvik"));
+
+  select(1);
+  const int zhao = App().CurrentRecordId;
+  type(3, QStringLiteral("wang"));
+  host.answerMessage(1, 12019);
+  window->UpdateRecord();
+  EXPECT_EQ(window->fieldText(3), QStringLiteral("Zhao"));  // the stored name comes back
+  EXPECT_EQ(stored(zhao, 3), QStringLiteral("Zhao"));
+}
+
+TEST_F(Records, StoredTextsAreTrimmedAndCutByLegacyBytes) {
+  newBookWith({});
+  window->AddRecord();
+  type(3, QStringLiteral("  Wang  "));
+  type(2, QString(30, QChar(0x7ec4)));  // 30 Chinese characters into a 20-byte field
+  window->UpdateRecord();
+  ASSERT_EQ(window->listModel()->count(), 1);
+  const int id = window->listModel()->entry(0).id;
+  EXPECT_EQ(stored(id, 3), QStringLiteral("Wang"));
+  EXPECT_EQ(stored(id, 2), QString(10, QChar(0x7ec4)));
+}
+
+TEST_F(Records, EmptyNameIsStoredAsStars) {
+  newBookWith({});
+  window->AddRecord();
+  type(7, QStringLiteral("somewhere"));
+  window->UpdateRecord();
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("***")});
+}
+
+TEST_F(Records, SelectingAnotherEntryStoresPendingChangesFirst) {
+  newBookWith({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}});
+  select(0);
+  const int a = App().CurrentRecordId;
+  type(9, QStringLiteral("manager"));
+  select(1);
+  EXPECT_EQ(stored(a, 9), QStringLiteral("manager"));
+  EXPECT_EQ(window->fieldText(3), QStringLiteral("B"));
+  EXPECT_EQ(App().EditState, 0);
+}
+
+TEST_F(Records, ChangingTheNameDisablesTheListUntilUpdate) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  select(0);
+  type(5, QStringLiteral("1975"));
+  EXPECT_TRUE(window->list()->isEnabled());
+  type(3, QStringLiteral("A2"));
+  EXPECT_FALSE(window->list()->isEnabled());
+  window->UpdateRecord();
+  EXPECT_TRUE(window->list()->isEnabled());
+}
+
+TEST_F(Records, DeletingThreeSelectedEntriesRemovesExactlyThose) {
+  newBookWith({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}, {QStringLiteral("C"), QString()},
+               {QStringLiteral("D"), QString()}, {QStringLiteral("E"), QString()}});
+  QListView* list = window->list();
+  select(0);
+  for (int row : {0, 2, 4})
+    list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+  window->DeleteRecords();
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("B"), QStringLiteral("D")}));
+  EXPECT_EQ(App().CurrentRecordId, -1);
+  EXPECT_EQ(window->uiMode(), 1);
+}
+
+TEST_F(Records, AddingDisablesUpdateUntilSomethingIsTyped) {
+  newBookWith({});
+  window->AddRecord();
+  EXPECT_EQ(App().EditState, 2);
+  EXPECT_FALSE(window->commandBar()->action(305)->isEnabled());
+  EXPECT_FALSE(window->commandBar()->action(306)->isEnabled());
+  type(3, QStringLiteral("x"));
+  EXPECT_EQ(App().EditState, 3);
+  window->Tick();
+  EXPECT_TRUE(window->commandBar()->action(305)->isEnabled());
+  EXPECT_TRUE(window->commandBar()->action(306)->isEnabled());
+}
+
+TEST_F(Records, DefaultsCountAsAChange) {
+  App().layout.FieldDefaults[9] = QStringLiteral("staff");
+  newBookWith({});
+  App().layout.FieldDefaults[9] = QStringLiteral("staff");
+  window->AddRecord();
+  EXPECT_EQ(App().EditState, 3);
+  EXPECT_EQ(window->fieldText(9), QStringLiteral("staff"));
+}
+
+TEST_F(Records, ContinueAddingStoresAndStartsAnother) {
+  newBookWith({});
+  window->AddRecord();
+  type(3, QStringLiteral("first"));
+  window->ContinueAdding();
+  EXPECT_EQ(window->uiMode(), 3);
+  EXPECT_EQ(App().EditState, 2);
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("first")});
+}
+
+TEST_F(Records, BrowsingWithoutChangesNeverMarksTheFileDirty) {
+  newBookWith({{QStringLiteral("A"), QStringLiteral("a")}, {QStringLiteral("B"), QString()}});
+  for (int row : {0, 1, 0}) {
+    select(row);
+    window->Tick();
+  }
+  EXPECT_FALSE(App().FileDirty);
+  type(12, QStringLiteral("street"));
+  window->Tick();
+  EXPECT_TRUE(App().FileDirty);
+}
+
+TEST_F(Records, FastFindExamplesNarrowTheList) {
+  newBookWith({{QStringLiteral("wang li"), QString()}, {QStringLiteral("Wanda"), QString()}, {QStringLiteral("li"), QString()}});
+  auto* box = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  const struct {
+    const char* typed;
+    QStringList expected;
+  } cases[] = {
+      {"wang", {QStringLiteral("wang li")}},
+      {"wan", {QStringLiteral("wang li"), QStringLiteral("Wanda")}},
+      {"*li", {QStringLiteral("wang li"), QStringLiteral("li")}},
+      {"wang?li", {QStringLiteral("wang li")}},
+      {"o'neil", {}},
+      {"", {QStringLiteral("wang li"), QStringLiteral("Wanda"), QStringLiteral("li")}},
+  };
+  for (const auto& c : cases) {
+    box->setText(QString::fromUtf8(c.typed));
+    window->FastFind();
+    EXPECT_EQ(listTexts(), c.expected) << c.typed;
+  }
+  auto* st1 = window->findChild<QLabel*>(QStringLiteral("St1"));
+  EXPECT_EQ(st1->text(), GetText(11063));  // even the empty search counts as a query result
+}
+
+TEST_F(Records, NoMatchShowsTheNoRecordsText) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("zzz"));
+  window->FastFind();
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("St2"))->text(), GetText(11065));
+}
+
+TEST_F(Records, TypedBlankInFastFindBecomesAWildcard) {
+  newBookWith({});
+  auto* box = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  box->setFocus();
+  QTest::keyClicks(box, QStringLiteral("a b'c"));
+  EXPECT_EQ(box->text(), QStringLiteral("a?bc"));
+}
+
+}  // namespace
+}  // namespace notes::test
