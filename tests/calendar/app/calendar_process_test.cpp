@@ -1,0 +1,87 @@
+// Starts the real calendar executable: a second start hands over and ends, a killed instance's
+// socket does not block the next start.
+#include <gtest/gtest.h>
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <memory>
+#include <vector>
+
+#include "calendar/app/SingleInstance.h"
+
+namespace calendar {
+namespace {
+
+class CalendarProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exe = qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/calendar");
+    if (qEnvironmentVariableIsEmpty("ORVIK_BIN_DIR") || !QFileInfo(exe).isExecutable())
+      GTEST_SKIP() << "calendar executable not found (ORVIK_BIN_DIR)";
+    ASSERT_TRUE(tmp.isValid());
+    name = tmp.filePath(QStringLiteral("cal.sock"));
+  }
+  void TearDown() override {
+    for (auto& p : started) {
+      if (p->state() != QProcess::NotRunning) {
+        p->kill();
+        p->waitForFinished(5000);
+      }
+    }
+  }
+
+  QProcess* Start(const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("ORVIK_CALENDAR_SERVER"), name);
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(exe, args);
+    EXPECT_TRUE(p->waitForStarted(10000));
+    started.push_back(std::move(p));
+    return started.back().get();
+  }
+
+  // Waits until an instance answers on the socket.
+  bool WaitForServer() {
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+      if (SendCommand(name, QStringLiteral("FORM_SHOW"), 500) == SendResult::Accepted) return true;
+      QThread::msleep(50);
+    }
+    return false;
+  }
+
+  QString exe;
+  QTemporaryDir tmp;
+  QString name;
+  std::vector<std::unique_ptr<QProcess>> started;
+};
+
+TEST_F(CalendarProcessTest, TwoStartsLeaveOneProcess) {
+  QProcess* first = Start({QStringLiteral("--hidden")});
+  ASSERT_TRUE(WaitForServer());
+
+  QProcess* second = Start({});
+  ASSERT_TRUE(second->waitForFinished(15000));
+  EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_EQ(SendCommand(name, QStringLiteral("form_show")), SendResult::Refused);
+
+  // Killed, it leaves its socket behind; the next start takes the name over.
+  first->kill();
+  ASSERT_TRUE(first->waitForFinished(5000));
+  ASSERT_TRUE(QFileInfo::exists(name));
+  QProcess* third = Start({QStringLiteral("--hidden")});
+  ASSERT_TRUE(WaitForServer());
+  EXPECT_EQ(third->state(), QProcess::Running);
+}
+
+}  // namespace
+}  // namespace calendar
