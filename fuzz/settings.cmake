@@ -1,0 +1,10 @@
+# The settings-file reader and writer on any bytes: a read must not fail, and a key written must
+# read back as written. The shell sources are built in directly so they are instrumented.
+orvik_fuzz(fuzz_settings
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_fuzz.cpp
+          ${PROJECT_SOURCE_DIR}/notes/shell/Settings.cpp
+          ${PROJECT_SOURCE_DIR}/notes/shell/LegacyText.cpp
+          ${PROJECT_SOURCE_DIR}/notes/shell/Language.cpp
+          ${PROJECT_SOURCE_DIR}/notes/shell/AppState.cpp
+          ${PROJECT_SOURCE_DIR}/notes/shell/InterfaceFont.cpp
+  LIBS notes_resources Qt6::Gui)
