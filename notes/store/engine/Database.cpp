@@ -331,6 +331,8 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
   }
   registerDialect(db);
+  // Sorts and temporary tables stay in memory, never in a scratch file beside the key.
+  sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
   rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     EngineError e = lastError(db, rc);
@@ -407,6 +409,8 @@ EngineError Database::executeScript(const QString& sql) {
 }
 
 qint64 Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 bool Database::hasTable(const QString& name) {
   Statement st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));

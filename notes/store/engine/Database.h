@@ -100,6 +100,7 @@ class Database {
   EngineError executeScript(const QString& sql);
 
   qint64 lastInsertId() const;
+  int changes() const;  // rows changed by the last statement
   bool hasTable(const QString& name);
 
   // Writes a compacted copy of the whole database to destination (replaced if it exists),

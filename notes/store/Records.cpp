@@ -1,0 +1,133 @@
+#include "notes/store/Records.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include "notes/shell/LegacyText.h"
+#include "notes/store/DataFile.h"
+
+namespace notes {
+namespace {
+
+bool isBareTable(const QString& source) {
+  static const QRegularExpression re(QStringLiteral(R"(^\s*\[?[A-Za-z_][A-Za-z0-9_]*\]?\s*$)"));
+  return re.match(source).hasMatch();
+}
+
+// Only the three list columns, so photos are never read while the list fills.
+QString listSql(const QString& source, const QString& columns) {
+  if (isBareTable(source)) return QStringLiteral("SELECT %1 FROM %2").arg(columns, source.trimmed());
+  return QStringLiteral("SELECT %1 FROM (%2)").arg(columns, source);
+}
+
+}  // namespace
+
+QString ListText(const QString& f03, const QString& f01) {
+  return f01.isEmpty() ? f03 : f03 + u'[' + f01 + u']';
+}
+
+EngineError ListRecords(Database& db, const QString& source, std::vector<ListItem>& out) {
+  out.clear();
+  EngineError e;
+  Statement st = db.prepare(listSql(source, QStringLiteral("[F00], [F01], [F03]")), &e);
+  if (e) {
+    // A source the wrapper does not suit (for example one ending in a comment) runs as it is.
+    EngineError direct;
+    st = db.prepare(source, &direct);
+    if (direct) return e;
+  }
+  const int id = st.columnIndex(QStringLiteral("F00"));
+  const int f01 = st.columnIndex(QStringLiteral("F01"));
+  const int f03 = st.columnIndex(QStringLiteral("F03"));
+  if (id < 0 || f01 < 0 || f03 < 0) return EngineError::Other(QStringLiteral("the record source has no F00, F01 or F03"));
+  Statement::Step s;
+  while ((s = st.step()) == Statement::Step::Row) {
+    out.push_back({int(st.integer(id)), ListText(st.text(f03), st.text(f01))});
+  }
+  return s == Statement::Step::Error ? st.error() : EngineError{};
+}
+
+EngineError CountRecords(Database& db, const QString& source, int& count) {
+  count = 0;
+  EngineError e;
+  Statement st = db.prepare(listSql(source, QStringLiteral("count(*)")), &e);
+  if (e) return e;
+  if (st.step() != Statement::Step::Row) return st.error();
+  count = int(st.integer(0));
+  return {};
+}
+
+EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found) {
+  if (found) *found = false;
+  out = RecordData{};
+  EngineError e;
+  Statement st = db.prepare(QStringLiteral("SELECT * FROM txl WHERE [F00] = ?1"), &e);
+  if (e) return e;
+  st.bindInt(1, id);
+  const Statement::Step s = st.step();
+  if (s == Statement::Step::Error) return st.error();
+  if (s == Statement::Step::Done) return {};
+  out.id = id;
+  for (int i = 1; i <= kFieldCount; ++i) {
+    const int c = st.columnIndex(FieldColumn(i));
+    if (c >= 0) out.fields[i] = st.text(c);
+  }
+  const int photo = st.columnIndex(FieldColumn(kPhotoField));
+  if (photo >= 0) out.photo = st.blob(photo);
+  if (found) *found = true;
+  return {};
+}
+
+EngineError WriteRecord(Database& db, const FieldLayout& layout, RecordData& record) {
+  const auto columnSizes = ColumnSizes(db);
+  for (int i = 1; i <= kFieldCount; ++i) {
+    int limit = layout.FieldLengths[i] > 0 ? layout.FieldLengths[i] : columnSizes[i];
+    if (columnSizes[i] > 0 && (limit <= 0 || limit > columnSizes[i])) limit = columnSizes[i];
+    record.fields[i] = limit > 0 ? TrimAndCut(record.fields[i], limit) : record.fields[i].trimmed();
+  }
+  if (record.fields[3].isEmpty()) record.fields[3] = QStringLiteral("***");
+
+  QStringList columns, marks, sets;
+  for (int i = 1; i <= kPhotoField; ++i) {
+    columns << u'[' + FieldColumn(i) + u']';
+    marks << QStringLiteral("?%1").arg(i);
+    sets << columns.back() + u'=' + marks.back();
+  }
+  const bool adding = record.id < 0;
+  const QString sql = adding ? QStringLiteral("INSERT INTO txl (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','))
+                             : QStringLiteral("UPDATE txl SET %1 WHERE [F00] = ?%2").arg(sets.join(u',')).arg(kPhotoField + 1);
+  EngineError e;
+  Statement st = db.prepare(sql, &e);
+  if (e) return e;
+  for (int i = 1; i <= kFieldCount; ++i) st.bindText(i, record.fields[i]);
+  st.bindBlob(kPhotoField, record.photo);  // empty: no photo (NULL)
+  if (!adding) st.bindInt(kPhotoField + 1, record.id);
+  if ((e = st.run())) return e;
+  if (adding) {
+    record.id = int(db.lastInsertId());
+  } else if (db.changes() == 0) {
+    return EngineError::Other(QStringLiteral("record %1 no longer exists").arg(record.id));
+  }
+  return {};
+}
+
+EngineError DeleteRecords(Database& db, const std::vector<int>& ids, int* deleted) {
+  if (deleted) *deleted = 0;
+  Transaction t(db);
+  EngineError e = t.error();
+  if (e) return e;
+  Statement st = db.prepare(QStringLiteral("DELETE FROM txl WHERE [F00] = ?1"), &e);
+  if (e) return e;
+  int n = 0;
+  for (int id : ids) {
+    st.reset();
+    st.bindInt(1, id);
+    if ((e = st.run())) return e;
+    n += db.changes();
+  }
+  if ((e = t.commit())) return e;
+  if (deleted) *deleted = n;
+  return {};
+}
+
+}  // namespace notes

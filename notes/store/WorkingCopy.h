@@ -1,0 +1,90 @@
+#pragma once
+// One open address book: the packed data file on disk, its unpacked working copy in the
+// temporary folder, and the connection to it. The store asks the user nothing: every
+// operation returns its result, and the window decides what to show.
+//
+// Open:   Book b; b.unpack(file) -> Ok / NoTempName (12002) / Unreadable (12003);
+//         loop b.open(password): 3031 ask for a password, 3049 ask and b.repair(),
+//         3078 / 3343 message 12003, other: the engine's text;
+//         then LoadDict(b.db(), ...) and ListRecords(b.db(), "txl", ...).
+// New:    b.create(layout) (failure: 12002).
+// Save:   b.save(WithDataFileExtension(name)) (failure: 12002; the old file is intact).
+// Close:  b.close() deletes the working copy (so does the destructor).
+
+#include <QString>
+
+#include "notes/shell/AppState.h"
+#include "notes/store/engine/Database.h"
+#include "notes/store/packer/Packer.h"
+
+namespace notes {
+
+// Reserves a fresh name "~qod….tmp" in the temporary folder; only the name is kept (the file
+// is not left behind). False when no name could be made.
+bool MakeTempName(QString& path);
+
+enum class UnpackStatus {
+  Ok,
+  NoTempName,  // message 12002
+  Unreadable,  // damaged, truncated or foreign: the working copy is under 2 bytes; message 12003
+};
+
+struct UnpackResult {
+  UnpackStatus status = UnpackStatus::Unreadable;
+  QString workingCopy;  // the unpacked file (Ok only)
+  PackHeader header;
+  QString error;  // the packer's reason, for diagnostics
+};
+
+// Unpacks dataFile into a new working copy. Whatever is left of a failed unpack is removed.
+UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progress = {});
+
+struct SaveResult {
+  bool ok = false;
+  QString error;  // why the save failed; the old data file is unchanged whenever ok is false
+};
+
+class Book {
+ public:
+  Book() = default;
+  ~Book();
+  Book(const Book&) = delete;
+  Book& operator=(const Book&) = delete;
+
+  // A new, empty book from layout, not yet saved anywhere.
+  EngineError create(const FieldLayout& layout);
+  // Unpacks dataFile into a fresh working copy (not yet opened). Closes any book first.
+  UnpackResult unpack(const QString& dataFile, const PackProgress& progress = {});
+  // Binds the working copy; the first try of an open is made with an empty password. Returns
+  // kEngineBadPassword (3031) for a missing or wrong password, kEngineDamaged (3049),
+  // kEngineNoTable (3078), kEngineUnknownFormat (3343), or another error with the engine's
+  // text. The password is kept in memory only, for saving and re-keying.
+  EngineError open(const QString& password = {});
+  // Repairs the working copy in place after 3049 (with the password of the last open try);
+  // then open() again.
+  EngineError repair();
+  // Compacts the working copy into a scratch file (keeping the password), packs it beside
+  // target and puts it in place of target only when complete. The book stays open.
+  SaveResult save(const QString& target, const PackProgress& progress = {});
+  // Sets a new password on the working copy; empty removes protection. The data file on disk
+  // keeps its old password until the next save.
+  EngineError changePassword(const QString& newPassword);
+  // Closes the connection and deletes the working copy.
+  void close();
+
+  bool isOpen() const { return db_.isOpen(); }
+  bool hasWorkingCopy() const { return !workingCopy_.isEmpty(); }
+  bool isProtected() const { return !password_.isEmpty(); }
+  const QString& workingCopy() const { return workingCopy_; }
+  Database& db() { return db_; }
+
+ private:
+  CipherSettings cipher() const;
+  Database db_;
+  QString workingCopy_;
+  QString password_;
+  PackHeader header_;
+  bool headerKnown_ = false;  // false for a new book: nothing on disk tells us anything yet
+};
+
+}  // namespace notes

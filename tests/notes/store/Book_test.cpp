@@ -1,0 +1,290 @@
+#include <unistd.h>
+
+#include "StoreFixture.h"
+
+namespace notes::test {
+namespace {
+
+class BookTest : public StoreTest {
+ protected:
+  // A small book with records, a changed layout and value lists, saved to file.
+  void makeBook(const QString& file, const QString& password = {}) {
+    Book b;
+    ASSERT_TRUE(b.create(layout).ok());
+    RecordData r = record("欧阳明月", "月月");
+    r.fields[12] = QStringLiteral("上海市徐汇区漕溪北路88号");
+    r.fields[20] = QStringLiteral("mingyue@example.com");
+    r.fields[22] = QStringLiteral("SecretNoteText 会议记录");
+    r.photo = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(5000, 'j');
+    ASSERT_TRUE(WriteRecord(b.db(), layout, r).ok());
+    addRecord(b, "Jonathan Appleseed", "Jon");
+    FieldLayout changed = layout;
+    changed.FieldNames[1] = QStringLiteral("Spitzname");
+    changed.FieldDefaults[4] = QStringLiteral("男性 (Male)");
+    changed.FieldTypes[5] = u'S';
+    changed.UrlField = 0;
+    ASSERT_TRUE(SaveLayout(b.db(), changed).ok());
+    ASSERT_TRUE(SaveValueList(b.db(), 2, QStringLiteral("家人|同事|朋友")).ok());
+    ASSERT_TRUE(SaveValueList(b.db(), 9, QStringLiteral("经理|工程师")).ok());
+    if (!password.isEmpty()) {
+      ASSERT_TRUE(b.changePassword(password).ok());
+    }
+    const SaveResult s = b.save(file);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+  }
+};
+
+TEST_F(BookTest, CreateSaveCloseOpenRoundTrip) {
+  const QString file = path(QStringLiteral("通讯录.Kp3"));
+  makeBook(file);
+  EXPECT_TRUE(tempFiles().isEmpty());  // working copy and scratch files are gone
+
+  Book b;
+  std::vector<int> progress;
+  const UnpackResult u = b.unpack(file, [&](int p) { progress.push_back(p); });
+  ASSERT_EQ(u.status, UnpackStatus::Ok) << u.error.toStdString();
+  EXPECT_EQ(progress.back(), 100);
+  ASSERT_TRUE(b.open().ok());
+  DictContents dict;
+  ASSERT_TRUE(LoadDict(b.db(), layout, dict).ok());
+  EXPECT_EQ(dict.layout.FieldNames[1], QStringLiteral("Spitzname"));
+  EXPECT_EQ(dict.layout.FieldNames[3], layout.FieldNames[3]);
+  EXPECT_EQ(dict.layout.FieldDefaults[4], QStringLiteral("男性 (Male)"));
+  EXPECT_EQ(dict.layout.FieldTypes[5], u'S');
+  EXPECT_EQ(dict.layout.UrlField, 0);
+  EXPECT_EQ(dict.layout.EmailField, 20);
+  EXPECT_EQ(dict.layout.FieldLengths, layout.FieldLengths);
+  EXPECT_DOUBLE_EQ(dict.dataVersion, 30.0);
+  const std::vector<std::pair<int, QString>> lists = {
+      {4, QStringLiteral("男性 (Male)|女性 (Female)")}, {2, QStringLiteral("家人|同事|朋友")}, {9, QStringLiteral("经理|工程师")}};
+  EXPECT_EQ(dict.valueLists, lists);
+
+  std::vector<ListItem> items;
+  ASSERT_TRUE(ListRecords(b.db(), QStringLiteral("txl"), items).ok());
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].text, QStringLiteral("欧阳明月[月月]"));
+  EXPECT_EQ(items[1].text, QStringLiteral("Jonathan Appleseed[Jon]"));
+  RecordData r;
+  ASSERT_TRUE(ReadRecord(b.db(), items[0].id, r).ok());
+  EXPECT_EQ(r.fields[12], QStringLiteral("上海市徐汇区漕溪北路88号"));
+  EXPECT_EQ(r.photo.size(), 5004);
+
+  // Deleting the newest record and saving does not free its number.
+  ASSERT_TRUE(DeleteRecords(b.db(), {items[1].id}).ok());
+  ASSERT_TRUE(b.save(file).ok);
+  b.close();
+  EXPECT_TRUE(tempFiles().isEmpty());
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  ASSERT_TRUE(b.open().ok());
+  EXPECT_GT(addRecord(b, "Third"), items[1].id);
+}
+
+TEST_F(BookTest, UnreadableDataFilesGiveNoWorkingCopy) {
+  const QString good = path(QStringLiteral("good.Kp3"));
+  makeBook(good);
+  const QByteArray packed = readAll(good);
+  writeAll(path(QStringLiteral("one.db")), "x");
+  ASSERT_TRUE(CompFile(path(QStringLiteral("one.Kp3")), path(QStringLiteral("one.db")), 9, {}).ok);
+  writeAll(path(QStringLiteral("zero.db")), {});
+  ASSERT_TRUE(CompFile(path(QStringLiteral("zero.Kp3")), path(QStringLiteral("zero.db")), 9, {}).ok);
+  writeAll(path(QStringLiteral("cut.Kp3")), packed.left(packed.size() - 10));
+  writeAll(path(QStringLiteral("text.Kp3")), "name,phone\nWang,123\n");
+
+  for (const char* name : {"one.Kp3", "zero.Kp3", "cut.Kp3", "text.Kp3", "missing.Kp3"}) {
+    Book b;
+    const UnpackResult u = b.unpack(path(QString::fromLatin1(name)));
+    EXPECT_EQ(u.status, UnpackStatus::Unreadable) << name;
+    EXPECT_FALSE(b.hasWorkingCopy()) << name;
+    EXPECT_TRUE(tempFiles().isEmpty()) << name;
+  }
+
+  // No temporary folder: no name can be reserved.
+  qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("no/such/folder"))));
+  Book b;
+  EXPECT_EQ(b.unpack(good).status, UnpackStatus::NoTempName);
+  EXPECT_FALSE(b.create(layout).ok());
+}
+
+TEST_F(BookTest, OpenTellsForeignDamagedAndIncompleteDatabasesApart) {
+  // Random bytes packed as a plain book, and as a protected one.
+  QByteArray noise(20000, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
+  writeAll(path(QStringLiteral("noise.db")), noise);
+  ASSERT_TRUE(CompFile(path(QStringLiteral("plain-noise.Kp3")), path(QStringLiteral("noise.db")), 9, {}).ok);
+  PackHeader enc;
+  enc.encrypted = true;
+  ASSERT_TRUE(CompFile(path(QStringLiteral("enc-noise.Kp3")), path(QStringLiteral("noise.db")), 9, enc).ok);
+  // A database without our tables.
+  {
+    Database other;
+    ASSERT_TRUE(other.open(path(QStringLiteral("other.db")), {}, OpenMode::Create).ok());
+    ASSERT_TRUE(other.executeScript(QStringLiteral("CREATE TABLE t (a); INSERT INTO t VALUES (1);")).ok());
+  }
+  ASSERT_TRUE(CompFile(path(QStringLiteral("other.Kp3")), path(QStringLiteral("other.db")), 9, {}).ok);
+
+  struct Case {
+    const char* file;
+    int number;
+  } cases[] = {{"plain-noise.Kp3", kEngineUnknownFormat}, {"enc-noise.Kp3", kEngineBadPassword}, {"other.Kp3", kEngineNoTable}};
+  for (const Case& c : cases) {
+    Book b;
+    ASSERT_EQ(b.unpack(path(QString::fromLatin1(c.file))).status, UnpackStatus::Ok) << c.file;
+    EXPECT_EQ(b.open().number, c.number) << c.file;
+    EXPECT_FALSE(b.isOpen());
+  }
+}
+
+TEST_F(BookTest, DamagedBookIsRepairedAndOpens) {
+  Book b;
+  ASSERT_TRUE(b.create(layout).ok());
+  {
+    Transaction t(b.db());
+    for (int i = 0; i < 2000; ++i) {
+      RecordData r = record(QStringLiteral("Person %1").arg(i).toUtf8().constData());
+      r.fields[12] = QStringLiteral("Street %1, some long address text to fill pages").arg(i);
+      ASSERT_TRUE(WriteRecord(b.db(), layout, r).ok());
+    }
+    ASSERT_TRUE(t.commit().ok());
+  }
+  ASSERT_TRUE(b.save(path(QStringLiteral("big.Kp3"))).ok);
+  b.close();
+  // Spoil a page in the middle of the database, then pack it again as it is.
+  ASSERT_TRUE(DecompFile(path(QStringLiteral("big.db")), path(QStringLiteral("big.Kp3"))).ok);
+  QFile f(path(QStringLiteral("big.db")));
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.seek((f.size() / 4096 / 2) * 4096 + 8);
+  f.write(QByteArray(2000, '\x33'));
+  f.close();
+  ASSERT_TRUE(CompFile(path(QStringLiteral("big.Kp3")), path(QStringLiteral("big.db")), 9, {}).ok);
+
+  ASSERT_EQ(b.unpack(path(QStringLiteral("big.Kp3"))).status, UnpackStatus::Ok);
+  ASSERT_EQ(b.open().number, kEngineDamaged);
+  ASSERT_TRUE(b.repair().ok());
+  ASSERT_TRUE(b.open().ok());
+  int count = 0;
+  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
+  EXPECT_GT(count, 1800);
+  EXPECT_LT(count, 2000);
+  DictContents dict;
+  ASSERT_TRUE(LoadDict(b.db(), layout, dict).ok());
+  EXPECT_EQ(dict.valueLists.size(), 2u);
+}
+
+TEST_F(BookTest, ProtectedBookNeedsItsPasswordAndLeaksNoText) {
+  const QString file = path(QStringLiteral("secret.Kp3"));
+  makeBook(file, QStringLiteral("Geheim 密码"));
+
+  Book b;
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  EXPECT_EQ(b.open().number, kEngineBadPassword);
+  EXPECT_EQ(b.open(QStringLiteral("geheim 密码")).number, kEngineBadPassword);
+  ASSERT_TRUE(b.open(QStringLiteral("Geheim 密码")).ok());
+  EXPECT_TRUE(b.isProtected());
+
+  // Neither the working copy nor the data file holds any record text, in any encoding.
+  auto leaks = [](const QByteArray& bytes) {
+    QStringList found;
+    for (const QString& t : {QStringLiteral("SecretNoteText"), QStringLiteral("欧阳明月"), QStringLiteral("mingyue@example"),
+                             QStringLiteral("Jonathan"), QStringLiteral("漕溪北路"), QStringLiteral("家人|同事")}) {
+      if (bytes.contains(t.toUtf8()) || bytes.contains(ToLegacy(t)) ||
+          bytes.contains(QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2))) {
+        found << t;
+      }
+    }
+    return found;
+  };
+  EXPECT_EQ(leaks(readAll(b.workingCopy())), QStringList());
+  EXPECT_EQ(leaks(readAll(file)), QStringList());
+  // A decoy: the same check finds the texts in an unprotected book.
+  makeBook(path(QStringLiteral("open.Kp3")));
+  ASSERT_TRUE(DecompFile(path(QStringLiteral("open.db")), path(QStringLiteral("open.Kp3"))).ok);
+  EXPECT_FALSE(leaks(readAll(path(QStringLiteral("open.db")))).isEmpty());
+
+  // The password survives a save without being given again; records written after the
+  // save land encrypted as well.
+  addRecord(b, "AfterSaveName");
+  ASSERT_TRUE(b.save(file).ok);
+  EXPECT_FALSE(readAll(b.workingCopy()).contains("AfterSaveName"));
+  EXPECT_FALSE(readAll(file).contains("AfterSaveName"));
+  b.close();
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  EXPECT_EQ(b.open().number, kEngineBadPassword);
+  ASSERT_TRUE(b.open(QStringLiteral("Geheim 密码")).ok());
+  int count = 0;
+  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(BookTest, ChangingThePasswordTakesEffectOnSave) {
+  const QString file = path(QStringLiteral("pw.Kp3"));
+  makeBook(file, QStringLiteral("old"));
+
+  // Changed but not saved: the file on disk keeps the old password.
+  {
+    Book b;
+    ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+    ASSERT_TRUE(b.open(QStringLiteral("old")).ok());
+    ASSERT_TRUE(b.changePassword(QStringLiteral("new")).ok());
+  }
+  {
+    Book b;
+    ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+    EXPECT_EQ(b.open(QStringLiteral("new")).number, kEngineBadPassword);
+    ASSERT_TRUE(b.open(QStringLiteral("old")).ok());
+    // An empty password removes protection once saved.
+    ASSERT_TRUE(b.changePassword({}).ok());
+    EXPECT_FALSE(b.isProtected());
+    ASSERT_TRUE(b.save(file).ok);
+  }
+  ASSERT_TRUE(ReadPackHeader(file).ok);
+  EXPECT_FALSE(ReadPackHeader(file).header.encrypted);
+  Book b;
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  ASSERT_TRUE(b.open().ok());
+  EXPECT_TRUE(IsPlainDatabaseFile(b.workingCopy()));
+  int count = 0;
+  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(BookTest, FailedSaveLeavesTheOldFileIntact) {
+  const QString file = path(QStringLiteral("keep.Kp3"));
+  makeBook(file);
+  const QByteArray before = readAll(file);
+
+  Book b;
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  ASSERT_TRUE(b.open().ok());
+  addRecord(b, "Unsaved");
+
+  // No scratch name for the compacted copy.
+  qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("no/such/folder"))));
+  SaveResult s = b.save(file);
+  EXPECT_FALSE(s.ok);
+  EXPECT_FALSE(s.error.isEmpty());
+  EXPECT_EQ(readAll(file), before);
+  qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+
+  // A target folder that cannot be written (root may write anywhere, so only as a user).
+  if (geteuid() != 0) {
+    const QString locked = path(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    const QString target = locked + QStringLiteral("/book.Kp3");
+    QFile::copy(file, target);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    s = b.save(target);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(s.ok);
+    EXPECT_EQ(readAll(target), before);
+  }
+  // A target that is a folder.
+  EXPECT_FALSE(b.save(path(QStringLiteral("tmp"))).ok);
+
+  // The book is still open and saves fine afterwards.
+  ASSERT_TRUE(b.save(file).ok);
+  EXPECT_NE(readAll(file), before);
+  EXPECT_EQ(tempFiles(), QStringList{QFileInfo(b.workingCopy()).fileName()});
+}
+
+}  // namespace
+}  // namespace notes::test
