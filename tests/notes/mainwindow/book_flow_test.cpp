@@ -1,0 +1,221 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "notes/dialogs/MessageBox.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "notes/shell/Settings.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+
+namespace notes::test {
+namespace {
+
+// Answers frmKey with a password and OK, or ChKey with two entries and OK.
+ScriptedHost::DialogScript typePassword(const QString& password) {
+  return [password](QDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("txtKey"))->setText(password);
+    d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    return d.result();
+  };
+}
+ScriptedHost::DialogScript cancelDialog() {
+  return [](QDialog& d) {
+    d.reject();
+    return d.result();
+  };
+}
+ScriptedHost::DialogScript newPassword(const QString& password) {
+  return [password](QDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("Passwd1"))->setText(password);
+    d.findChild<QLineEdit*>(QStringLiteral("Passwd2"))->setText(password);
+    d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    return d.result();
+  };
+}
+
+class BookFlow : public WindowFixture {
+ protected:
+  // A saved book at name holding one record "Wang", optionally protected.
+  QString savedBook(const QString& name, const QString& password = {}) {
+    newBookWith({{QStringLiteral("Wang"), QStringLiteral("Ming")}});
+    if (!password.isEmpty()) {
+      host.answerDialog(QStringLiteral("ChKey"), newPassword(password)).answerMessage(kResultNo, 12004);
+      window->ChangePassword();
+    }
+    const QString file = path(name);
+    host.answerFile(file);
+    EXPECT_EQ(window->SaveDataFile(QString()), 0);
+    window->CloseDataFile(false);
+    return file;
+  }
+  QStringList listTexts() const {
+    QStringList texts;
+    for (int i = 0; i < window->listModel()->count(); ++i) texts << window->listModel()->entry(i).text;
+    return texts;
+  }
+};
+
+TEST_F(BookFlow, MissingFileIsReportedWithItsExactName) {
+  const QString name = QStringLiteral("\"") + path(QStringLiteral("no such.Kp3")) + QStringLiteral("\"");
+  host.answerMessage(kResultOk, 12001);
+  window->OpenFile(name);
+  ASSERT_EQ(host.asked().size(), 1u);
+  EXPECT_EQ(host.asked()[0].arg, name);
+  EXPECT_EQ(host.asked()[0].style, 16);
+  EXPECT_EQ(window->uiMode(), 0);
+  EXPECT_TRUE(App().DataFileName.isEmpty());
+}
+
+TEST_F(BookFlow, SaveCloseOpenRoundTripsRecordsAndLayout) {
+  const QString file = savedBook(QStringLiteral("book"));
+  EXPECT_TRUE(QFileInfo::exists(file + QStringLiteral(".Kp3")));  // the extension is added
+  window->OpenFile(file + QStringLiteral(".Kp3"));
+  EXPECT_EQ(window->uiMode(), 1);
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("Wang[Ming]")});
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("St2"))->text(), GetText(11072, QStringLiteral("1")));
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LL3"))->text(), QStringLiteral("姓　　名:"));
+}
+
+TEST_F(BookFlow, UnreadableFilesGive12003AndNoBook) {
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {{"empty.Kp3", QByteArray()}, {"one.Kp3", QByteArray("x")}, {"foreign.Kp3", QByteArray(4096, 'z')}};
+  for (const auto& c : cases) {
+    QFile f(path(QString::fromLatin1(c.name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    host.answerMessage(kResultOk, 12003);
+    window->OpenFile(f.fileName());
+    EXPECT_EQ(window->uiMode(), 0) << c.name;
+    EXPECT_EQ(window->database(), nullptr) << c.name;
+  }
+  // A real book cut short.
+  const QString file = savedBook(QStringLiteral("cut.Kp3"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  f.resize(f.size() / 2);
+  f.close();
+  host.answerMessage(kResultOk, 12003);
+  window->OpenFile(file);
+  EXPECT_EQ(window->database(), nullptr);
+}
+
+TEST_F(BookFlow, ProtectedFileAsksAgainAfterEachWrongPassword) {
+  const QString file = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("Sesame"));
+  host.answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("wrong")))
+      .answerMessage(kResultOk, 12021)
+      .answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("sesame")))
+      .answerMessage(kResultOk, 12021)
+      .answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("Sesame")));
+  window->OpenFile(file);
+  EXPECT_EQ(window->uiMode(), 1);
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("Wang[Ming]")});
+
+  // Saving again keeps the password and binds the working copy again without asking.
+  App().FileDirty = true;
+  EXPECT_EQ(window->SaveDataFile(App().DataFileName), 0);
+  EXPECT_NE(window->database(), nullptr);
+  window->CloseDataFile(false);
+  host.answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("Sesame")));
+  window->OpenFile(file);
+  EXPECT_EQ(window->uiMode(), 1);
+}
+
+TEST_F(BookFlow, CancellingThePasswordDeletesTheWorkingCopy) {
+  const QString file = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("pw"));
+  QString workingCopy;
+  host.answerDialog(QStringLiteral("frmKey"), [&workingCopy](QDialog& d) {
+    workingCopy = App().WorkingCopy;
+    d.reject();
+    return d.result();
+  });
+  window->OpenFile(file);
+  EXPECT_EQ(window->uiMode(), 0);
+  EXPECT_FALSE(workingCopy.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(workingCopy));
+}
+
+TEST_F(BookFlow, EmptyNewPasswordRemovesProtection) {
+  const QString file = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("pw"));
+  host.answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("pw")));
+  window->OpenFile(file);
+  host.answerDialog(QStringLiteral("ChKey"), newPassword(QString())).answerMessage(kResultYes, 12004);
+  window->ChangePassword();
+  window->CloseDataFile(false);
+  window->OpenFile(file);  // no question
+  EXPECT_EQ(window->uiMode(), 1);
+}
+
+TEST_F(BookFlow, AnsweringNoTo12004KeepsTheOldPasswordOnDisk) {
+  const QString file = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("old"));
+  host.answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("old")));
+  window->OpenFile(file);
+  host.answerDialog(QStringLiteral("ChKey"), newPassword(QStringLiteral("new"))).answerMessage(kResultNo, 12004);
+  window->ChangePassword();
+  window->CloseDataFile(false);
+  host.answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("new")))
+      .answerMessage(kResultOk, 12021)
+      .answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("old")));
+  window->OpenFile(file);
+  EXPECT_EQ(window->uiMode(), 1);
+}
+
+TEST_F(BookFlow, FailedSaveKeepsTheOldFileAndTheBook) {
+  const QString file = savedBook(QStringLiteral("keep.Kp3"));
+  const QByteArray before = [&] {
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+  }();
+  window->OpenFile(file);
+  // A target in a folder that does not exist cannot be written, whoever runs the test.
+  host.answerMessage(kResultOk, 12002);
+  EXPECT_EQ(window->SaveDataFile(path(QStringLiteral("no/such/folder/x.Kp3"))), 2);
+  EXPECT_NE(window->database(), nullptr);
+  EXPECT_EQ(App().DataFileName, file);
+  QFile f(file);
+  f.open(QIODevice::ReadOnly);
+  EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(BookFlow, CloseOfANeverSavedBookAsksForANameAndClosesWhenCancelled) {
+  newBookWith({{QStringLiteral("x"), QString()}});
+  const QString workingCopy = App().WorkingCopy;
+  host.answerFile(std::nullopt);
+  window->Dispatch(203);
+  EXPECT_EQ(window->uiMode(), 0);
+  EXPECT_FALSE(QFileInfo::exists(workingCopy));
+}
+
+TEST_F(BookFlow, RecentFilesHoldABookOnceAtTheTop) {
+  const QString a = savedBook(QStringLiteral("a.Kp3"));
+  const QString b = savedBook(QStringLiteral("b.Kp3"));
+  window->OpenFile(a);
+  window->CloseDataFile(false);
+  window->OpenFile(a);
+  window->CloseDataFile(false);
+  EXPECT_EQ(window->commandBar()->recentFiles(), (QStringList{a, b}));
+  const QString ini = SettingsPath();
+  EXPECT_EQ(ReadIniKey(QStringLiteral("RecentFiles"), QStringLiteral("1"), QString(), ini), a);
+  EXPECT_EQ(ReadIniKey(QStringLiteral("RecentFiles"), QStringLiteral("2"), QString(), ini), b);
+}
+
+TEST_F(BookFlow, ClosingTheWindowWithUnsavedChangesAsks) {
+  const QString file = savedBook(QStringLiteral("w.Kp3"));
+  window->OpenFile(file);
+  App().FileDirty = true;
+  host.answerMessage(kResultCancel, 12022);
+  EXPECT_FALSE(window->close());
+  EXPECT_NE(window->database(), nullptr);
+  host.answerMessage(kResultNo, 12022);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(window->database(), nullptr);
+}
+
+}  // namespace
+}  // namespace notes::test
