@@ -17,6 +17,7 @@
 #include "notes/mainwindow/FieldValues.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/shell/AppState.h"
+#include "notes/shell/CalendarLauncher.h"
 #include "notes/shell/Language.h"
 
 namespace notes {
@@ -79,7 +80,8 @@ void MainWindow::openEmail() {
 }
 
 void MainWindow::startCalendar() {
-  // Wired to the calendar launcher when it lands.
+  if (LaunchCalendar(App().ProgramFolder) == CalendarLaunch::Missing)
+    ShowMessage(12033, kIconError, CalendarExecutableName());
 }
 
 void MainWindow::showAbout() {

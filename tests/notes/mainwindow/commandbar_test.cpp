@@ -10,6 +10,9 @@
 #include "notes/mainwindow/Startup.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
+#include "notes/shell/CalendarLauncher.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+#include <QFileInfo>
 
 namespace notes {
 namespace {
@@ -40,7 +43,8 @@ TEST_F(CommandBarTest, ModeZeroShowsOnlyFileOpeningToolsAndHelp) {
 
 TEST_F(CommandBarTest, ModeThreeHidesTheFileMenuAndKeepsAddingCommands) {
   window->SetUiMode(3);
-  const std::vector<int> expected = {102, 104, 105, 304, 305, 306, 307, 501, 503, 601, 602, 603, 604, 701, 702, 703};
+  const std::vector<int> expected = {102, 104, 105, 304, 305, 306, 307, 501,
+                                     503, 601, 602, 603, 604, 701, 702, 703};
   EXPECT_EQ(shownIds(*window->commandBar()), expected);
 }
 
@@ -65,8 +69,12 @@ TEST(ToolbarCaption, ShortensMenuTexts) {
     const char* menu;
     const char* toolbar;
   } cases[] = {
-      {"打开(&O)...", "打开"}, {"设置(&S)...", "设置"}, {"Internet", "Internet"},
-      {"删除(&D)       ", "删除"}, {"添加/更换相片...", "添加/更换相片"}, {"&Find", "Find"},
+      {"打开(&O)...", "打开"},
+      {"设置(&S)...", "设置"},
+      {"Internet", "Internet"},
+      {"删除(&D)       ", "删除"},
+      {"添加/更换相片...", "添加/更换相片"},
+      {"&Find", "Find"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ToolbarCaption(QString::fromUtf8(c.menu)).toStdString(), c.toolbar) << c.menu;
@@ -89,3 +97,57 @@ TEST(ShownInMode, ReadsTheDigitOfTheMode) {
 
 }  // namespace
 }  // namespace notes
+
+namespace notes::test {
+namespace {
+
+class Commands : public WindowFixture {};
+
+TEST_F(Commands, CalendarMissingBesideTheProgramIsReported) {
+  // The program folder of the fixture holds no calendar.
+  host.answerMessage(1, 12033);
+  window->Dispatch(503);
+  ASSERT_EQ(host.asked().size(), 1u);
+  EXPECT_EQ(host.asked()[0].arg, CalendarExecutableName());
+}
+
+TEST_F(Commands, InternetCommandPrefixesABareHostAndFollowsThePattern) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  select(0);
+  window->setFieldText(21, QStringLiteral("example.org"));
+  window->SetUiMode(2);
+  EXPECT_TRUE(window->commandBar()->action(504)->isEnabled());
+  window->Dispatch(504);
+  EXPECT_EQ(window->fieldText(21), QStringLiteral("http://example.org"));
+  EXPECT_EQ(App().EditState & 1, 1);  // the prefix is a change of the record
+  window->setFieldText(21, QStringLiteral("no address"));
+  window->setFieldText(20, QStringLiteral("someone"));
+  window->SetUiMode(2);
+  EXPECT_FALSE(window->commandBar()->action(504)->isEnabled());
+  EXPECT_FALSE(window->commandBar()->action(505)->isEnabled());
+}
+
+TEST_F(Commands, SavePhotoAddsTheBitmapExtension) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  select(0);
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  window->setPhoto(picture);
+  for (const auto& [chosen, written] : {std::pair{QStringLiteral("pic"), QStringLiteral("pic.bmp")},
+                                        std::pair{QStringLiteral("pic2.BMP"), QStringLiteral("pic2.BMP")}}) {
+    host.answerFile(path(chosen)).answerMessage(1, 12008);
+    window->Dispatch(703);
+    EXPECT_TRUE(QFileInfo::exists(path(written))) << written.toStdString();
+    EXPECT_EQ(host.asked().back().arg, path(written));
+  }
+}
+
+TEST_F(Commands, DeletingThePhotoDuringAnAdditionKeepsItAnAddition) {
+  newBookWith({});
+  window->AddRecord();
+  window->DelPhoto();
+  EXPECT_EQ(App().EditState, 3);
+}
+
+}  // namespace
+}  // namespace notes::test
