@@ -111,7 +111,7 @@ QImage cDIBSection::ToImage() const {
 
 void cDIBSection::RandomiseBits(bool bGray) {
   if (IsEmpty()) return;
-  QRandomGenerator gen(quint32(QDateTime::currentMSecsSinceEpoch()));
+  QRandomGenerator gen{static_cast<quint32>(QDateTime::currentMSecsSinceEpoch())};
   const int stride = BytesPerScanLine();
   for (int y = 0; y < height_; ++y) {
     unsigned char* row = bits_.data() + size_t(y) * stride;
