@@ -78,37 +78,53 @@ EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found) {
   return {};
 }
 
-EngineError WriteRecord(Database& db, const FieldLayout& layout, RecordData& record) {
+RecordWriter::RecordWriter(Database& db, const FieldLayout& layout) : db_(db) {
   const auto columnSizes = ColumnSizes(db);
   for (int i = 1; i <= kFieldCount; ++i) {
+    // The layout's length, but never more than the column holds (a broken layout row must not
+    // turn into refused writes, nor an empty length into erased values).
     int limit = layout.FieldLengths[i] > 0 ? layout.FieldLengths[i] : columnSizes[i];
     if (columnSizes[i] > 0 && (limit <= 0 || limit > columnSizes[i])) limit = columnSizes[i];
-    record.fields[i] = limit > 0 ? TrimAndCut(record.fields[i], limit) : record.fields[i].trimmed();
+    limits_[i] = limit;
   }
-  if (record.fields[3].isEmpty()) record.fields[3] = QStringLiteral("***");
-
   QStringList columns, marks, sets;
   for (int i = 1; i <= kPhotoField; ++i) {
     columns << u'[' + FieldColumn(i) + u']';
     marks << QStringLiteral("?%1").arg(i);
     sets << columns.back() + u'=' + marks.back();
   }
+  insert_ = db.prepare(QStringLiteral("INSERT INTO txl (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')),
+                       &prepareError_);
+  if (prepareError_.ok()) {
+    update_ = db.prepare(
+        QStringLiteral("UPDATE txl SET %1 WHERE [F00] = ?%2").arg(sets.join(u',')).arg(kPhotoField + 1),
+        &prepareError_);
+  }
+}
+
+EngineError RecordWriter::write(RecordData& record) {
+  if (prepareError_) return prepareError_;
+  for (int i = 1; i <= kFieldCount; ++i) {
+    record.fields[i] = limits_[i] > 0 ? TrimAndCut(record.fields[i], limits_[i]) : record.fields[i].trimmed();
+  }
+  if (record.fields[3].isEmpty()) record.fields[3] = QStringLiteral("***");
   const bool adding = record.id < 0;
-  const QString sql = adding ? QStringLiteral("INSERT INTO txl (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u','))
-                             : QStringLiteral("UPDATE txl SET %1 WHERE [F00] = ?%2").arg(sets.join(u',')).arg(kPhotoField + 1);
-  EngineError e;
-  Statement st = db.prepare(sql, &e);
-  if (e) return e;
+  Statement& st = adding ? insert_ : update_;
+  st.reset();
   for (int i = 1; i <= kFieldCount; ++i) st.bindText(i, record.fields[i]);
   st.bindBlob(kPhotoField, record.photo);  // empty: no photo (NULL)
   if (!adding) st.bindInt(kPhotoField + 1, record.id);
-  if ((e = st.run())) return e;
+  if (EngineError e = st.run()) return e;
   if (adding) {
-    record.id = int(db.lastInsertId());
-  } else if (db.changes() == 0) {
+    record.id = int(db_.lastInsertId());
+  } else if (db_.changes() == 0) {
     return EngineError::Other(QStringLiteral("record %1 no longer exists").arg(record.id));
   }
   return {};
+}
+
+EngineError WriteRecord(Database& db, const FieldLayout& layout, RecordData& record) {
+  return RecordWriter(db, layout).write(record);
 }
 
 EngineError DeleteRecords(Database& db, const std::vector<int>& ids, int* deleted) {

@@ -41,6 +41,20 @@ EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found = null
 // the caller's, who knows which list is shown.
 EngineError WriteRecord(Database& db, const FieldLayout& layout, RecordData& record);
 
+// The same for many records in a row (import, generators): column sizes and statements are
+// prepared once. Wrap the writes in a Transaction for speed.
+class RecordWriter {
+ public:
+  RecordWriter(Database& db, const FieldLayout& layout);
+  EngineError write(RecordData& record);
+
+ private:
+  Database& db_;
+  std::array<int, kFieldCount + 1> limits_{};
+  Statement insert_, update_;
+  EngineError prepareError_;
+};
+
 // Deletes the rows with these F00s (in one transaction); deleted receives how many existed.
 EngineError DeleteRecords(Database& db, const std::vector<int>& ids, int* deleted = nullptr);
 
