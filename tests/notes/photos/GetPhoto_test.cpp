@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "tests/support/ScriptedHost.h"
 
@@ -137,6 +138,24 @@ TEST(GetPhotoDialog, OkWithoutAFrameRemovesThePhoto) {
   const PhotoChoice choice = GetPhoto::Ask(current);
   EXPECT_TRUE(choice.accepted);
   EXPECT_TRUE(choice.picture.isNull());
+}
+
+TEST(GetPhotoDialog, HelpOpensItsPage) {
+  QTemporaryDir dir;
+  const QString before = App().ProgramFolder;
+  App().ProgramFolder = dir.path() + QStringLiteral("/");
+  qputenv("ORVIK_NO_DESKTOP", "1");
+  test::ScriptedHost host;
+  host.answerDialog(QStringLiteral("GetPhoto"), [](QDialog& dlg) -> int {
+    Click(static_cast<GetPhoto&>(dlg), "cHelp");
+    return int(QDialog::Rejected);
+  });
+  host.answerMessage(1, 12001);  // no help folder here
+  EXPECT_FALSE(GetPhoto::Ask(QImage()).accepted);
+  ASSERT_EQ(host.asked().size(), 2u);
+  EXPECT_TRUE(host.asked()[1].arg.endsWith(QStringLiteral("help/GetPict.htm")));
+  qunsetenv("ORVIK_NO_DESKTOP");
+  App().ProgramFolder = before;
 }
 
 }  // namespace
