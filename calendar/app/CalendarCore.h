@@ -21,17 +21,17 @@ constexpr int kMaxYear = 2070;
 
 struct DayCell {
   int solarDay = 0;
-  int column = 0;   // 0 = Sunday
+  int column = 0;  // 0 = Sunday
   int row = 0;
-  int rightX = 0;   // x of the cell (twips): column x 486 + 360
-  int topY = 0;     // row x 400 + 1000
-  QString number;   // the day number
-  int numberX = 0;  // x - 90 for two digits, x - 40 for one
-  bool sunday = false;          // drawn in red
-  QString lunarText;            // day name, or the month name on lunar day 1
-  bool lunarMonthStart = false; // the month name, drawn in blue
-  int lunarX = 0;               // x - 90 x characters
-  int lunarY = 0;               // y + 180
+  int rightX = 0;                // x of the cell (twips): column x 486 + 360
+  int topY = 0;                  // row x 400 + 1000
+  QString number;                // the day number
+  int numberX = 0;               // x - 90 for two digits, x - 40 for one
+  bool sunday = false;           // drawn in red
+  QString lunarText;             // day name, or the month name on lunar day 1
+  bool lunarMonthStart = false;  // the month name, drawn in blue
+  int lunarX = 0;                // x - 90 x characters
+  int lunarY = 0;                // y + 180
 };
 
 struct MonthPage {
@@ -60,7 +60,7 @@ struct EntryResult {
   EntryAction action = EntryAction::Ignore;
   int value = 0;
 };
-EntryResult YearEntry(const QString& text);   // two digits: below 31 -> 20xx, else 19xx
+EntryResult YearEntry(const QString& text);  // two digits: below 31 -> 20xx, else 19xx
 EntryResult MonthEntry(const QString& text);
 // The entries take digits, Backspace and Enter only.
 bool EntryKeyAllowed(int key, const QString& text);

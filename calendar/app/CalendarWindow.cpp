@@ -40,11 +40,11 @@ QFrame* makeFrame(QWidget* parent, const char* name, QRect r) {
   auto* f = new QFrame(parent);
   f->setObjectName(QLatin1String(name));
   f->setGeometry(r);
-  f->setFrameShape(QFrame::Box);
+  f->setFrameShape(QFrame::StyledPanel);
+  f->setFrameShadow(QFrame::Raised);
   f->setAutoFillBackground(true);
   QPalette pal = f->palette();
   pal.setColor(QPalette::Window, skin::Paper());
-  pal.setColor(QPalette::WindowText, QColor(0x8A, 0x80, 0x70));
   f->setPalette(pal);
   f->hide();
   return f;
@@ -355,9 +355,14 @@ void CalendarWindow::hideWindow() {
 void CalendarWindow::onYearEnter() {
   const EntryResult r = YearEntry(text1_->text());
   switch (r.action) {
-    case EntryAction::Hide: frame1_->hide(); break;
-    case EntryAction::Clear: text1_->clear(); break;
-    case EntryAction::Ignore: break;
+    case EntryAction::Hide:
+      frame1_->hide();
+      break;
+    case EntryAction::Clear:
+      text1_->clear();
+      break;
+    case EntryAction::Ignore:
+      break;
     case EntryAction::Accept:
       frame1_->hide();
       SetDisplayed({r.value, shown_.month});
@@ -368,10 +373,17 @@ void CalendarWindow::onYearEnter() {
 void CalendarWindow::onMonthEnter() {
   const EntryResult r = MonthEntry(text2_->text());
   switch (r.action) {
-    case EntryAction::Hide: frame2_->hide(); break;
-    case EntryAction::Clear: text2_->clear(); break;
-    case EntryAction::Ignore: break;
-    case EntryAction::Accept: SetDisplayed({shown_.year, r.value}); break;
+    case EntryAction::Hide:
+      frame2_->hide();
+      break;
+    case EntryAction::Clear:
+      text2_->clear();
+      break;
+    case EntryAction::Ignore:
+      break;
+    case EntryAction::Accept:
+      SetDisplayed({shown_.year, r.value});
+      break;
   }
 }
 
@@ -447,8 +459,7 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     p.setPen(dayColor);
     p.drawText(QRect(x - 24, px(c.topY), 48, fm.height()), Qt::AlignHCenter | Qt::AlignTop, c.number);
     p.setPen(c.lunarMonthStart ? skin::MonthBlue() : dayColor);
-    p.drawText(QRect(x - 24, px(c.lunarY), 48, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-               c.lunarText);
+    p.drawText(QRect(x - 24, px(c.lunarY), 48, fm.height()), Qt::AlignHCenter | Qt::AlignTop, c.lunarText);
   }
 }
 

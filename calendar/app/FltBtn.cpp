@@ -16,8 +16,7 @@ QColor darkEdge(const QWidget* w) { return w->palette().color(QPalette::Dark); }
 
 }  // namespace
 
-FltBtn::FltBtn(QWidget* parent)
-    : QWidget(parent), backColor_(defaultBack()), foreColor_(defaultFore()) {
+FltBtn::FltBtn(QWidget* parent) : QWidget(parent), backColor_(defaultBack()), foreColor_(defaultFore()) {
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover, false);
   hoverTimer_.setInterval(20);

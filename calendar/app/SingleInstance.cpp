@@ -1,9 +1,9 @@
 #include "calendar/app/SingleInstance.h"
 
+#include <unistd.h>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <unistd.h>
 
 namespace calendar {
 

@@ -16,8 +16,8 @@ QColor MonthBlue() { return QColor(0, 0, 255); }
 
 namespace {
 
-const QColor kBand(0xB8, 0x3A, 0x2E);     // the red band of a tear-off calendar
-const QColor kRule(0xD9, 0xD2, 0xC3);     // thin rules on the paper
+const QColor kBand(0xB8, 0x3A, 0x2E);  // the red band of a tear-off calendar
+const QColor kRule(0xD9, 0xD2, 0xC3);  // thin rules on the paper
 const QColor kGridPaper(0xFF, 0xFE, 0xFB);
 
 int px(int twips) { return qRound(twips / double(kTwipsPerPixel)); }
@@ -168,8 +168,7 @@ QIcon AppIcon() {
     f.setBold(true);
     p.setFont(f);
     p.setPen(Ink());
-    p.drawText(QRectF(page.left(), page.top() + page.height() * 0.28, page.width(),
-                      page.height() * 0.72),
+    p.drawText(QRectF(page.left(), page.top() + page.height() * 0.28, page.width(), page.height() * 0.72),
                Qt::AlignCenter, QStringLiteral("历"));
     icon.addPixmap(pm);
   }

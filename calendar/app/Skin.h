@@ -15,8 +15,8 @@ enum class Picture { Up, Down, PinOn, PinOff, Search, Hide };
 // Colours of the page.
 QColor Paper();
 QColor Ink();
-QColor SundayRed();     // RGB 255, 0, 0
-QColor MonthBlue();     // RGB 0, 0, 255
+QColor SundayRed();  // RGB 255, 0, 0
+QColor MonthBlue();  // RGB 0, 0, 255
 
 void DrawBackground(QPainter& p, QSize window, const QString& weekdayNames);
 QPixmap ClockFace(QSize size);

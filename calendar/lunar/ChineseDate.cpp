@@ -95,8 +95,7 @@ bool LoadLunarYear(int year, LunarYearInfo& info) {
   info.newYearOffset = e[1] - 32;
   for (int digit = 0; digit < 3; ++digit) {
     const int v = hexValue(e[2 + digit]);
-    for (int bit = 0; bit < 4; ++bit)
-      info.monthLengths[digit * 4 + bit] = (v >> (3 - bit)) & 1 ? 30 : 29;
+    for (int bit = 0; bit < 4; ++bit) info.monthLengths[digit * 4 + bit] = (v >> (3 - bit)) & 1 ? 30 : 29;
   }
   return true;
 }
@@ -234,8 +233,7 @@ std::string ChineseDate::DateText(int month, int day) const {
 std::string ChineseDate::YearName(int lunarYear) const {
   const int stem = ((lunarYear + 6) % 10 + 10) % 10;
   const int branch = ((lunarYear + 8) % 12 + 12) % 12;
-  return names_.stems[static_cast<size_t>(stem)] + names_.branches[static_cast<size_t>(branch)] +
-         names_.year;
+  return names_.stems[static_cast<size_t>(stem)] + names_.branches[static_cast<size_t>(branch)] + names_.year;
 }
 
 std::string ChineseDate::AnimalName(int lunarYear) const {

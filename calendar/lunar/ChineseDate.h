@@ -23,9 +23,9 @@ SolarDate Today();
 
 // One lunar year as the year table describes it.
 struct LunarYearInfo {
-  int leapMonth = 13;        // month after which the leap month lies; 13: none
-  int leapMonthLength = 0;   // 29 or 30; 0 when there is none
-  int newYearOffset = 0;     // days from 1 January to the lunar new year's day
+  int leapMonth = 13;         // month after which the leap month lies; 13: none
+  int leapMonthLength = 0;    // 29 or 30; 0 when there is none
+  int newYearOffset = 0;      // days from 1 January to the lunar new year's day
   int monthLengths[12] = {};  // the twelve ordinary months, 29 or 30
   int YearLength() const;
 };
@@ -64,8 +64,8 @@ class ChineseDate {
 
   // Lunar date text of (month, day), e.g. 正月十五 or 闰四月初五; empty when out of range.
   std::string DateText(int month, int day) const;
-  std::string YearName(int lunarYear) const;     // stem-branch name, e.g. 甲子年
-  std::string AnimalName(int lunarYear) const;   // e.g. 鼠
+  std::string YearName(int lunarYear) const;    // stem-branch name, e.g. 甲子年
+  std::string AnimalName(int lunarYear) const;  // e.g. 鼠
 
  private:
   void finish(bool setSolar, const SolarDate& solar);

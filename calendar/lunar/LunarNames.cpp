@@ -56,8 +56,7 @@ std::array<std::string, N> groups(std::string_view text, size_t perEntry, bool b
   std::array<std::string, N> out;
   const size_t stride = perEntry + (barSeparated ? 1 : 0);
   for (size_t n = 0; n < N; ++n)
-    for (size_t k = 0; k < perEntry && n * stride + k < chars.size(); ++k)
-      out[n] += chars[n * stride + k];
+    for (size_t k = 0; k < perEntry && n * stride + k < chars.size(); ++k) out[n] += chars[n * stride + k];
   return out;
 }
 
@@ -96,14 +95,22 @@ const LunarNames& NamesFor(LunarLanguage lang) {
 std::string NameTableText(LunarLanguage lang, int id) {
   const RawTable& raw = lang == LunarLanguage::Traditional ? kTraditional : kSimplified;
   switch (id) {
-    case 101: return raw.stems;
-    case 102: return raw.branches;
-    case 103: return raw.animals;
-    case 104: return raw.days;
-    case 105: return raw.months;
-    case 106: return raw.leap;
-    case 117: return raw.year;
-    default: return {};
+    case 101:
+      return raw.stems;
+    case 102:
+      return raw.branches;
+    case 103:
+      return raw.animals;
+    case 104:
+      return raw.days;
+    case 105:
+      return raw.months;
+    case 106:
+      return raw.leap;
+    case 117:
+      return raw.year;
+    default:
+      return {};
   }
 }
 

@@ -19,8 +19,7 @@ CalendarLaunch LaunchCalendar(const QString& programFolder) {
   if (!exe.isFile() || !exe.isExecutable()) return CalendarLaunch::Missing;
   // The path is our own folder plus a fixed name and goes to the program directly, no shell.
   const bool ok = QProcess::startDetached(exe.absoluteFilePath(),
-                                          {QString::fromLatin1(kCalendarHiddenSwitch)},
-                                          exe.absolutePath());
+                                          {QString::fromLatin1(kCalendarHiddenSwitch)}, exe.absolutePath());
   return ok ? CalendarLaunch::Started : CalendarLaunch::Missing;
 }
 

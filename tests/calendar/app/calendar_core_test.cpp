@@ -69,7 +69,7 @@ TEST_F(CalendarCoreTest, LunarTextsAndLabel2) {
   struct Case {
     int year, month;
     const char* label2;
-    int monthStartDay;       // a day whose cell shows a lunar month name
+    int monthStartDay;  // a day whose cell shows a lunar month name
     const char* monthName;
     int starts;  // cells that show a month name
   };

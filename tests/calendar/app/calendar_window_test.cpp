@@ -50,11 +50,11 @@ class CalendarWindowTest : public ::testing::Test {
 TEST_F(CalendarWindowTest, ControlsAndGeometry) {
   EXPECT_EQ(window.size(), QSize(405, 249));  // 6075 x 3735 twips
   EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
-  for (const char* name : {"LYear", "LMonth", "Label1", "Label2", "LTime", "Label3", "Label4",
-                           "Label5", "Label6", "Label7"})
+  for (const char* name :
+       {"LYear", "LMonth", "Label1", "Label2", "LTime", "Label3", "Label4", "Label5", "Label6", "Label7"})
     Find<QLabel>(&window, name);
-  for (const char* name : {"FltBtn1", "FltBtn2", "FltBtn3", "FltBtn6", "FltBtn7", "FltBtn8",
-                           "FltBtn9", "FltBtn10", "FltBtn11"})
+  for (const char* name :
+       {"FltBtn1", "FltBtn2", "FltBtn3", "FltBtn6", "FltBtn7", "FltBtn8", "FltBtn9", "FltBtn10", "FltBtn11"})
     Find<FltBtn>(&window, name);
   for (const char* name : {"Text1", "Text2", "SD0", "SD1", "SD2", "Text6"}) Find<QLineEdit>(&window, name);
   EXPECT_EQ(Find<QWidget>(&window, "PR")->geometry(), QRect(267, 22, 124, 122));

@@ -41,7 +41,7 @@ TEST_F(FltBtnTest, LooksFollowFlatHoverPressAndRelease) {
   QTest::mousePress(btn, Qt::LeftButton, {}, inside());
   QTest::mouseRelease(btn, Qt::LeftButton, {}, inside());
   EXPECT_EQ(btn->CurrentLook(), FltBtn::Look::Sunken);  // edges stay, colours as they were
-  QTest::mouseMove(btn, inside() + QPoint(2, 1));  // Qt drops moves that go nowhere
+  QTest::mouseMove(btn, inside() + QPoint(2, 1));       // Qt drops moves that go nowhere
   EXPECT_EQ(btn->CurrentLook(), FltBtn::Look::Raised);
 }
 

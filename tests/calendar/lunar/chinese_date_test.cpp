@@ -19,9 +19,9 @@ TEST(ChineseDateTest, DateTextAndYearNames) {
     int month, day;
     const char* text;
   };
-  for (const Case& c : {Case{1, 15, "正月十五"}, Case{-4, 5, "闰四月初五"}, Case{12, 30, "腊月三十"},
-                        Case{11, 1, "冬月初一"}, Case{13, 1, ""}, Case{-13, 1, ""}, Case{0, 1, ""},
-                        Case{1, 31, ""}, Case{1, 0, ""}})
+  for (const Case& c :
+       {Case{1, 15, "正月十五"}, Case{-4, 5, "闰四月初五"}, Case{12, 30, "腊月三十"}, Case{11, 1, "冬月初一"},
+        Case{13, 1, ""}, Case{-13, 1, ""}, Case{0, 1, ""}, Case{1, 31, ""}, Case{1, 0, ""}})
     EXPECT_EQ(cd.DateText(c.month, c.day), c.text) << c.month << "/" << c.day;
   EXPECT_EQ(cd.YearName(1984), "甲子年");
   EXPECT_EQ(cd.AnimalName(1984), "鼠");
@@ -39,14 +39,11 @@ TEST(ChineseDateTest, LocaleNames) {
     const char* name;
     LunarLanguage lang;
   };
-  for (const Case& c : {Case{"zh_TW.UTF-8", LunarLanguage::Traditional},
-                        Case{"zh_HK", LunarLanguage::Traditional},
-                        Case{"zh-Hant-MO", LunarLanguage::Traditional},
-                        Case{"zh_CN.UTF-8", LunarLanguage::Simplified},
-                        Case{"zh_SG", LunarLanguage::Simplified},
-                        Case{"zh-Hans-HK", LunarLanguage::Simplified},
-                        Case{"en_US.UTF-8", LunarLanguage::Simplified},
-                        Case{"C", LunarLanguage::Simplified}})
+  for (const Case& c :
+       {Case{"zh_TW.UTF-8", LunarLanguage::Traditional}, Case{"zh_HK", LunarLanguage::Traditional},
+        Case{"zh-Hant-MO", LunarLanguage::Traditional}, Case{"zh_CN.UTF-8", LunarLanguage::Simplified},
+        Case{"zh_SG", LunarLanguage::Simplified}, Case{"zh-Hans-HK", LunarLanguage::Simplified},
+        Case{"en_US.UTF-8", LunarLanguage::Simplified}, Case{"C", LunarLanguage::Simplified}})
     EXPECT_EQ(LunarLanguageForLocaleName(c.name), c.lang) << c.name;
 }
 
@@ -178,9 +175,7 @@ TEST(ChineseDateTest, YearTableIsConsistent) {
     LunarYearInfo info, next;
     ASSERT_TRUE(LoadLunarYear(y, info));
     ASSERT_TRUE(LoadLunarYear(y + 1, next));
-    EXPECT_EQ(info.newYearOffset + info.YearLength(),
-              (IsLeapYear(y) ? 366 : 365) + next.newYearOffset)
-        << y;
+    EXPECT_EQ(info.newYearOffset + info.YearLength(), (IsLeapYear(y) ? 366 : 365) + next.newYearOffset) << y;
     EXPECT_TRUE(info.leapMonthLength == 0 ? info.leapMonth == 13
                                           : info.leapMonth >= 1 && info.leapMonth <= 12)
         << y;

@@ -20,8 +20,9 @@ TEST(CalendarLauncherTest, MissingOrStartedHidden) {
   const QString exe = dir.filePath(CalendarExecutableName());
   QFile f(exe);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write("#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args.txt.part\"\n"
-          "mv \"$(dirname \"$0\")/args.txt.part\" \"$(dirname \"$0\")/args.txt\"\n");
+  f.write(
+      "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args.txt.part\"\n"
+      "mv \"$(dirname \"$0\")/args.txt.part\" \"$(dirname \"$0\")/args.txt\"\n");
   f.close();
   EXPECT_EQ(LaunchCalendar(dir.path()), CalendarLaunch::Missing);
 
