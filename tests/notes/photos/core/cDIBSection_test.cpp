@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cstring>
 
 namespace notes {
@@ -64,6 +65,16 @@ TEST(DibSection, PictureRowsAreStoredBottomUpInBgrOrder) {
   EXPECT_EQ(bottom[1], 100);
   EXPECT_EQ(bottom[2], 200);
   EXPECT_EQ(d.ToImage().convertToFormat(QImage::Format_RGB32), pic);
+  // Painting a part out: source (3, 2) lands at the destination corner, unscaled.
+  QImage target(3, 2, QImage::Format_RGB32);
+  target.fill(Qt::white);
+  {
+    QPainter p(&target);
+    d.PaintPicture(p, 1, 1, 2, 1, 3, 2);
+  }
+  EXPECT_EQ(target.pixel(2, 1), qRgb(200, 100, 50));
+  EXPECT_EQ(target.pixel(1, 1), qRgb(0, 0, 0));
+  EXPECT_EQ(target.pixel(0, 0), qRgb(255, 255, 255));
 
   // Transparent parts become white.
   QImage clear(2, 1, QImage::Format_ARGB32);
