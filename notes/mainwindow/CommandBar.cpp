@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QToolBar>
+#include <QLayout>
 #include <QToolButton>
 
 #include "notes/mainwindow/CommandTable.h"
@@ -72,7 +73,10 @@ CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
   toolBar_->setMovable(false);
   toolBar_->setFloatable(false);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  toolBar_->setIconSize(QSize(22, 22));
+  toolBar_->setIconSize(QSize(18, 18));
+  // Twenty commands share the width of the panel: keep the buttons tight.
+  toolBar_->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 0px 1px; margin: 0px; }"));
+  toolBar_->layout()->setContentsMargins(0, 0, 0, 0);
   window->addToolBar(Qt::TopToolBarArea, toolBar_);
 
   for (const CommandInfo& c : Commands())

@@ -201,8 +201,10 @@ QString MainWindow::fieldText(int field) const {
 void MainWindow::setFieldText(int field, const QString& text) {
   if (field == 22)
     memo_->setPlainText(text);
-  else if (field >= 1 && field <= 21)
+  else if (field >= 1 && field <= 21) {
     txt_[size_t(field)]->setText(text);
+    txt_[size_t(field)]->setCursorPosition(0);  // a long value shows from its start
+  }
 }
 
 void MainWindow::SetTitle() { setWindowTitle(TitleText()); }
@@ -227,6 +229,7 @@ void MainWindow::ApplyLanguage() {
   for (QLabel* l : ll_)
     if (l) l->adjustSize();
   l0_->adjustSize();
+  plan_->relayout();
   listRowHeight_ = QFontMetrics(list_->font()).height() * 15;
   fitHeight();
 }
@@ -279,7 +282,7 @@ void MainWindow::SetUiMode(int mode) {
       fstFind_->setEnabled(false);
       l0_->setEnabled(false);
       plan_->st2()->setText(GetText(11100));
-      plan_->st1()->setText(TitleText());
+      plan_->setSt1(TitleText());
       app.EditState = 0;
       app.FileDirty = false;
       break;
@@ -289,7 +292,7 @@ void MainWindow::SetUiMode(int mode) {
       l0_->setEnabled(true);
       plan_->st2()->setText(listModel_->count() ? GetText(11072, QString::number(listModel_->count()))
                                                 : GetText(11065));
-      plan_->st1()->setText(GetText(recordSource_.compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0 ? 11062
+      plan_->setSt1(GetText(recordSource_.compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0 ? 11062
                                                                                                         : 11063));
       break;
     case 2: {

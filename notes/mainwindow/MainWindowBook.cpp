@@ -149,7 +149,7 @@ bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
   for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
   applyLayout();
   SetUiMode(1);
-  if (dataVersion_ > 10) plan_->st1()->setText(DataVersionCaption(dataVersion_));
+  if (dataVersion_ > 10) plan_->setSt1(DataVersionCaption(dataVersion_));
   (void)path;
   app.CurrentRecordId = -1;
   return true;

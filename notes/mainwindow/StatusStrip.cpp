@@ -4,6 +4,9 @@
 #include <QPainter>
 
 #include "notes/mainwindow/MainWindow.h"
+#include "notes/shell/AppState.h"
+
+#include <algorithm>
 
 namespace notes {
 
@@ -20,17 +23,29 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
   st3_ = make("st3");
 }
 
+void StatusStrip::setSt1(const QString& text) {
+  st1_->setText(text);
+  relayout();
+  update();
+}
+
 void StatusStrip::setTile(const QPixmap& picture) {
   tile_ = picture;
   update();
 }
 
-void StatusStrip::resizeEvent(QResizeEvent*) {
+void StatusStrip::resizeEvent(QResizeEvent*) { relayout(); }
+
+void StatusStrip::relayout() {
   // Left 75, 1725 and 6375 twips from the strip's left, 120 from its top.
   const int top = Tw(90);
   const int h = height() - 2 * top;
-  st1_->setGeometry(Tw(75), top, Tw(1725 - 75 - 90), h);
-  st2_->setGeometry(Tw(1725), top, Tw(6375 - 1725 - 90), h);
+  // The title shown in St1 with no book open must fit whatever face the interface uses.
+  const int st1Width = std::max({Tw(1725 - 75 - 90), st1_->fontMetrics().horizontalAdvance(TitleText()) + 4,
+                                 st1_->fontMetrics().horizontalAdvance(st1_->text()) + 4});
+  st1_->setGeometry(Tw(75), top, st1Width, h);
+  const int st2Left = std::max(Tw(1725), st1_->geometry().right() + 8);
+  st2_->setGeometry(st2Left, top, Tw(6375 - 90) - st2Left, h);
   st3_->setGeometry(Tw(6375), top, width() - Tw(6375) - Tw(75), h);
 }
 

@@ -17,6 +17,10 @@ class StatusStrip : public QWidget {
   QLabel* st2() const { return st2_; }
   QLabel* st3() const { return st3_; }
   void setTile(const QPixmap& picture);
+  // St1 takes the room its text needs; St2 moves right when it must.
+  void setSt1(const QString& text);
+  // Places the three labels; again after their font changed.
+  void relayout();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
