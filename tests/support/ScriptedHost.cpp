@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QPushButton>
+
 namespace notes::test {
 namespace {
 const char* kindName(Asked::Kind k) {
@@ -66,6 +69,49 @@ ScriptedHost& ScriptedHost::answerDialog(const QString& expectName, DialogScript
   a.script = std::move(script);
   answers_.push_back(std::move(a));
   return *this;
+}
+
+namespace {
+template <typename T>
+T* control(QDialog& d, const char* name) {
+  T* w = d.findChild<T*>(QLatin1String(name));
+  if (!w) ADD_FAILURE() << d.objectName().toStdString() << " has no control " << name;
+  return w;
+}
+}  // namespace
+
+ScriptedHost& ScriptedHost::answerPassword(std::optional<QString> password) {
+  return answerDialog(QStringLiteral("frmKey"), [password](QDialog& d) {
+    auto* key = control<QLineEdit>(d, "txtKey");
+    auto* ok = control<QPushButton>(d, "Command1");
+    auto* cancel = control<QPushButton>(d, "Command2");
+    if (!key || !ok || !cancel) return int(QDialog::Rejected);
+    if (password) {
+      key->setText(*password);
+      ok->click();
+    } else {
+      cancel->click();
+    }
+    return d.result();
+  });
+}
+
+ScriptedHost& ScriptedHost::answerNewPassword(std::vector<std::pair<QString, QString>> attempts) {
+  return answerDialog(QStringLiteral("ChKey"), [attempts](QDialog& d) {
+    auto* p1 = control<QLineEdit>(d, "Passwd1");
+    auto* p2 = control<QLineEdit>(d, "Passwd2");
+    auto* ok = control<QPushButton>(d, "cmdOK");
+    auto* cancel = control<QPushButton>(d, "cmdCancel");
+    if (!p1 || !p2 || !ok || !cancel) return int(QDialog::Rejected);
+    for (const auto& [first, second] : attempts) {
+      p1->setText(first);
+      p2->setText(second);
+      ok->click();
+      if (d.result() == QDialog::Accepted) return d.result();
+    }
+    cancel->click();
+    return d.result();
+  });
 }
 
 std::vector<int> ScriptedHost::messageIds() const {

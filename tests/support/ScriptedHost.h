@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "notes/dialogs/DialogHost.h"
@@ -40,6 +41,13 @@ class ScriptedHost final : public DialogHost {
   ScriptedHost& answerFont(std::optional<QFont> font);
   // script runs with the dialog shown to it (it may fill controls) and returns the exec() result.
   ScriptedHost& answerDialog(const QString& expectName, DialogScript script);
+
+  // The password dialogs, answered through their real controls: frmKey gets password typed into
+  // txtKey and OK pressed, or Cancel pressed for nothing. ChKey gets each pair typed into
+  // Passwd1 / Passwd2 with OK pressed until one is accepted (each refused pair shows message
+  // 12023: script an answer for it), then Cancel when none was; no pairs: Cancel.
+  ScriptedHost& answerPassword(std::optional<QString> password);
+  ScriptedHost& answerNewPassword(std::vector<std::pair<QString, QString>> attempts);
 
   const std::vector<Asked>& asked() const { return asked_; }
   std::vector<int> messageIds() const;  // text numbers of the messages asked, in order

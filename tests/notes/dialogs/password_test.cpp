@@ -120,3 +120,23 @@ TEST(ChKey, EmptyEntriesRemoveThePasswordAndCancelGivesNothing) {
 
 }  // namespace
 }  // namespace notes
+
+namespace notes {
+namespace {
+
+TEST(PasswordScripts, TheScriptedHostAnswersThroughTheRealControls) {
+  test::ScriptedHost host;
+  host.answerPassword(QStringLiteral("pw")).answerPassword(std::nullopt);
+  host.answerNewPassword({{"a", "b"}, {"c", "c"}}).answerMessage(1, 12023);
+  host.answerNewPassword({{"a", "b"}}).answerMessage(1, 12023);
+  host.answerNewPassword({});
+  EXPECT_EQ(AskPassword(), std::optional<QString>("pw"));
+  EXPECT_EQ(AskPassword(), std::nullopt);
+  EXPECT_EQ(AskNewPassword(), std::optional<QString>("c"));
+  EXPECT_EQ(AskNewPassword(), std::nullopt);  // refused, then cancelled
+  EXPECT_EQ(AskNewPassword(), std::nullopt);
+  EXPECT_EQ(host.messageIds(), (std::vector<int>{12023, 12023}));
+}
+
+}  // namespace
+}  // namespace notes
