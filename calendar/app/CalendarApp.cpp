@@ -3,6 +3,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QUrl>
 
@@ -25,7 +27,9 @@ CalendarApp::~CalendarApp() { Shutdown(); }
 
 bool CalendarApp::Start() {
   server_ = std::make_unique<InstanceServer>(options_.serverName);
-  if (!server_->Listen()) return false;
+  // Without the name (a folder we may not write, say) the calendar still runs, just not as the
+  // one later starts can find.
+  const bool listening = server_->Listen();
 
   window_ = std::make_unique<CalendarWindow>();
   window_->SetTrayAvailable(trayAvailable_);
@@ -44,9 +48,14 @@ bool CalendarApp::Start() {
   });
   if (trayAvailable_) tray_->show();
 
+  // First place: the bottom-right corner of the desktop, beside the tray.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect free = screen->availableGeometry();
+    window_->move(free.right() - window_->width() - 16, free.bottom() - window_->height() - 16);
+  }
   // A hidden start without a tray would leave nothing to bring the window back with.
   if (!options_.startHidden || !trayAvailable_) window_->ShowWindow();
-  return true;
+  return listening;
 }
 
 void CalendarApp::buildMenu() {

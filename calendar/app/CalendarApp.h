@@ -39,7 +39,8 @@ class CalendarApp : public QObject {
   ~CalendarApp() override;
 
   // Listens for further starts, creates the window and the tray icon, and shows the window
-  // unless started hidden with a tray to come back from. False when the name could not be taken.
+  // unless started hidden with a tray to come back from. False when the name could not be taken
+  // (the calendar runs all the same).
   bool Start();
   void Shutdown();
 

@@ -28,7 +28,7 @@ int RunCalendar(int argc, char** argv) {
   QApplication::setFont(font);
 
   CalendarApp calendarApp({hidden, std::nullopt, name});
-  if (!calendarApp.Start()) return 1;
+  calendarApp.Start();
   lock.Release();
   QObject::connect(&calendarApp, &CalendarApp::Finished, &app, &QApplication::quit);
   QObject::connect(&app, &QApplication::aboutToQuit, &calendarApp, &CalendarApp::Shutdown);
