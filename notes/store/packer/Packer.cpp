@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -90,6 +92,42 @@ class ProgressReporter {
   int last_ = -1;
 };
 
+// Unpacked output goes to a scratch file beside the target and is renamed into place only
+// when the frame checked out. Unlike QSaveFile it does not sync to disk: the output is a
+// temporary working copy, and the packed file it came from stays where it was.
+class ScratchOutput {
+ public:
+  explicit ScratchOutput(const QString& target) : target_(target), file_(target + QStringLiteral(".part")) {}
+  ~ScratchOutput() { cancelWriting(); }
+  bool open(QIODevice::OpenMode) { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+  qint64 write(const char* data, qint64 n) { return file_.write(data, n); }
+  QString errorString() const { return file_.errorString(); }
+  void cancelWriting() {
+    if (done_) return;
+    done_ = true;
+    file_.close();
+    file_.remove();
+  }
+  bool commit() {
+    file_.close();
+    if (file_.error() != QFileDevice::NoError) {
+      cancelWriting();
+      return false;
+    }
+    done_ = true;
+    if (std::rename(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(target_).constData()) != 0) {
+      file_.remove();
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  QString target_;
+  QFile file_;
+  bool done_ = false;
+};
+
 }  // namespace
 
 PackResult CompFile(const QString& outputPath, const QString& inputPath, int level, const PackHeader& header,
@@ -166,7 +204,7 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   QString error;
   if (!readHeader(in, r.header, error)) return failed(error);
 
-  QSaveFile out(outputPath);
+  ScratchOutput out(outputPath);
   if (!out.open(QIODevice::WriteOnly)) return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
   std::unique_ptr<ZSTD_DCtx, DCtxDeleter> dctx(ZSTD_createDCtx());
   std::vector<char> outBuf(ZSTD_DStreamOutSize());
