@@ -268,9 +268,10 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
 QString SettingsPathIn(const QString& programFolder, const QString& name) {
   // One spelling for a new file, whichever spelling the caller used.
   const QString newName = name.compare(QLatin1String("txl.ini"), Qt::CaseInsensitive) == 0 ? QStringLiteral("txl.ini") : name;
-  const QString shipped = FindFileNoCase(programFolder, name);
+  const QString shipped = programFolder.isEmpty() ? QString() : FindFileNoCase(programFolder, name);
   const QFileInfo folder(programFolder);
-  if (folder.isDir() && folder.isWritable()) return shipped.isEmpty() ? QDir(programFolder).filePath(newName) : shipped;
+  // No program folder (a test that never set one) is no reason to write into the current one.
+  if (!programFolder.isEmpty() && folder.isDir() && folder.isWritable()) return shipped.isEmpty() ? QDir(programFolder).filePath(newName) : shipped;
 
   const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   if (QString own = FindFileNoCase(config, name); !own.isEmpty()) return own;

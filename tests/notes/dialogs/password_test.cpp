@@ -138,5 +138,18 @@ TEST(PasswordScripts, TheScriptedHostAnswersThroughTheRealControls) {
   EXPECT_EQ(host.messageIds(), (std::vector<int>{12023, 12023}));
 }
 
+// Set ORVIK_SHOT_DIR to keep pictures of both dialogs.
+TEST(PasswordScripts, Screenshot) {
+  const QString dir = qEnvironmentVariable("ORVIK_SHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "ORVIK_SHOT_DIR not set";
+  FrmKey key;
+  key.findChild<QLineEdit*>("txtKey")->setText("secret");
+  key.show();
+  ASSERT_TRUE(key.grab().save(dir + "/frmKey.png"));
+  ChKey change;
+  change.show();
+  ASSERT_TRUE(change.grab().save(dir + "/ChKey.png"));
+}
+
 }  // namespace
 }  // namespace notes
