@@ -21,12 +21,6 @@ ScriptedHost::DialogScript typePassword(const QString& password) {
     return d.result();
   };
 }
-ScriptedHost::DialogScript cancelDialog() {
-  return [](QDialog& d) {
-    d.reject();
-    return d.result();
-  };
-}
 ScriptedHost::DialogScript newPassword(const QString& password) {
   return [password](QDialog& d) {
     d.findChild<QLineEdit*>(QStringLiteral("Passwd1"))->setText(password);
@@ -215,6 +209,44 @@ TEST_F(BookFlow, ClosingTheWindowWithUnsavedChangesAsks) {
   host.answerMessage(kResultNo, 12022);
   EXPECT_TRUE(window->close());
   EXPECT_EQ(window->database(), nullptr);
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+class PhotoFlow : public BookFlow {};
+
+TEST_F(PhotoFlow, AttachedPhotoSurvivesSaveAndReopen) {
+  newBookWith({{QStringLiteral("Wang"), QString()}});
+  select(0);
+  QImage picture(120, 160, QImage::Format_RGB32);
+  picture.fill(QColor(200, 30, 30));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 120; ++x) picture.setPixelColor(x, y, QColor(20, 40, 220));  // blue on top
+  window->setPhoto(picture);
+  window->markChanged(kPhotoField);
+  window->UpdateRecord();
+  host.answerFile(path(QStringLiteral("photo.Kp3")));
+  ASSERT_EQ(window->SaveDataFile(QString()), 0);
+  window->CloseDataFile(false);
+
+  window->OpenFile(path(QStringLiteral("photo.Kp3")));
+  select(0);
+  const QImage shown = window->photo();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.size(), picture.size());
+  const QColor top = shown.pixelColor(60, 10), bottom = shown.pixelColor(60, 150);
+  EXPECT_GT(top.blue(), 180);
+  EXPECT_GT(bottom.red(), 160);
+}
+
+TEST(CommandLine, IsTakenWholeAsOnePath) {
+  EXPECT_EQ(CommandLineText({QStringLiteral("notes")}), QString());
+  EXPECT_EQ(CommandLineText({QStringLiteral("notes"), QStringLiteral("/home/a/my"), QStringLiteral("book.Kp3")}),
+            QStringLiteral("/home/a/my book.Kp3"));
 }
 
 }  // namespace
