@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace notes;
   static const QString folder = [] {
-    QString f = QDir::tempPath() + QStringLiteral("/orvik-fuzz-language-%1/").arg(QString::number(qint64(getpid())));
+    QString f =
+        QDir::tempPath() + QStringLiteral("/orvik-fuzz-language-%1/").arg(QString::number(qint64(getpid())));
     QDir().mkpath(f);
     return f;
   }();

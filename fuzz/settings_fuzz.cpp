@@ -22,14 +22,16 @@ QString asciiTrimmed(QString s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace notes;
   if (size < 4) return 0;
-  static const char* const sections[] = {"Default", "default", "AdvanceSetting", "Messages", "RecentFiles", "中文"};
+  static const char* const sections[] = {"Default",  "default",     "AdvanceSetting",
+                                         "Messages", "RecentFiles", "中文"};
   static const char* const keys[] = {"Font", "LanguageFile", "1", "12001", "GeneralText", "键"};
   const QString section = QString::fromUtf8(sections[data[0] % 6]);
   const QString key = QString::fromUtf8(keys[(data[0] / 6) % 6]);
   SetCodePage(data[1] & 1 ? LegacyCodePage::Big5 : LegacyCodePage::Gbk);
   const size_t valueLength = std::min<size_t>(size - 4, size_t(data[2]) | (size_t(data[3]) << 8));
   const QString value = QString::fromUtf8(reinterpret_cast<const char*>(data + 4), qsizetype(valueLength));
-  const QByteArray file(reinterpret_cast<const char*>(data + 4 + valueLength), qsizetype(size - 4 - valueLength));
+  const QByteArray file(reinterpret_cast<const char*>(data + 4 + valueLength),
+                        qsizetype(size - 4 - valueLength));
 
   (void)IniValueIn(file, section, key, QStringLiteral("d"));
   (void)IniNumber(value);

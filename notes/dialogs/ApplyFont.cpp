@@ -31,7 +31,8 @@ bool insideBar(const QWidget* w, const QWidget* window) {
 bool takesFont(QWidget* w) {
   return qobject_cast<QAbstractItemView*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
          qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
-         qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+         qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+         qobject_cast<QAbstractSpinBox*>(w) ||
          w->metaObject() == &QFrame::staticMetaObject;  // a plain frame: the picture box
 }
 

@@ -22,7 +22,7 @@ QStringList QtNameFilters(const QString& oldFilter) {
     // Qt takes the patterns from the last parenthesis of the text: put them there, in Qt's form,
     // in place of the pattern list the old description already shows.
     QString description = parts[i].trimmed();
-    static const QRegularExpression shown(QStringLiteral("\\s*\\([^()]*\\)$"));
+    static const QRegularExpression shown(QStringLiteral("\\s*\\(\\s*\\*[^()]*\\)$"));
     description.remove(shown);
     filters << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
   }
@@ -31,11 +31,16 @@ QStringList QtNameFilters(const QString& oldFilter) {
 
 DialogOutcome CommDlg::Action(int action) {
   switch (action) {
-    case kOpen: return fileDialog(false);
-    case kSave: return fileDialog(true);
-    case kColor: return colorDialog();
-    case kFont: return fontDialog();
-    default: return DialogOutcome::Unavailable;
+    case kOpen:
+      return fileDialog(false);
+    case kSave:
+      return fileDialog(true);
+    case kColor:
+      return colorDialog();
+    case kFont:
+      return fontDialog();
+    default:
+      return DialogOutcome::Unavailable;
   }
 }
 
@@ -106,7 +111,8 @@ QString ShowSaveDialog(const QString& initDir, const QString& filter, const QStr
   d.InitDir = initDir;
   d.FileName.clear();
   d.Filter = filter;
-  d.flags = 0x88806;  // explorer style, no read-only result, path must exist, hide read-only, ask before overwriting
+  d.flags = 0x88806;  // explorer style, no read-only result, path must exist, hide read-only, ask before
+                      // overwriting
   d.DefaultExt = defaultExt;
   return d.Action(CommDlg::kSave) == DialogOutcome::Done ? d.FileName : QString();
 }

@@ -24,14 +24,14 @@ class CommDlg {
   static constexpr int kPrinter = 5;  // not offered here: the print set-up has its own dialog
   static constexpr int kHelp = 6;     // help pages open through ShowHelp
 
-  QString FileName;   // in: proposed name; out: chosen path
-  QString FileTitle;  // out: chosen name without folder
-  QString Filter;     // "description|*.a|description|*.b;*.c" (a trailing bar is allowed)
+  QString FileName;     // in: proposed name; out: chosen path
+  QString FileTitle;    // out: chosen name without folder
+  QString Filter;       // "description|*.a|description|*.b;*.c" (a trailing bar is allowed)
   int FilterIndex = 0;  // 1-based; 0 or out of range: the first
   QString DefaultExt;   // appended (with a dot) when the chosen name has no extension
   QString DialogTitle;
   QString InitDir;
-  int flags = 0;        // the old flag word (DialogHost.h names the bits honoured)
+  int flags = 0;             // the old flag word (DialogHost.h names the bits honoured)
   QWidget* Owner = nullptr;  // nullptr: the active window
   uint32_t RGBResult = 0;    // 0x00BBGGRR
   QString FontName;

@@ -27,12 +27,12 @@ struct FileRequest {
   enum class Kind { Open, Save };
   Kind kind = Kind::Open;
   QString title;
-  QString filter;      // old-style filter text: "description|*.ext|description|*.a;*.b"
-  int filterIndex = 1; // 1-based, as the old dialogs count
-  QString defaultExt;  // without the dot
+  QString filter;       // old-style filter text: "description|*.ext|description|*.a;*.b"
+  int filterIndex = 1;  // 1-based, as the old dialogs count
+  QString defaultExt;   // without the dot
   QString initialDir;
-  QString fileName;    // proposed name
-  int flags = 0;       // the old flag word: 0x2 ask before overwriting, 0x1000 file must exist
+  QString fileName;          // proposed name
+  int flags = 0;             // the old flag word: 0x2 ask before overwriting, 0x1000 file must exist
   QWidget* owner = nullptr;  // nullptr: the active window
 };
 

@@ -77,10 +77,18 @@ QPixmap MessageIcon(int icon, int size, qreal dpr) {
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(size / 32.0, size / 32.0);
   switch (icon) {
-    case 1: drawError(p); break;
-    case 2: drawQuestion(p); break;
-    case 3: drawWarning(p); break;
-    default: drawInformation(p); break;
+    case 1:
+      drawError(p);
+      break;
+    case 2:
+      drawQuestion(p);
+      break;
+    case 3:
+      drawWarning(p);
+      break;
+    default:
+      drawInformation(p);
+      break;
   }
   return pm;
 }

@@ -17,10 +17,14 @@ int buttonSetOf(int style) {
 
 int MessageBoxResult(int style, int index) {
   switch (buttonSetOf(style)) {
-    case 1: return index == 0 ? 1 : 2;
-    case 4: return index == 0 ? 6 : 7;
-    case 3: return index == 0 ? 6 : index == 1 ? 7 : 2;
-    default: return 1;
+    case 1:
+      return index == 0 ? 1 : 2;
+    case 4:
+      return index == 0 ? 6 : 7;
+    case 3:
+      return index == 0 ? 6 : index == 1 ? 7 : 2;
+    default:
+      return 1;
   }
 }
 
@@ -58,16 +62,28 @@ MsgBoxGeometry LayOutMessageBox(int style, int textWidth, int lineHeight) {
   std::vector<Slot> places;
   int minWidth = 1360;
   switch (g.buttonSet) {
-    case 1: minWidth = 2540; places = {{11001, -1090}, {11002, 90}}; break;
-    case 4: minWidth = 2540; places = {{11119, -1080}, {11120, 90}}; break;
-    case 3: minWidth = 3720; places = {{11119, -1680}, {11120, -500}, {11002, 680}}; break;
-    default: places = {{11001, -500}}; break;
+    case 1:
+      minWidth = 2540;
+      places = {{11001, -1090}, {11002, 90}};
+      break;
+    case 4:
+      minWidth = 2540;
+      places = {{11119, -1080}, {11120, 90}};
+      break;
+    case 3:
+      minWidth = 3720;
+      places = {{11119, -1680}, {11120, -500}, {11002, 680}};
+      break;
+    default:
+      places = {{11001, -500}};
+      break;
   }
   g.clientWidth = std::max(g.clientWidth, minWidth);
   const int c = g.clientWidth / 2;
   const int top = labelHeight + 360;
   for (size_t i = 0; i < places.size(); ++i)
-    g.buttons.push_back({places[i].captionId, QRect(c + places[i].offset, top, kMsgButtonWidth, kMsgButtonHeight),
+    g.buttons.push_back({places[i].captionId,
+                         QRect(c + places[i].offset, top, kMsgButtonWidth, kMsgButtonHeight),
                          MessageBoxResult(style, int(i))});
 
   // An index past the buttons shown falls back to the first rather than to none.

@@ -22,7 +22,7 @@ struct MsgBoxGeometry {
   int iconResource = 0;  // the old icon resource number: icon + 2 (3 .. 6), 0 without icon
   QRect image;           // where the icon goes (32 x 32 pixels)
   QRect label;
-  bool wrap = false;     // the prompt is wider than one line of the label
+  bool wrap = false;  // the prompt is wider than one line of the label
   int clientWidth = 0;
   int clientHeight = 0;
   int defaultButton = 0;

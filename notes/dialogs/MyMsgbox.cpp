@@ -86,9 +86,14 @@ void MyMsgbox::reject() {
   // Escape and the close button mean Cancel where there is one, OK where it is alone.
   switch (geometry_.buttonSet) {
     case 1:
-    case 3: answer_ = 2; break;
-    case 4: return;
-    default: answer_ = 1; break;
+    case 3:
+      answer_ = 2;
+      break;
+    case 4:
+      return;
+    default:
+      answer_ = 1;
+      break;
   }
   done(answer_);
 }

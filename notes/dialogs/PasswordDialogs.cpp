@@ -66,7 +66,8 @@ FrmKey::FrmKey(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   // An empty password can never be submitted.
-  connect(txtKey_, &QLineEdit::textChanged, this, [this](const QString& t) { ok_->setEnabled(!t.isEmpty()); });
+  connect(txtKey_, &QLineEdit::textChanged, this,
+          [this](const QString& t) { ok_->setEnabled(!t.isEmpty()); });
   connect(ok_, &QPushButton::clicked, this, [this] {
     if (txtKey_->text().isEmpty()) return;
     accepted_ = true;

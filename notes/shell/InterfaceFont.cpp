@@ -16,17 +16,28 @@ int& charsetState() {
 
 QFontDatabase::WritingSystem writingSystemFor(int charset) {
   switch (charset) {
-    case 128: return QFontDatabase::Japanese;
-    case 129: return QFontDatabase::Korean;
-    case 134: return QFontDatabase::SimplifiedChinese;
-    case 136: return QFontDatabase::TraditionalChinese;
-    case 161: return QFontDatabase::Greek;
-    case 163: return QFontDatabase::Vietnamese;
-    case 177: return QFontDatabase::Hebrew;
-    case 178: return QFontDatabase::Arabic;
-    case 204: return QFontDatabase::Cyrillic;
-    case 222: return QFontDatabase::Thai;
-    default: return QFontDatabase::Any;
+    case 128:
+      return QFontDatabase::Japanese;
+    case 129:
+      return QFontDatabase::Korean;
+    case 134:
+      return QFontDatabase::SimplifiedChinese;
+    case 136:
+      return QFontDatabase::TraditionalChinese;
+    case 161:
+      return QFontDatabase::Greek;
+    case 163:
+      return QFontDatabase::Vietnamese;
+    case 177:
+      return QFontDatabase::Hebrew;
+    case 178:
+      return QFontDatabase::Arabic;
+    case 204:
+      return QFontDatabase::Cyrillic;
+    case 222:
+      return QFontDatabase::Thai;
+    default:
+      return QFontDatabase::Any;
   }
 }
 
@@ -70,73 +81,114 @@ int LocaleId(const QLocale& l) {
   switch (l.language()) {
     case QLocale::Chinese:
       switch (l.territory()) {
-        case QLocale::Taiwan: return 1028;
-        case QLocale::HongKong: return 3076;
-        case QLocale::Macao: return 5124;
-        case QLocale::Singapore: return 4100;
-        case QLocale::China: return 2052;
-        default: return l.script() == QLocale::TraditionalChineseScript ? 1028 : 2052;
+        case QLocale::Taiwan:
+          return 1028;
+        case QLocale::HongKong:
+          return 3076;
+        case QLocale::Macao:
+          return 5124;
+        case QLocale::Singapore:
+          return 4100;
+        case QLocale::China:
+          return 2052;
+        default:
+          return l.script() == QLocale::TraditionalChineseScript ? 1028 : 2052;
       }
-    case QLocale::Japanese: return 1041;
-    case QLocale::Korean: return 1042;
-    case QLocale::English: return l.territory() == QLocale::UnitedKingdom ? 2057 : 1033;
-    case QLocale::German: return 1031;
-    case QLocale::French: return 1036;
-    case QLocale::Spanish: return 3082;
-    case QLocale::Italian: return 1040;
-    case QLocale::Portuguese: return l.territory() == QLocale::Brazil ? 1046 : 2070;
-    case QLocale::Dutch: return 1043;
-    case QLocale::Swedish: return 1053;
-    case QLocale::Polish: return 1045;
-    case QLocale::Czech: return 1029;
-    case QLocale::Hungarian: return 1038;
-    case QLocale::Russian: return 1049;
-    case QLocale::Ukrainian: return 1058;
-    case QLocale::Greek: return 1032;
-    case QLocale::Turkish: return 1055;
-    case QLocale::Hebrew: return 1037;
-    case QLocale::Arabic: return 1025;
-    case QLocale::Thai: return 1054;
-    case QLocale::Vietnamese: return 1066;
-    default: return 1033;  // the C locale and the rest: United States English
+    case QLocale::Japanese:
+      return 1041;
+    case QLocale::Korean:
+      return 1042;
+    case QLocale::English:
+      return l.territory() == QLocale::UnitedKingdom ? 2057 : 1033;
+    case QLocale::German:
+      return 1031;
+    case QLocale::French:
+      return 1036;
+    case QLocale::Spanish:
+      return 3082;
+    case QLocale::Italian:
+      return 1040;
+    case QLocale::Portuguese:
+      return l.territory() == QLocale::Brazil ? 1046 : 2070;
+    case QLocale::Dutch:
+      return 1043;
+    case QLocale::Swedish:
+      return 1053;
+    case QLocale::Polish:
+      return 1045;
+    case QLocale::Czech:
+      return 1029;
+    case QLocale::Hungarian:
+      return 1038;
+    case QLocale::Russian:
+      return 1049;
+    case QLocale::Ukrainian:
+      return 1058;
+    case QLocale::Greek:
+      return 1032;
+    case QLocale::Turkish:
+      return 1055;
+    case QLocale::Hebrew:
+      return 1037;
+    case QLocale::Arabic:
+      return 1025;
+    case QLocale::Thai:
+      return 1054;
+    case QLocale::Vietnamese:
+      return 1066;
+    default:
+      return 1033;  // the C locale and the rest: United States English
   }
 }
 
 int CharsetForLocale(const QLocale& l) {
   switch (l.language()) {
-    case QLocale::Chinese: return LanguageForLocale(l) == BuiltinLanguage::Traditional ? 136 : 134;
-    case QLocale::Japanese: return 128;
-    case QLocale::Korean: return 129;
-    case QLocale::Greek: return 161;
-    case QLocale::Turkish: return 162;
-    case QLocale::Vietnamese: return 163;
-    case QLocale::Hebrew: return 177;
-    case QLocale::Arabic: return 178;
+    case QLocale::Chinese:
+      return LanguageForLocale(l) == BuiltinLanguage::Traditional ? 136 : 134;
+    case QLocale::Japanese:
+      return 128;
+    case QLocale::Korean:
+      return 129;
+    case QLocale::Greek:
+      return 161;
+    case QLocale::Turkish:
+      return 162;
+    case QLocale::Vietnamese:
+      return 163;
+    case QLocale::Hebrew:
+      return 177;
+    case QLocale::Arabic:
+      return 178;
     case QLocale::Estonian:
     case QLocale::Latvian:
-    case QLocale::Lithuanian: return 186;
+    case QLocale::Lithuanian:
+      return 186;
     case QLocale::Russian:
     case QLocale::Ukrainian:
     case QLocale::Belarusian:
     case QLocale::Bulgarian:
     case QLocale::Macedonian:
-    case QLocale::Serbian: return 204;
-    case QLocale::Thai: return 222;
+    case QLocale::Serbian:
+      return 204;
+    case QLocale::Thai:
+      return 222;
     case QLocale::Polish:
     case QLocale::Czech:
     case QLocale::Slovak:
     case QLocale::Hungarian:
     case QLocale::Slovenian:
     case QLocale::Croatian:
-    case QLocale::Romanian: return 238;
-    default: return 0;
+    case QLocale::Romanian:
+      return 238;
+    default:
+      return 0;
   }
 }
 
 int LocaleCharset() { return CharsetForLocale(QLocale()); }
 
-FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace, const std::function<bool(QString&)>& installed,
-                             int localeCharset) {
+FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace,
+                             const std::function<bool(QString&)>& installed, int localeCharset) {
   const int primary = lcid & 0x3FF;
   const int sub = int(std::lround(lcid / 1024.0));
   switch (primary) {
@@ -145,8 +197,10 @@ FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace, const std::fun
       // old program chose nothing for them.
       if (sub == 1 || sub == 3 || sub == 5) return {QStringLiteral("新細明體"), 136};
       return {QStringLiteral("宋体"), 134};
-    case 17: return {QStringLiteral("ＭＳ Ｐゴシック"), 128};
-    case 18: return {sub == 1 || sub == 2 ? QStringLiteral("굴림") : callerFace, 129};
+    case 17:
+      return {QStringLiteral("ＭＳ Ｐゴシック"), 128};
+    case 18:
+      return {sub == 1 || sub == 2 ? QStringLiteral("굴림") : callerFace, 129};
     default:
       for (QString face : {QStringLiteral("Tahoma"), QStringLiteral("Arial")})
         if (installed(face)) return {face, localeCharset};
@@ -171,7 +225,8 @@ QString InstalledFaceFor(const QString& face, int charset) {
 
 void DefaultInterfaceFont(QString& name, int& charset) {
   const QLocale locale;
-  const FaceChoice choice = LocaleDefaultFace(LocaleId(locale), name, FontInstalled, CharsetForLocale(locale));
+  const FaceChoice choice =
+      LocaleDefaultFace(LocaleId(locale), name, FontInstalled, CharsetForLocale(locale));
   name = InstalledFaceFor(choice.face, choice.charset);
   charset = choice.charset;
   apply(name, charset);

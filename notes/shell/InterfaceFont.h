@@ -41,8 +41,8 @@ struct FaceChoice {
 // kept where no face is chosen (Korean outside sub-languages 1 and 2); installed tests a face
 // (Western locales take the first installed of "Tahoma", "Arial", else "System");
 // localeCharset is the character set for the languages that have no fixed one.
-FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace, const std::function<bool(QString&)>& installed,
-                             int localeCharset);
+FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace,
+                             const std::function<bool(QString&)>& installed, int localeCharset);
 // face when it is installed, else the face fontconfig puts in its place, provided that one has
 // the script of charset; else the first installed face that has it.
 QString InstalledFaceFor(const QString& face, int charset);

@@ -106,7 +106,8 @@ QString GetMenu(int number) {
   const QString& file = App().settings.LanguageFile;
   // With no language file the path names the program folder itself, which holds no keys.
   if (file.isEmpty()) return def;
-  const QString text = ReadIniKey(QStringLiteral("Menu"), QString::number(number), def, LanguageFilePath(file));
+  const QString text =
+      ReadIniKey(QStringLiteral("Menu"), QString::number(number), def, LanguageFilePath(file));
   // An empty value leaves the built-in entry, as for every other section.
   return text.isEmpty() ? def : text;
 }

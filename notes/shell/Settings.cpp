@@ -23,7 +23,10 @@ const QByteArray kBom("\xEF\xBB\xBF");
 // Only ASCII blanks surround names and values: an ideographic space (U+3000) at the start of a
 // language-file text is part of it.
 QString blanks(const QString& s) {
-  auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\f') || c == QLatin1Char('\v'); };
+  auto blank = [](QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r') ||
+           c == QLatin1Char('\f') || c == QLatin1Char('\v');
+  };
   qsizetype b = 0, e = s.size();
   while (b < e && blank(s[b])) ++b;
   while (e > b && blank(s[e - 1])) --e;
@@ -112,7 +115,8 @@ bool legacyCanHold(const QString& s) { return FromLegacy(ToLegacy(s)) == s; }
 
 }  // namespace
 
-QString IniValueIn(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& def) {
+QString IniValueIn(const QByteArray& fileBytes, const QString& section, const QString& key,
+                   const QString& def) {
   return valueOf(parse(fileBytes), section, key, def);
 }
 
@@ -126,10 +130,12 @@ namespace {
 // No line could hold such a name.
 bool validNames(const QString& sec, const QString& k) {
   return !sec.isEmpty() && !k.isEmpty() && !k.contains(QLatin1Char('=')) && !sec.contains(QLatin1Char(']')) &&
-         !k.startsWith(QLatin1Char('[')) && !(sec + k).contains(QLatin1Char('\n')) && !(sec + k).contains(QLatin1Char('\r'));
+         !k.startsWith(QLatin1Char('[')) && !(sec + k).contains(QLatin1Char('\n')) &&
+         !(sec + k).contains(QLatin1Char('\r'));
 }
 
-QByteArray withKey(const QByteArray& raw, bool utf8, const QString& sec, const QString& k, const QString& clean) {
+QByteArray withKey(const QByteArray& raw, bool utf8, const QString& sec, const QString& k,
+                   const QString& clean) {
   auto encode = [utf8](const QString& s) { return utf8 ? s.toUtf8() : ToLegacy(s); };
 
   QList<QByteArray> lines;  // each with its own line end, so untouched lines keep their bytes
@@ -175,12 +181,14 @@ QByteArray withKey(const QByteArray& raw, bool utf8, const QString& sec, const Q
   }
   QByteArray out = raw;
   if (!out.isEmpty() && !out.endsWith('\n')) out += eol;
-  return out + encode(QLatin1Char('[') + sec + QLatin1Char(']')) + eol + encode(k + QLatin1Char('=') + clean) + eol;
+  return out + encode(QLatin1Char('[') + sec + QLatin1Char(']')) + eol +
+         encode(k + QLatin1Char('=') + clean) + eol;
 }
 
 }  // namespace
 
-QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& value) {
+QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key,
+                      const QString& value) {
   QString clean = value;
   clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const QString sec = blanks(section);
@@ -190,11 +198,13 @@ QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const
   // A legacy file stays legacy unless the new text has characters the code page lacks; then the
   // whole file moves to UTF-8 so nothing is lost (a mix of both would be unreadable).
   const QByteArray asUtf8 = FromLegacy(fileBytes).toUtf8();
-  if (!(legacyCanHold(clean) && legacyCanHold(sec) && legacyCanHold(k))) return withKey(asUtf8, true, sec, k, clean);
+  if (!(legacyCanHold(clean) && legacyCanHold(sec) && legacyCanHold(k)))
+    return withKey(asUtf8, true, sec, k, clean);
   QByteArray out = withKey(fileBytes, false, sec, k, clean);
   // When the replaced line held the file's only non-UTF-8 bytes, the rest would now be read as
   // UTF-8 and garbled: then the whole file moves to UTF-8 as well.
-  if (isUtf8File(out) && FromLegacy(out) != QString::fromUtf8(out)) out = withKey(asUtf8, true, sec, k, clean);
+  if (isUtf8File(out) && FromLegacy(out) != QString::fromUtf8(out))
+    out = withKey(asUtf8, true, sec, k, clean);
   return out;
 }
 
@@ -224,7 +234,8 @@ int IniNumber(const QString& value) {
   s = s.trimmed();
   qsizetype i = 0;
   bool negative = false;
-  if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) negative = s[i++] == QLatin1Char('-');
+  if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
+    negative = s[i++] == QLatin1Char('-');
   qint64 n = 0;
   for (; i < s.size() && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'); ++i) {
     n = n * 10 + (s[i].unicode() - '0');
@@ -239,7 +250,10 @@ uint32_t IniColour(const QString& value) {
   uint64_t n = 0;
   for (qsizetype i = 2; i < s.size(); ++i) {
     int d = QChar(s[i]).toLatin1();
-    int v = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : d >= 'A' && d <= 'F' ? d - 'A' + 10 : -1;
+    int v = d >= '0' && d <= '9'   ? d - '0'
+            : d >= 'a' && d <= 'f' ? d - 'a' + 10
+            : d >= 'A' && d <= 'F' ? d - 'A' + 10
+                                   : -1;
     if (v < 0) break;
     n = ((n << 4) | uint64_t(v)) & 0xFFFFFFFFu;
   }
@@ -250,7 +264,9 @@ QString IniColourText(uint32_t bgr) {
   return QStringLiteral("&H") + QString::number(bgr, 16).toUpper().rightJustified(6, QLatin1Char('0'));
 }
 
-QColor ColourFromBgr(uint32_t bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+QColor ColourFromBgr(uint32_t bgr) {
+  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
 
 uint32_t BgrFromColour(const QColor& c) {
   return uint32_t(c.red()) | (uint32_t(c.green()) << 8) | (uint32_t(c.blue()) << 16);
@@ -267,11 +283,13 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
 
 QString SettingsPathIn(const QString& programFolder, const QString& name) {
   // One spelling for a new file, whichever spelling the caller used.
-  const QString newName = name.compare(QLatin1String("txl.ini"), Qt::CaseInsensitive) == 0 ? QStringLiteral("txl.ini") : name;
+  const QString newName =
+      name.compare(QLatin1String("txl.ini"), Qt::CaseInsensitive) == 0 ? QStringLiteral("txl.ini") : name;
   const QString shipped = programFolder.isEmpty() ? QString() : FindFileNoCase(programFolder, name);
   const QFileInfo folder(programFolder);
   // No program folder (a test that never set one) is no reason to write into the current one.
-  if (!programFolder.isEmpty() && folder.isDir() && folder.isWritable()) return shipped.isEmpty() ? QDir(programFolder).filePath(newName) : shipped;
+  if (!programFolder.isEmpty() && folder.isDir() && folder.isWritable())
+    return shipped.isEmpty() ? QDir(programFolder).filePath(newName) : shipped;
 
   const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   if (QString own = FindFileNoCase(config, name); !own.isEmpty()) return own;
@@ -291,7 +309,8 @@ void LoadSettings(AppState& state) {
   s.LanguageFile = ReadIniKey(def, QStringLiteral("LanguageFile"), QString(), path);
   s.PhotoQuality = IniNumber(ReadIniKey(def, QStringLiteral("PhotoQuality"), QStringLiteral("0"), path));
   if (s.PhotoQuality < 0 || s.PhotoQuality > 2) s.PhotoQuality = 0;  // any other value means 0
-  s.DefaultAssociate = IniNumber(ReadIniKey(def, QStringLiteral("DefaultAssociate"), QStringLiteral("0"), path));
+  s.DefaultAssociate =
+      IniNumber(ReadIniKey(def, QStringLiteral("DefaultAssociate"), QStringLiteral("0"), path));
   s.DefaultOpenFile = ReadIniKey(def, QStringLiteral("DefaultOpenFile"), QString(), path);
   s.GeneralText = ReadIniKey(adv, QStringLiteral("GeneralText"), QStringLiteral("&H000000"), path);
   s.FocusLabel = ReadIniKey(adv, QStringLiteral("FocusLabel"), QStringLiteral("&HFF0000"), path);

@@ -29,8 +29,10 @@ bool WriteIniKey(const QString& section, const QString& key, const QString& valu
 
 // The same two operations on the bytes of a file, without touching the disk (the file functions
 // above are these plus reading and an atomic write).
-QString IniValueIn(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& def);
-QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key, const QString& value);
+QString IniValueIn(const QByteArray& fileBytes, const QString& section, const QString& key,
+                   const QString& def);
+QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const QString& key,
+                      const QString& value);
 
 // The longest leading decimal number of a value, after every "%" became "$" ("2%" gives 2);
 // 0 when there is none.

@@ -9,11 +9,16 @@ namespace notes::test {
 namespace {
 const char* kindName(Asked::Kind k) {
   switch (k) {
-    case Asked::Kind::Message: return "message";
-    case Asked::Kind::File: return "file dialog";
-    case Asked::Kind::Color: return "colour dialog";
-    case Asked::Kind::Font: return "font dialog";
-    case Asked::Kind::Dialog: return "dialog";
+    case Asked::Kind::Message:
+      return "message";
+    case Asked::Kind::File:
+      return "file dialog";
+    case Asked::Kind::Color:
+      return "colour dialog";
+    case Asked::Kind::Font:
+      return "font dialog";
+    case Asked::Kind::Dialog:
+      return "dialog";
   }
   return "?";
 }
@@ -165,14 +170,22 @@ std::optional<QString> ScriptedHost::file(const FileRequest& r) {
 }
 
 std::optional<QColor> ScriptedHost::color(const QColor& initial) {
-  { Asked asked; asked.kind = Asked::Kind::Color; asked_.push_back(asked); }
+  {
+    Asked asked;
+    asked.kind = Asked::Kind::Color;
+    asked_.push_back(asked);
+  }
   auto a = next(Asked::Kind::Color, initial.name());
   if (!a) return std::nullopt;
   return a->color;
 }
 
 std::optional<QFont> ScriptedHost::font(const QFont& initial) {
-  { Asked asked; asked.kind = Asked::Kind::Font; asked_.push_back(asked); }
+  {
+    Asked asked;
+    asked.kind = Asked::Kind::Font;
+    asked_.push_back(asked);
+  }
   auto a = next(Asked::Kind::Font, initial.family());
   if (!a) return std::nullopt;
   return a->font;

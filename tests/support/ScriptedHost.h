@@ -18,11 +18,11 @@ namespace notes::test {
 struct Asked {
   enum class Kind { Message, File, Color, Font, Dialog };
   Kind kind;
-  int textId = 0;     // messages
-  int style = 0;      // messages
-  QString arg;        // messages
-  QString title;      // messages, file dialogs
-  QString prompt;     // messages
+  int textId = 0;           // messages
+  int style = 0;            // messages
+  QString arg;              // messages
+  QString title;            // messages, file dialogs
+  QString prompt;           // messages
   FileRequest fileRequest;  // file dialogs
   QString dialogName;       // custom dialogs: the dialog's objectName
 };
@@ -31,7 +31,7 @@ class ScriptedHost final : public DialogHost {
  public:
   using DialogScript = std::function<int(QDialog&)>;
 
-  ScriptedHost();   // installs itself
+  ScriptedHost();            // installs itself
   ~ScriptedHost() override;  // restores the previous host; fails on unused answers
 
   // Queue the answer to the next message; expectTextId (when not 0) must match the text number.

@@ -26,8 +26,9 @@ TEST(ApplyInterfaceFont, TextControlsTakeTheFontOtherKindsAndTheToolbarDoNot) {
   SetInterfaceFont(face, charset);
   QDialog d;
   auto* box = new QGroupBox(&d);
-  QWidget* controls[] = {new QLabel(box), new QLineEdit(box), new QComboBox(box), new QListWidget(box),
-                         new QPushButton(box), new QCheckBox(box), new QRadioButton(box), box};
+  QWidget* controls[] = {
+      new QLabel(box),      new QLineEdit(box), new QComboBox(box),    new QListWidget(box),
+      new QPushButton(box), new QCheckBox(box), new QRadioButton(box), box};
   auto* progress = new QProgressBar(&d);
   auto* bar = new QToolBar(&d);
   auto* tool = new QToolButton(bar);

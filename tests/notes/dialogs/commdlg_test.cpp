@@ -26,10 +26,12 @@ TEST(CommDlgFilter, OldFilterTextsBecomeQtNameFilters) {
   } cases[] = {
       {GetText(13001), {"Orvik Notes 文件 (*.kp3)"}},
       {GetText(13002),
-       {"所有图形文件 (*.bmp *.jpg *.gif)", "BitMap位图文件 (*.bmp)", "JEPG图形文件 (*.jpg)", "GIF图形文件 (*.gif)"}},
-      {"Text|*.txt|", {"Text (*.txt)"}},                    // a closing bar
-      {"Text|*.txt|Orphan", {"Text (*.txt)"}},              // a description without pattern
+       {"所有图形文件 (*.bmp *.jpg *.gif)", "BitMap位图文件 (*.bmp)", "JEPG图形文件 (*.jpg)",
+        "GIF图形文件 (*.gif)"}},
+      {"Text|*.txt|", {"Text (*.txt)"}},        // a closing bar
+      {"Text|*.txt|Orphan", {"Text (*.txt)"}},  // a description without pattern
       {"Access (*.mdb) |*.mdb; *.mde", {"Access (*.mdb *.mde)"}},
+      {"Orvik Notes (old)|*.txl", {"Orvik Notes (old) (*.txl)"}},  // not a pattern list: kept
       {"", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(QtNameFilters(c.old), c.expected) << c.old.toStdString();

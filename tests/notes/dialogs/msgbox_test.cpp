@@ -53,8 +53,8 @@ TEST(MsgBoxLayout, ButtonSetsIconsResultsAndDefaultButton) {
       {16, 1, 3, {11001}, {1}, 0},
       {48 + 1, 3, 5, {11001, 11002}, {1, 2}, 0},
       {64 + 3, 4, 6, {11119, 11120, 11002}, {6, 7, 2}, 0},
-      {79, 4, 6, {11001}, {1}, 0},   // set 15: OK alone, still an icon
-      {80, 0, 0, {11001}, {1}, 0},   // past 79: no icon
+      {79, 4, 6, {11001}, {1}, 0},                      // set 15: OK alone, still an icon
+      {80, 0, 0, {11001}, {1}, 0},                      // past 79: no icon
       {256 + 4 + 32, 0, 0, {11119, 11120}, {6, 7}, 1},  // a default button lifts the style past 79
       {512 + 3, 0, 0, {11119, 11120, 11002}, {6, 7, 2}, 2},
       {512 + 4, 0, 0, {11119, 11120}, {6, 7}, 0},  // index past the buttons: the first
@@ -135,7 +135,8 @@ TEST(MyMsgboxWidget, ShowsTheLaidOutControlsAndAnEmptyTitleBecomesTheProgramName
   EXPECT_EQ(box.size(), QSize((g.clientWidth + 7) / 15, (g.clientHeight + 7) / 15));
   EXPECT_FALSE(box.findChild<QLabel*>("Image1")->isHidden());
   EXPECT_FALSE(box.findChild<QLabel*>("Image1")->pixmap().isNull());
-  EXPECT_EQ(box.findChild<QPushButton*>("BTN0")->geometry(), QRect(g.buttons[0].rect.x() / 15, g.buttons[0].rect.y() / 15, 67, 25));
+  EXPECT_EQ(box.findChild<QPushButton*>("BTN0")->geometry(),
+            QRect(g.buttons[0].rect.x() / 15, g.buttons[0].rect.y() / 15, 67, 25));
 
   // A long prompt wraps inside a 300-pixel label.
   MyMsgbox wide(QString(60, QChar(0x6587)), 0, QStringLiteral("t"));
@@ -153,7 +154,7 @@ TEST(MyMsgboxWidget, ClickingTheRealButtonsReturnsTheirCodes) {
     int expected;
   } cases[] = {
       {4 + 32, "BTN1", 7}, {4 + 32, "BTN0", 6}, {3 + 48, "BTN2", 2}, {3, "BTN1", 7},
-      {1 + 16, "BTN0", 1}, {1, "BTN1", 2}, {2, "BTN0", 1}, {64, "BTN0", 1},
+      {1 + 16, "BTN0", 1}, {1, "BTN1", 2},      {2, "BTN0", 1},      {64, "BTN0", 1},
   };
   for (const Case& c : cases) {
     pressLater(c.button);
@@ -182,8 +183,8 @@ TEST(MessageIcons, FourIconsOfTheirOwn) {
   for (int i = 1; i <= 4; ++i) {
     const QImage img = MessageIcon(i, 32).toImage();
     ASSERT_EQ(img.size(), QSize(32, 32));
-    EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0) << i;           // transparent corner
-    EXPECT_GT(img.pixelColor(16, 27).alpha(), 200) << i;       // painted body
+    EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0) << i;      // transparent corner
+    EXPECT_GT(img.pixelColor(16, 27).alpha(), 200) << i;  // painted body
   }
   EXPECT_NE(MessageIcon(1).toImage(), MessageIcon(4).toImage());
   EXPECT_NE(MessageIcon(2).toImage(), MessageIcon(4).toImage());

@@ -36,16 +36,17 @@ class LanguageFile : public ::testing::Test {
 TEST_F(LanguageFile, BuiltInTextsReplacePercentOneOnlyWithAnArgument) {
   App().settings.LanguageFile.clear();
   EXPECT_EQ(GetText(12001, "a.Kp3"), "文件“a.Kp3”未找到或者该文件不存在！");
-  EXPECT_EQ(GetText(12006), "内部错误，请向%1反映！");  // an empty argument keeps "%1"
+  EXPECT_EQ(GetText(12006), "内部错误，请向%1反映！");                       // an empty argument keeps "%1"
   EXPECT_EQ(GetText(12027, "7"), "和序号 7 重复，序号 7 的字段恢复原值。");  // every "%1"
   EXPECT_EQ(GetMenu(20101), "文件(&F)");
 }
 
 TEST_F(LanguageFile, AFileOverridesByNumberAndEmptyValuesKeepTheBuiltInText) {
-  writeLanguage("English.LNG",
-                "[System]\nLanguage=English\n[Messages]\n12001=File %1 not found\n[Captions]\n11011=\n11001=OK\n"
-                "[Menu]\n20101=&File\n20102=\n[Dialogs]\n13003=Bitmaps (*.bmp)|*.bmp\n"
-                "[Captions]\n10000=never\n11061=\xe3\x80\x80\xe3\x80\x80Map the fields. \n");
+  writeLanguage(
+      "English.LNG",
+      "[System]\nLanguage=English\n[Messages]\n12001=File %1 not found\n[Captions]\n11011=\n11001=OK\n"
+      "[Menu]\n20101=&File\n20102=\n[Dialogs]\n13003=Bitmaps (*.bmp)|*.bmp\n"
+      "[Captions]\n10000=never\n11061=\xe3\x80\x80\xe3\x80\x80Map the fields. \n");
   App().settings.LanguageFile = "english.lng";  // the name ignores letter case
   struct Case {
     int number;
@@ -75,7 +76,9 @@ TEST_F(LanguageFile, TheTablesHoldTheirVerbatimEntries) {
   } cases[] = {
       {20302, BuiltinLanguage::Simplified, u"删除(&D)       "},  // seven trailing blanks
       {20302, BuiltinLanguage::Traditional, u"刪除(&D)"},
-      {11061, BuiltinLanguage::Simplified, u"\u3000\u3000请映射好相关的字段。第1到22项为文本字段，其中第3项必须导入。第23项为长二进制数据的OLE数据字段，支持BMP格式数据。"},
+      {11061, BuiltinLanguage::Simplified,
+       u"\u3000\u3000请映射好相关的字段。第1到22项为文本字段，其中第3项必须导入。第23项为长二进制数据的OLE数"
+       u"据字段，支持BMP格式数据。"},
       {11068, BuiltinLanguage::Traditional, u"正在導出記錄...      "},
       {10000, BuiltinLanguage::Traditional, u"System [繁體中文(Chinese Traditional)]"},
       {10003, BuiltinLanguage::Traditional, u"SSSSDSSSSNNSSNNNNNNSSS"},

@@ -35,22 +35,22 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, ReadsKeysWithoutRegardToCaseAndFallsBackToTheDefault) {
-  writeAll(path(), "; comment\r\n[Default]\r\nLanguageFile = big5.lng \r\nphotoquality=2%\r\n"
-                   "[AdvanceSetting]\r\nGeneralText=&H00FF00\r\n[default]\r\nLanguageFile=second.lng\r\n");
+  writeAll(path(),
+           "; comment\r\n[Default]\r\nLanguageFile = big5.lng \r\nphotoquality=2%\r\n"
+           "[AdvanceSetting]\r\nGeneralText=&H00FF00\r\n[default]\r\nLanguageFile=second.lng\r\n");
   struct Case {
     const char* section;
     const char* key;
     const char* expected;
   } cases[] = {
-      {"Default", "LanguageFile", "big5.lng"},   // blanks around the value dropped
-      {"DEFAULT", "languagefile", "big5.lng"},   // names ignore case; the first section wins
-      {"Default", "PhotoQuality", "2%"},
-      {"advancesetting", "GENERALTEXT", "&H00FF00"},
-      {"Default", "Missing", "dflt"},
-      {"Missing", "LanguageFile", "dflt"},
+      {"Default", "LanguageFile", "big5.lng"},  // blanks around the value dropped
+      {"DEFAULT", "languagefile", "big5.lng"},  // names ignore case; the first section wins
+      {"Default", "PhotoQuality", "2%"},       {"advancesetting", "GENERALTEXT", "&H00FF00"},
+      {"Default", "Missing", "dflt"},          {"Missing", "LanguageFile", "dflt"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ReadIniKey(c.section, c.key, "dflt", path()).toStdString(), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(ReadIniKey(c.section, c.key, "dflt", path()).toStdString(), c.expected)
+        << c.section << "/" << c.key;
   EXPECT_EQ(ReadIniKey("Default", "Font", "x", path("none.ini")), "x");
   EXPECT_EQ(ReadIniKey("Default", "Font", "x", dir.path()), "x");  // a folder is no file
 }
@@ -59,8 +59,8 @@ TEST_F(SettingsFile, LongValuesAreCutTo1022BytesWithoutSplittingACharacter) {
   const QString ascii(1500, QLatin1Char('a'));
   const QString chinese = QString(1021, QLatin1Char('b')) + QString(10, QChar(0x4E2D));  // 中: 2 bytes
   const QString odd = QString(1, QLatin1Char('c')) + QString(600, QChar(0x6587));        // 1 + 1200 bytes
-  writeAll(path(), ("[S]\nascii=" + ascii + "\nchinese=" + chinese + "\nodd=" + odd + "\nshort=" +
-                    QString(511, QChar(0x6587)) + "\n")
+  writeAll(path(), ("[S]\nascii=" + ascii + "\nchinese=" + chinese + "\nodd=" + odd +
+                    "\nshort=" + QString(511, QChar(0x6587)) + "\n")
                        .toUtf8());
   EXPECT_EQ(ReadIniKey("S", "ascii", {}, path()), ascii.left(1022));
   EXPECT_EQ(ReadIniKey("S", "chinese", {}, path()), chinese.left(1021));  // 中 would need bytes 1022-1023
@@ -72,12 +72,13 @@ TEST_F(SettingsFile, LongValuesAreCutTo1022BytesWithoutSplittingACharacter) {
 
 TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLineByteForByte) {
   const QByteArray before =
-      "; keep me\r\n[Default]\r\nLanguageFile=a.lng\r\n  Odd Spacing =  x  \r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n";
+      "; keep me\r\n[Default]\r\nLanguageFile=a.lng\r\n  Odd Spacing =  x  "
+      "\r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n";
   writeAll(path(), before);
   ASSERT_TRUE(WriteIniKey("default", "languagefile", "新.lng", path()));
-  EXPECT_EQ(readAll(path()),
-            QByteArray("; keep me\r\n[Default]\r\nLanguageFile=") + QString("新.lng").toUtf8() +
-                "\r\n  Odd Spacing =  x  \r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n");
+  EXPECT_EQ(readAll(path()), QByteArray("; keep me\r\n[Default]\r\nLanguageFile=") +
+                                 QString("新.lng").toUtf8() +
+                                 "\r\n  Odd Spacing =  x  \r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n");
 
   // A new key goes to the end of its section (before the blank line), a new section to the end.
   ASSERT_TRUE(WriteIniKey("Default", "PhotoQuality", "1", path()));
@@ -104,13 +105,15 @@ TEST_F(SettingsFile, WritingCreatesFileAndFolderAndCannotInjectKeys) {
 }
 
 TEST_F(SettingsFile, AFileThatIsNotUtf8IsReadAndWrittenInTheLegacyCodePage) {
-  const QByteArray gbk = ToLegacy(QStringLiteral("[Default]\r\nFont=宋体\r\nDefaultOpenFile=D:\\通讯录.Kp3\r\n"));
+  const QByteArray gbk =
+      ToLegacy(QStringLiteral("[Default]\r\nFont=宋体\r\nDefaultOpenFile=D:\\通讯录.Kp3\r\n"));
   ASSERT_FALSE(IsValidUtf8(gbk));
   writeAll(path(), gbk);
   EXPECT_EQ(ReadIniKey("Default", "Font", {}, path()), "宋体");
   // A key the code page can hold keeps the file in GBK.
   ASSERT_TRUE(WriteIniKey("Default", "Font", "黑体", path()));
-  EXPECT_EQ(readAll(path()), ToLegacy(QStringLiteral("[Default]\r\nFont=黑体\r\nDefaultOpenFile=D:\\通讯录.Kp3\r\n")));
+  EXPECT_EQ(readAll(path()),
+            ToLegacy(QStringLiteral("[Default]\r\nFont=黑体\r\nDefaultOpenFile=D:\\通讯录.Kp3\r\n")));
   // One it cannot hold moves the whole file to UTF-8, so no text is lost.
   ASSERT_TRUE(WriteIniKey("Default", "Font", "Noto Sans 한국어", path()));
   EXPECT_TRUE(IsValidUtf8(readAll(path())));
@@ -131,8 +134,9 @@ TEST(IniValues, NumbersTakeTheLeadingDecimalNumber) {
   struct Case {
     const char* text;
     int expected;
-  } cases[] = {{"2%", 2}, {"2", 2}, {" 12abc", 12}, {"", 0}, {"abc", 0}, {"%2", 0},
-               {"-3", -3}, {"99999999999", 2147483647}, {"1.9", 1}};
+  } cases[] = {{"2%", 2},  {"2", 2},  {" 12abc", 12}, {"", 0},
+               {"abc", 0}, {"%2", 0}, {"-3", -3},     {"99999999999", 2147483647},
+               {"1.9", 1}};
   for (const Case& c : cases) EXPECT_EQ(IniNumber(c.text), c.expected) << c.text;
 }
 
@@ -142,9 +146,14 @@ TEST(IniValues, ColoursAreHexadecimalAfterAmpersandHElseDecimal) {
     uint32_t expected;
     QColor colour;
   } cases[] = {
-      {"&H00FF00", 0x00FF00, Qt::green},  {"255", 0xFF, Qt::red},        {"&HFF0000", 0xFF0000, Qt::blue},
-      {"&h0000ff", 0xFF, Qt::red},        {"&HFFFFFF&", 0xFFFFFF, Qt::white}, {"", 0, Qt::black},
-      {"&Hxyz", 0, Qt::black},            {"16711680", 0xFF0000, Qt::blue},
+      {"&H00FF00", 0x00FF00, Qt::green},
+      {"255", 0xFF, Qt::red},
+      {"&HFF0000", 0xFF0000, Qt::blue},
+      {"&h0000ff", 0xFF, Qt::red},
+      {"&HFFFFFF&", 0xFFFFFF, Qt::white},
+      {"", 0, Qt::black},
+      {"&Hxyz", 0, Qt::black},
+      {"16711680", 0xFF0000, Qt::blue},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IniColour(c.text), c.expected) << c.text;
@@ -196,7 +205,8 @@ TEST_F(SettingsFile, LoadSettingsReadsEveryKeyWithItsDefault) {
 
   writeAll(path("Txl.ini"),
            "[Default]\nLanguageFile=x.lng\nPhotoQuality=2%\nDefaultAssociate=1\nDefaultOpenFile=/d/a.Kp3\n"
-           "Font=wenquanyi micro hei\nFontCharSet=134\n[AdvanceSetting]\nGeneralText=255\nBackgroundBitmap=/p.bmp\n");
+           "Font=wenquanyi micro "
+           "hei\nFontCharSet=134\n[AdvanceSetting]\nGeneralText=255\nBackgroundBitmap=/p.bmp\n");
   LoadSettings(state);
   EXPECT_EQ(state.settings.LanguageFile, "x.lng");
   EXPECT_EQ(state.settings.PhotoQuality, 2);
