@@ -300,6 +300,28 @@ QString SettingsPathIn(const QString& programFolder, const QString& name) {
 
 QString SettingsPath(const QString& name) { return SettingsPathIn(App().ProgramFolder, name); }
 
+bool WriteOptionSettings(const Settings& s, const QString& path) {
+  const QString def = QStringLiteral("Default");
+  bool ok = WriteIniKey(def, QStringLiteral("DefaultAssociate"), QString::number(s.DefaultAssociate), path);
+  ok &= WriteIniKey(def, QStringLiteral("LanguageFile"), s.LanguageFile, path);
+  ok &= WriteIniKey(def, QStringLiteral("DefaultOpenFile"), s.DefaultOpenFile, path);
+  ok &= WriteIniKey(def, QStringLiteral("PhotoQuality"), QString::number(s.PhotoQuality), path);
+  ok &= WriteIniKey(def, QStringLiteral("Font"), s.Font, path);
+  ok &= WriteIniKey(def, QStringLiteral("FontCharSet"), QString::number(s.FontCharSet), path);
+  return ok;
+}
+
+bool WriteColourSettings(const Settings& s, const QString& path) {
+  const QString adv = QStringLiteral("AdvanceSetting");
+  // Colours go back in the "&H" form whatever form they were read in.
+  bool ok = WriteIniKey(adv, QStringLiteral("GeneralText"), IniColourText(IniColour(s.GeneralText)), path);
+  ok &= WriteIniKey(adv, QStringLiteral("FocusLabel"), IniColourText(IniColour(s.FocusLabel)), path);
+  ok &= WriteIniKey(adv, QStringLiteral("FocusText"), IniColourText(IniColour(s.FocusText)), path);
+  ok &= WriteIniKey(adv, QStringLiteral("TextBackground"), IniColourText(IniColour(s.TextBackground)), path);
+  ok &= WriteIniKey(adv, QStringLiteral("BackgroundBitmap"), s.BackgroundBitmap, path);
+  return ok;
+}
+
 void LoadSettings(AppState& state) {
   CurrentBuiltinLanguage();  // settles the legacy code page before anything is decoded
   const QString path = SettingsPathIn(state.ProgramFolder);

@@ -11,6 +11,7 @@ class QColor;
 namespace notes {
 
 struct AppState;
+struct Settings;
 
 // Longest value ReadIniKey returns, in bytes of the legacy code page (the old reader's buffer
 // held 1023 bytes with the terminator).
@@ -56,6 +57,13 @@ QString SettingsPath(const QString& name = QStringLiteral("txl.ini"));
 // The same for a given program folder (ends in "/"). In the per-user folder a settings file
 // that ships in the program folder is copied on first use, so its values carry over.
 QString SettingsPathIn(const QString& programFolder, const QString& name = QStringLiteral("txl.ini"));
+
+// The two groups of keys the dialogs write back, in the order the old program wrote them, numbers
+// as plain decimal text and colours in the "&H" form they are read in. Options: DefaultAssociate,
+// LanguageFile, DefaultOpenFile, PhotoQuality, Font, FontCharSet. Colours (field-layout dialog):
+// GeneralText, FocusLabel, FocusText, TextBackground, BackgroundBitmap. Return success.
+bool WriteOptionSettings(const Settings& settings, const QString& path);
+bool WriteColourSettings(const Settings& settings, const QString& path);
 
 // Reads every key of the settings into state.settings in the documented order, then applies the
 // stored interface font (a face that is not installed is replaced in memory, not in the file).

@@ -217,6 +217,20 @@ TEST_F(SettingsFile, LoadSettingsReadsEveryKeyWithItsDefault) {
   EXPECT_EQ(state.settings.Font, "WenQuanYi Micro Hei");  // the installed spelling
   EXPECT_EQ(state.settings.FontCharSet, 134);
 
+  // What the dialogs write back reads in again as it was.
+  state.settings.GeneralText = "65280";
+  state.settings.DefaultOpenFile = "/书/通讯录.Kp3";
+  ASSERT_TRUE(WriteOptionSettings(state.settings, path("Txl.ini")));
+  ASSERT_TRUE(WriteColourSettings(state.settings, path("Txl.ini")));
+  EXPECT_EQ(ReadIniKey("AdvanceSetting", "GeneralText", {}, path("Txl.ini")), "&H00FF00");
+  EXPECT_EQ(ReadIniKey("Default", "PhotoQuality", {}, path("Txl.ini")), "2");
+  AppState again;
+  again.ProgramFolder = state.ProgramFolder;
+  LoadSettings(again);
+  EXPECT_EQ(again.settings.DefaultOpenFile, "/书/通讯录.Kp3");
+  EXPECT_EQ(IniColour(again.settings.GeneralText), 0x00FF00u);
+  EXPECT_EQ(again.settings.FontCharSet, 134);
+
   writeAll(path("Txl.ini"), "[Default]\nPhotoQuality=7\n");
   LoadSettings(state);
   EXPECT_EQ(state.settings.PhotoQuality, 0);  // any other value behaves like 0
