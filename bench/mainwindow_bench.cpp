@@ -52,9 +52,13 @@ struct OpenBook {
   QString workingCopy;
 };
 
+std::map<int, OpenBook>& books() {
+  static std::map<int, OpenBook> open;
+  return open;
+}
+
 OpenBook& book(int records) {
-  static std::map<int, OpenBook> books;
-  OpenBook& b = books[records];
+  OpenBook& b = books()[records];
   if (!b.window) {
     b.window = std::make_unique<MainWindow>();
     b.window->OpenFile(bookFile(records));
@@ -133,8 +137,8 @@ void fastFind(benchmark::State& state, const QString& typed, const char* rawSql)
 }
 
 void BM_FastFindName(benchmark::State& state) {
-  fastFind(state, QStringLiteral("wang"),
-           "select F00, F01, F03 from txl where F01 like 'wang%' or F03 like 'wang%' or F06 like 'wang%'");
+  fastFind(state, QStringLiteral("li"),
+           "select F00, F01, F03 from txl where F01 like 'li%' or F03 like 'li%' or F06 like 'li%'");
 }
 
 void BM_FastFindNumber(benchmark::State& state) {
@@ -171,10 +175,12 @@ int main(int argc, char** argv) {
   InitDefaultLayout();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  for (auto& [records, b] : books()) b.window->CloseDataFile(false);
   // Peak memory of the whole run, the 100k book open in its window included.
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
+  books().clear();
   benchmark::Shutdown();
   return 0;
 }
