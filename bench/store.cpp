@@ -111,7 +111,8 @@ void BM_UnpackOpen(benchmark::State& state) {
     t.start();
     {
       Book b;
-      if (b.unpack(file).status != notes::UnpackStatus::Ok || b.open().number) state.SkipWithError("open failed");
+      if (b.unpack(file).status != notes::UnpackStatus::Ok || b.open().number)
+        state.SkipWithError("open failed");
       int n = 0;
       notes::CountRecords(b.db(), QStringLiteral("txl"), n);
       benchmark::DoNotOptimize(n);
@@ -158,7 +159,8 @@ void BM_Save(benchmark::State& state) {
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(b.workingCopy()).constData(), &db);
     QFile::remove(compact);
-    const QByteArray sql = "ATTACH '" + QFile::encodeName(compact) + "' AS c KEY ''; SELECT sqlcipher_export('c'); DETACH c;";
+    const QByteArray sql =
+        "ATTACH '" + QFile::encodeName(compact) + "' AS c KEY ''; SELECT sqlcipher_export('c'); DETACH c;";
     sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
     plainCompress(compact, packed);

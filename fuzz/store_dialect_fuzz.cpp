@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (qsizetype i = 0; i < text.size(); ++i) {
     literal += u'\\';
     literal += text[i];
-    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) literal += text[++i];
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      literal += text[++i];
   }
   Check(notes::DialectLike(text, literal, U'\\'));
   return 0;

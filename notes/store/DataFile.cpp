@@ -25,7 +25,10 @@ FieldLayout DefaultLayout(BuiltinLanguage lang) {
 }
 
 QString DataVersionText() {
-  return QStringLiteral("%1%2.%3").arg(kVersionMajor).arg(kVersionMinor).arg(kVersionRevision, 4, 10, QLatin1Char('0'));
+  return QStringLiteral("%1%2.%3")
+      .arg(kVersionMajor)
+      .arg(kVersionMinor)
+      .arg(kVersionRevision, 4, 10, QLatin1Char('0'));
 }
 
 QString DataVersionCaption(double v) {
@@ -100,8 +103,9 @@ QString schemaSql(const FieldLayout& layout) {
   for (int i = 1; i < kFieldCount; ++i) {
     const int size = std::max(1, layout.FieldLengths[i]);
     columns << QStringLiteral("%1 TEXT(%2) COLLATE NOCASE DEFAULT ''").arg(FieldColumn(i)).arg(size);
-    checks << QStringLiteral("WHEN legacy_length(NEW.%1) > %2 THEN RAISE(ABORT, 'The value of %1 is longer than "
-                             "its %2 bytes')")
+    checks << QStringLiteral(
+                  "WHEN legacy_length(NEW.%1) > %2 THEN RAISE(ABORT, 'The value of %1 is longer than "
+                  "its %2 bytes')")
                   .arg(FieldColumn(i))
                   .arg(size);
     textColumns << FieldColumn(i);
@@ -197,7 +201,8 @@ EngineError SaveLayout(Database& db, const FieldLayout& layout) {
 EngineError ReadValueList(Database& db, int field, QString& items) {
   items.clear();
   EngineError e;
-  Statement st = db.prepare(QStringLiteral("SELECT Value FROM Dict WHERE ID = ?1 ORDER BY rowid LIMIT 1"), &e);
+  Statement st =
+      db.prepare(QStringLiteral("SELECT Value FROM Dict WHERE ID = ?1 ORDER BY rowid LIMIT 1"), &e);
   if (e) return e;
   st.bindInt(1, field);
   const Statement::Step s = st.step();
@@ -207,7 +212,8 @@ EngineError ReadValueList(Database& db, int field, QString& items) {
 }
 
 EngineError SaveValueList(Database& db, int field, const QString& items) {
-  if (field < 1 || field > kFieldCount) return EngineError::Other(QStringLiteral("no such field: %1").arg(field));
+  if (field < 1 || field > kFieldCount)
+    return EngineError::Other(QStringLiteral("no such field: %1").arg(field));
   return setDictRow(db, field, items);
 }
 

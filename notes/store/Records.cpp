@@ -39,7 +39,8 @@ EngineError ListRecords(Database& db, const QString& source, std::vector<ListIte
   const int id = st.columnIndex(QStringLiteral("F00"));
   const int f01 = st.columnIndex(QStringLiteral("F01"));
   const int f03 = st.columnIndex(QStringLiteral("F03"));
-  if (id < 0 || f01 < 0 || f03 < 0) return EngineError::Other(QStringLiteral("the record source has no F00, F01 or F03"));
+  if (id < 0 || f01 < 0 || f03 < 0)
+    return EngineError::Other(QStringLiteral("the record source has no F00, F01 or F03"));
   Statement::Step s;
   while ((s = st.step()) == Statement::Step::Row) {
     out.push_back({int(st.integer(id)), ListText(st.text(f03), st.text(f01))});
@@ -93,8 +94,9 @@ RecordWriter::RecordWriter(Database& db, const FieldLayout& layout) : db_(db) {
     marks << QStringLiteral("?%1").arg(i);
     sets << columns.back() + u'=' + marks.back();
   }
-  insert_ = db.prepare(QStringLiteral("INSERT INTO txl (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')),
-                       &prepareError_);
+  insert_ =
+      db.prepare(QStringLiteral("INSERT INTO txl (%1) VALUES (%2)").arg(columns.join(u','), marks.join(u',')),
+                 &prepareError_);
   if (prepareError_.ok()) {
     update_ = db.prepare(
         QStringLiteral("UPDATE txl SET %1 WHERE [F00] = ?%2").arg(sets.join(u',')).arg(kPhotoField + 1),

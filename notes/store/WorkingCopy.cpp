@@ -61,7 +61,8 @@ CipherSettings Book::cipher() const {
 EngineError Book::create(const FieldLayout& layout) {
   close();
   QString path;
-  if (!MakeTempName(path)) return EngineError::Other(QStringLiteral("no temporary file name could be reserved"));
+  if (!MakeTempName(path))
+    return EngineError::Other(QStringLiteral("no temporary file name could be reserved"));
   EngineError e = CreateDataFile(path, layout);
   if (e) {
     removeWithJournal(path);

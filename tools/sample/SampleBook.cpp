@@ -21,24 +21,33 @@ const QStringList& split(const char* text) {
   return *it;
 }
 
-const char* kSurnames = "王 李 张 刘 陈 杨 赵 黄 周 吴 徐 孙 胡 朱 高 林 何 郭 马 罗 梁 宋 郑 谢 韩 唐 冯 于 董 萧 程 曹 袁 邓 许 傅 沈 曾 彭 吕 欧阳 司马 诸葛";
-const char* kGiven = "伟 芳 娜 敏 静 丽 强 磊 军 洋 勇 艳 杰 娟 涛 明 超 秀 霞 平 刚 桂 英 华 玉 兰 文 辉 建 国 志 红 海 燕 婷 雪 颖 宇 浩 鑫 晨 欣 怡 思 佳 嘉 梓 子 涵 轩 睿 博";
-const char* kFirst = "James Mary John Patricia Robert Jennifer Michael Linda David Elizabeth William Susan Richard Jessica "
-                     "Thomas Sarah Daniel Karen Matthew Nancy Anthony Lisa Mark Emma Paul Sophie Andrew Chloe Lukas "
-                     "Hannah Élodie Björn Zoë Søren Inés Mateo Chiara Luca Aiko Kenji Minh Anh";
-const char* kLast = "Smith Johnson Williams Brown Jones Miller Davis Wilson Anderson Taylor Thomas Moore Martin Jackson "
-                    "Thompson White Harris Clark Lewis Walker Müller Schmidt Dubois Lefèvre García Martínez Rossi "
-                    "Bianchi Nguyen Tanaka Kowalski Novák Jensen O'Brien";
+const char* kSurnames =
+    "王 李 张 刘 陈 杨 赵 黄 周 吴 徐 孙 胡 朱 高 林 何 郭 马 罗 梁 宋 郑 谢 韩 唐 冯 于 董 萧 程 曹 袁 邓 "
+    "许 傅 沈 曾 彭 吕 欧阳 司马 诸葛";
+const char* kGiven =
+    "伟 芳 娜 敏 静 丽 强 磊 军 洋 勇 艳 杰 娟 涛 明 超 秀 霞 平 刚 桂 英 华 玉 兰 文 辉 建 国 志 红 海 燕 "
+    "婷 雪 颖 宇 浩 鑫 晨 欣 怡 思 佳 嘉 梓 子 涵 轩 睿 博";
+const char* kFirst =
+    "James Mary John Patricia Robert Jennifer Michael Linda David Elizabeth William Susan Richard Jessica "
+    "Thomas Sarah Daniel Karen Matthew Nancy Anthony Lisa Mark Emma Paul Sophie Andrew Chloe Lukas "
+    "Hannah Élodie Björn Zoë Søren Inés Mateo Chiara Luca Aiko Kenji Minh Anh";
+const char* kLast =
+    "Smith Johnson Williams Brown Jones Miller Davis Wilson Anderson Taylor Thomas Moore Martin Jackson "
+    "Thompson White Harris Clark Lewis Walker Müller Schmidt Dubois Lefèvre García Martínez Rossi "
+    "Bianchi Nguyen Tanaka Kowalski Novák Jensen O'Brien";
 const char* kGroups = "家人 同事 朋友 同学 客户";
-const char* kCompanies = "华星科技有限公司 东方电子集团 明远贸易公司 蓝海软件股份有限公司 长城建设集团 北辰物流 "
-                         "Acme-Corporation Globex-Ltd Initech-GmbH Umbrella-Trading Northwind-Traders";
+const char* kCompanies =
+    "华星科技有限公司 东方电子集团 明远贸易公司 蓝海软件股份有限公司 长城建设集团 北辰物流 "
+    "Acme-Corporation Globex-Ltd Initech-GmbH Umbrella-Trading Northwind-Traders";
 const char* kDepartments = "研发部 市场部 财务部 人事部 销售部 客服中心 Engineering Sales Finance Support";
 const char* kPositions = "经理 工程师 主管 助理 总监 顾问 Manager Engineer Director Consultant";
-const char* kCities = "北京市海淀区 上海市徐汇区 广州市天河区 深圳市南山区 杭州市西湖区 成都市武侯区 南京市鼓楼区 武汉市洪山区";
+const char* kCities =
+    "北京市海淀区 上海市徐汇区 广州市天河区 深圳市南山区 杭州市西湖区 成都市武侯区 南京市鼓楼区 武汉市洪山区";
 const char* kStreets = "中关村大街 漕溪北路 天河路 科技园南路 文三路 人民南路 中山路 珞喻路";
 const char* kTowns = "Springfield Rivertown Lakeside Oakridge Maplewood Hillcrest Fairview Brookfield";
-const char* kNotes = "大学同学，喜欢打篮球。 生日记得发祝福。 2019年在展会上认识。 孩子和我们家的同岁。 "
-                     "Met at the 2018 conference. Prefers e-mail to phone. Allergic to peanuts. Plays the cello.";
+const char* kNotes =
+    "大学同学，喜欢打篮球。 生日记得发祝福。 2019年在展会上认识。 孩子和我们家的同岁。 "
+    "Met at the 2018 conference. Prefers e-mail to phone. Allergic to peanuts. Plays the cello.";
 
 QString pick(QRandomGenerator& g, const char* list) {
   const QStringList& l = split(list);
@@ -67,7 +76,8 @@ RecordData makeRecord(QRandomGenerator& g, int index) {
   if (chinese) {
     name = pick(g, kSurnames) + pick(g, kGiven);
     if (g.bounded(2u)) name += pick(g, kGiven);
-    if (g.bounded(100u) < 40) nick = (g.bounded(2u) ? QStringLiteral("小") : QStringLiteral("阿")) + name.right(1);
+    if (g.bounded(100u) < 40)
+      nick = (g.bounded(2u) ? QStringLiteral("小") : QStringLiteral("阿")) + name.right(1);
     for (int i = 0; i < name.size(); ++i) initials += QChar(u'A' + int(g.bounded(26u)));
     mailName = QStringLiteral("user%1").arg(index);
   } else {
@@ -90,9 +100,12 @@ RecordData makeRecord(QRandomGenerator& g, int index) {
   r.fields[8] = pick(g, kDepartments);
   r.fields[9] = pick(g, kPositions);
   r.fields[10] = QStringLiteral("0%1-%2").arg(10 + int(g.bounded(90u))).arg(digits(g, 8));
-  if (g.bounded(3u) == 0) r.fields[11] = QStringLiteral("0%1-%2").arg(10 + int(g.bounded(90u))).arg(digits(g, 8));
-  r.fields[12] = chinese ? pick(g, kCities) + pick(g, kStreets) + QString::number(1 + g.bounded(300u)) + QStringLiteral("号")
-                         : QStringLiteral("%1 %2 Street, %3").arg(1 + g.bounded(999u)).arg(pick(g, kLast), pick(g, kTowns));
+  if (g.bounded(3u) == 0)
+    r.fields[11] = QStringLiteral("0%1-%2").arg(10 + int(g.bounded(90u))).arg(digits(g, 8));
+  r.fields[12] =
+      chinese
+          ? pick(g, kCities) + pick(g, kStreets) + QString::number(1 + g.bounded(300u)) + QStringLiteral("号")
+          : QStringLiteral("%1 %2 Street, %3").arg(1 + g.bounded(999u)).arg(pick(g, kLast), pick(g, kTowns));
   if (g.bounded(2u)) r.fields[13] = chinese ? pick(g, kSurnames) + pick(g, kGiven) : pick(g, kFirst);
   r.fields[14] = digits(g, 8);
   r.fields[15] = chinese ? digits(g, 6) : digits(g, 5);
@@ -100,7 +113,8 @@ RecordData makeRecord(QRandomGenerator& g, int index) {
   r.fields[17] = QStringLiteral("1%1%2").arg(3 + int(g.bounded(7u))).arg(digits(g, 9));
   if (g.bounded(10u) == 0) r.fields[18] = digits(g, 7);
   if (g.bounded(5u) == 0) r.fields[19] = QString::number(100000 + g.bounded(90000000u));
-  r.fields[20] = mailName + QStringLiteral("@example.") + (chinese ? QStringLiteral("cn") : QStringLiteral("com"));
+  r.fields[20] =
+      mailName + QStringLiteral("@example.") + (chinese ? QStringLiteral("cn") : QStringLiteral("com"));
   if (g.bounded(4u) == 0) r.fields[21] = QStringLiteral("http://www.example.org/~") + mailName;
   if (g.bounded(3u) == 0) r.fields[22] = pick(g, kNotes) + u' ' + pick(g, kNotes);
   return r;
@@ -122,7 +136,8 @@ QByteArray SamplePhoto(uint32_t seed, int width, int height) {
     bg.setColorAt(0, colour(150, 250));
     bg.setColorAt(1, colour(60, 160));
     p.fillRect(img.rect(), bg);
-    const QColor skin = QColor::fromHsv(int(20 + g.bounded(15u)), int(60 + g.bounded(90u)), int(150 + g.bounded(100u)));
+    const QColor skin =
+        QColor::fromHsv(int(20 + g.bounded(15u)), int(60 + g.bounded(90u)), int(150 + g.bounded(100u)));
     // Shoulders, neck, head and hair.
     p.setPen(Qt::NoPen);
     p.setBrush(colour(20, 200));

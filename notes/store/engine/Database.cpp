@@ -114,7 +114,9 @@ Statement::~Statement() {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), stmt_(std::exchange(other.stmt_, nullptr)), error_(other.error_) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      error_(other.error_) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
@@ -146,8 +148,10 @@ Statement& Statement::bind(int index, const QVariant& value) {
 
 Statement& Statement::bindText(int index, const QString& value) {
   if (stmt_) {
-    sqlite3_bind_text16(stmt_, index, value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16()), int(value.size() * 2),
-                        SQLITE_TRANSIENT);
+    sqlite3_bind_text16(
+        stmt_, index,
+        value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16()),
+        int(value.size() * 2), SQLITE_TRANSIENT);
   }
   return *this;
 }
@@ -413,7 +417,8 @@ qint64 Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(d
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 bool Database::hasTable(const QString& name) {
-  Statement st = prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
+  Statement st =
+      prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND name=?1 COLLATE NOCASE"));
   st.bindText(1, name);
   return st.step() == Statement::Step::Row;
 }
@@ -582,7 +587,8 @@ EngineError RepairDatabase(const QString& path, const QString& password, const C
   std::vector<SchemaEntry> schema;
   {
     Statement st = src.prepare(
-        QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite*'"),
+        QStringLiteral(
+            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite*'"),
         &e);
     if (e) return e;
     Statement::Step s;
@@ -619,7 +625,8 @@ EngineError RepairDatabase(const QString& path, const QString& password, const C
         Statement del = dst.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?1"));
         del.bindText(1, seq.text(0));
         if ((e = del.run())) break;
-        Statement put = dst.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), &e);
+        Statement put =
+            dst.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), &e);
         if (e) break;
         put.bindText(1, seq.text(0)).bindInt(2, std::max(now, seq.integer(1)));
         e = put.run();

@@ -96,7 +96,8 @@ std::vector<Token> compile(QStringView pattern, char32_t escape) {
     if (escape && c == escape && i + 1 < p.size()) {
       tokens.push_back({Token::Literal, fold(p[++i]), false, {}});
     } else if (c == '*') {
-      if (tokens.empty() || tokens.back().kind != Token::AnyRun) tokens.push_back({Token::AnyRun, 0, false, {}});
+      if (tokens.empty() || tokens.back().kind != Token::AnyRun)
+        tokens.push_back({Token::AnyRun, 0, false, {}});
     } else if (c == '?') {
       tokens.push_back({Token::AnyOne, 0, false, {}});
     } else if (c == '#') {
@@ -190,8 +191,6 @@ bool DialectLike(QStringView textView, QStringView pattern, char32_t escape) {
   return pi == tokens.size();
 }
 
-int CompareNoCase(QStringView a, QStringView b) {
-  return a.compare(b, Qt::CaseInsensitive);
-}
+int CompareNoCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive); }
 
 }  // namespace notes

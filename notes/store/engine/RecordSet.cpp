@@ -126,7 +126,8 @@ EngineError RecordSet::findFirst(const QString& criterion) {
   if (!db_) return EngineError::Other(QStringLiteral("record set not open"));
   if (!isEditable()) return EngineError::Other(QStringLiteral("this record set cannot be searched"));
   EngineError e;
-  Statement st = db_->prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoteIdentifier(table_), criterion), &e);
+  Statement st = db_->prepare(
+      QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoteIdentifier(table_), criterion), &e);
   if (e) return e;
   std::unordered_set<qint64> hits;
   Statement::Step s;
@@ -162,7 +163,8 @@ EngineError RecordSet::loadCurrent() const {
     currentRow_ = rows_[size_t(keys_[current_])];
   } else {
     EngineError e;
-    Statement st = db_->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)), &e);
+    Statement st =
+        db_->prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)), &e);
     if (e) return e;
     st.bindInt(1, keys_[current_]);
     currentRow_.assign(size_t(columns_.size()), QVariant());
@@ -261,7 +263,8 @@ EngineError RecordSet::deleteCurrent() {
   if (!isEditable()) return EngineError::Other(QStringLiteral("this record set cannot be updated"));
   if (eof()) return EngineError::Other(QStringLiteral("no current record"));
   EngineError e;
-  Statement st = db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)), &e);
+  Statement st =
+      db_->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1").arg(quoteIdentifier(table_)), &e);
   if (e) return e;
   st.bindInt(1, keys_[current_]);
   if ((e = st.run())) return e;

@@ -68,7 +68,9 @@ bool readHeader(QFile& in, PackHeader& h, QString& error) {
   h.cipherPageSize = qFromLittleEndian<uint32_t>(p + 16);
   h.unpackedSize = qFromLittleEndian<uint64_t>(p + 20);
   if (h.formatVersion != PackHeader::kFormatVersion || h.engine != PackHeader::kEngineSqlCipher3) {
-    error = QStringLiteral("data file format %1 of engine %2 is not supported").arg(h.formatVersion).arg(h.engine);
+    error = QStringLiteral("data file format %1 of engine %2 is not supported")
+                .arg(h.formatVersion)
+                .arg(h.engine);
     return false;
   }
   return true;
@@ -115,7 +117,8 @@ class ScratchOutput {
       return false;
     }
     done_ = true;
-    if (std::rename(QFile::encodeName(file_.fileName()).constData(), QFile::encodeName(target_).constData()) != 0) {
+    if (std::rename(QFile::encodeName(file_.fileName()).constData(),
+                    QFile::encodeName(target_).constData()) != 0) {
       file_.remove();
       return false;
     }
@@ -200,12 +203,14 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     return r;
   };
   QFile in(inputPath);
-  if (!in.open(QIODevice::ReadOnly)) return failed(QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString()));
+  if (!in.open(QIODevice::ReadOnly))
+    return failed(QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString()));
   QString error;
   if (!readHeader(in, r.header, error)) return failed(error);
 
   ScratchOutput out(outputPath);
-  if (!out.open(QIODevice::WriteOnly)) return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+  if (!out.open(QIODevice::WriteOnly))
+    return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
   std::unique_ptr<ZSTD_DCtx, DCtxDeleter> dctx(ZSTD_createDCtx());
   std::vector<char> outBuf(ZSTD_DStreamOutSize());
   ProgressReporter reporter(progress, in.size());

@@ -55,8 +55,9 @@ TEST_F(BookTest, CreateSaveCloseOpenRoundTrip) {
   EXPECT_EQ(dict.layout.EmailField, 20);
   EXPECT_EQ(dict.layout.FieldLengths, layout.FieldLengths);
   EXPECT_DOUBLE_EQ(dict.dataVersion, 30.0);
-  const std::vector<std::pair<int, QString>> lists = {
-      {4, QStringLiteral("男性 (Male)|女性 (Female)")}, {2, QStringLiteral("家人|同事|朋友")}, {9, QStringLiteral("经理|工程师")}};
+  const std::vector<std::pair<int, QString>> lists = {{4, QStringLiteral("男性 (Male)|女性 (Female)")},
+                                                      {2, QStringLiteral("家人|同事|朋友")},
+                                                      {9, QStringLiteral("经理|工程师")}};
   EXPECT_EQ(dict.valueLists, lists);
 
   std::vector<ListItem> items;
@@ -125,7 +126,9 @@ TEST_F(BookTest, OpenTellsForeignDamagedAndIncompleteDatabasesApart) {
   struct Case {
     const char* file;
     int number;
-  } cases[] = {{"plain-noise.Kp3", kEngineUnknownFormat}, {"enc-noise.Kp3", kEngineBadPassword}, {"other.Kp3", kEngineNoTable}};
+  } cases[] = {{"plain-noise.Kp3", kEngineUnknownFormat},
+               {"enc-noise.Kp3", kEngineBadPassword},
+               {"other.Kp3", kEngineNoTable}};
   for (const Case& c : cases) {
     Book b;
     ASSERT_EQ(b.unpack(path(QString::fromLatin1(c.file))).status, UnpackStatus::Ok) << c.file;
@@ -184,8 +187,9 @@ TEST_F(BookTest, ProtectedBookNeedsItsPasswordAndLeaksNoText) {
   // Neither the working copy nor the data file holds any record text, in any encoding.
   auto leaks = [](const QByteArray& bytes) {
     QStringList found;
-    for (const QString& t : {QStringLiteral("SecretNoteText"), QStringLiteral("欧阳明月"), QStringLiteral("mingyue@example"),
-                             QStringLiteral("Jonathan"), QStringLiteral("漕溪北路"), QStringLiteral("家人|同事")}) {
+    for (const QString& t :
+         {QStringLiteral("SecretNoteText"), QStringLiteral("欧阳明月"), QStringLiteral("mingyue@example"),
+          QStringLiteral("Jonathan"), QStringLiteral("漕溪北路"), QStringLiteral("家人|同事")}) {
       if (bytes.contains(t.toUtf8()) || bytes.contains(ToLegacy(t)) ||
           bytes.contains(QByteArray(reinterpret_cast<const char*>(t.utf16()), t.size() * 2))) {
         found << t;

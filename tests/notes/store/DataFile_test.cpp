@@ -13,7 +13,8 @@ TEST_F(DataFileTest, NewBookHasTheEightDictRowsAndNoRecords) {
   std::vector<std::pair<int, QString>> rows;
   RecordSet rs;
   ASSERT_TRUE(rs.open(b.db(), QStringLiteral("Dict")).ok());
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rows.emplace_back(rs.value(u"ID"_qs).toInt(), rs.text(u"Value"_qs));
+  for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+    rows.emplace_back(rs.value(u"ID"_qs).toInt(), rs.text(u"Value"_qs));
   const QString names = BuiltinText(10001, BuiltinLanguage::Simplified);
   const std::vector<std::pair<int, QString>> expected = {
       {4, QStringLiteral("男性 (Male)|女性 (Female)")},
@@ -105,10 +106,15 @@ TEST_F(DataFileTest, CaptionsAndFileNames) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"book", "book.Kp3"},           {"book.Kp3", "book.Kp3"}, {"BOOK.KP3", "BOOK.KP3"},
-               {"a.kp3", "a.kp3"},            {"a.txt", "a.txt.Kp3"},   {"/x/通讯录", "/x/通讯录.Kp3"},
+  } cases[] = {{"book", "book.Kp3"},
+               {"book.Kp3", "book.Kp3"},
+               {"BOOK.KP3", "BOOK.KP3"},
+               {"a.kp3", "a.kp3"},
+               {"a.txt", "a.txt.Kp3"},
+               {"/x/通讯录", "/x/通讯录.Kp3"},
                {"book.Kp3.bak", "book.Kp3.bak.Kp3"}};
-  for (const Case& c : cases) EXPECT_EQ(WithDataFileExtension(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
+  for (const Case& c : cases)
+    EXPECT_EQ(WithDataFileExtension(QString::fromUtf8(c.in)), QString::fromUtf8(c.out));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ TEST_F(RecordsTest, WriteTrimsCutsAndReadsBack) {
   r.fields[3] = QStringLiteral("  张三  ");
   r.fields[7] = QString(50, u'工');  // 100 bytes in a field of 80
   r.fields[12] = QStringLiteral("北京市海淀区中关村大街1号院2号楼3单元401室，邮编100080，").repeated(3);
-  r.fields[1] = QString(30, u'汉');  // field of 20 bytes keeps 10 characters
+  r.fields[1] = QString(30, u'汉');     // field of 20 bytes keeps 10 characters
   r.fields[22] = QString(9000, u'注');  // 18000 bytes, memo limit 16384
   r.fields[20] = QStringLiteral("a") + QString(100, u'x');
   r.photo = QByteArray("\xff\xd8\xff\xe0 not really a jpeg", 22);
@@ -31,7 +31,8 @@ TEST_F(RecordsTest, WriteTrimsCutsAndReadsBack) {
   EXPECT_EQ(back.fields[22].size(), 8192);
   EXPECT_EQ(back.fields[20].size(), 80);
   EXPECT_EQ(back.photo, r.photo);
-  for (int i = 1; i <= kFieldCount; ++i) EXPECT_EQ(back.fields[i], r.fields[i]) << i;  // r holds what was stored
+  for (int i = 1; i <= kFieldCount; ++i)
+    EXPECT_EQ(back.fields[i], r.fields[i]) << i;  // r holds what was stored
 
   // An empty name is stored as "***"; removing the photo stores none.
   back.fields[3] = QStringLiteral("   ");
@@ -59,7 +60,8 @@ TEST_F(RecordsTest, BatchUpdateRefusesValuesLongerThanTheColumn) {
   ASSERT_TRUE(b.db().execute(QStringLiteral("UPDATE txl SET [F02]='同事' & [F02]"), &changed).ok());
   EXPECT_EQ(changed, 2);
   // Fixed value with a quote inside the literal.
-  ASSERT_TRUE(b.db().execute(QStringLiteral("UPDATE txl SET [F09]='O''Neil' where [F00]=%1").arg(id), &changed).ok());
+  ASSERT_TRUE(
+      b.db().execute(QStringLiteral("UPDATE txl SET [F09]='O''Neil' where [F00]=%1").arg(id), &changed).ok());
   EXPECT_EQ(changed, 1);
   // Suffix that makes F03 (20 bytes) too long: refused as a whole, nothing stored or cut.
   const EngineError e =
@@ -69,14 +71,18 @@ TEST_F(RecordsTest, BatchUpdateRefusesValuesLongerThanTheColumn) {
   EXPECT_EQ(listTexts(b, QStringLiteral("txl")),
             (QStringList{QStringLiteral("王小明[小明]"), QStringLiteral("Li Lei")}));
   // Merge of fields into a short column: "F01 & F03" is 10 bytes + 6 bytes, fits in 20.
-  ASSERT_TRUE(b.db().execute(QStringLiteral("UPDATE txl SET [F06]= [F01] & [F03] where [F00]=%1").arg(id), &changed).ok());
+  ASSERT_TRUE(
+      b.db()
+          .execute(QStringLiteral("UPDATE txl SET [F06]= [F01] & [F03] where [F00]=%1").arg(id), &changed)
+          .ok());
   RecordData r;
   ASSERT_TRUE(ReadRecord(b.db(), id, r).ok());
   EXPECT_EQ(r.fields[6], QStringLiteral("小明王小明"));
   EXPECT_EQ(r.fields[9], QStringLiteral("O'Neil"));
   EXPECT_EQ(r.fields[2], QStringLiteral("同事"));
   // Inserts obey the same rule.
-  EXPECT_FALSE(b.db().execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES ('%1')").arg(QString(21, u'x'))).ok());
+  EXPECT_FALSE(
+      b.db().execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES ('%1')").arg(QString(21, u'x'))).ok());
 }
 
 TEST_F(RecordsTest, ListSourcesQueriesAndDelete) {
@@ -89,8 +95,9 @@ TEST_F(RecordsTest, ListSourcesQueriesAndDelete) {
   addRecord(b, "张伟");
 
   EXPECT_EQ(listTexts(b, QStringLiteral("txl")),
-            (QStringList{QStringLiteral("王小明[小明]"), QStringLiteral("Wang Li"), QStringLiteral("ÉLISE Martin[élise]"),
-                         QStringLiteral("Kim [K]"), QStringLiteral("张伟")}));
+            (QStringList{QStringLiteral("王小明[小明]"), QStringLiteral("Wang Li"),
+                         QStringLiteral("ÉLISE Martin[élise]"), QStringLiteral("Kim [K]"),
+                         QStringLiteral("张伟")}));
   struct Case {
     const char* where;
     QStringList expected;
@@ -98,22 +105,27 @@ TEST_F(RecordsTest, ListSourcesQueriesAndDelete) {
       {" where [F01] like 'wang*' or [F03] like 'wang*' or [F06] like 'wang*'", {QStringLiteral("Wang Li")}},
       {" where [F03]='élise martin'", {QStringLiteral("ÉLISE Martin[élise]")}},
       {" where [F01] like 'ÉLI*'", {QStringLiteral("ÉLISE Martin[élise]")}},
-      {" where [F03] like '王*' or [F03] like '*伟'", {QStringLiteral("王小明[小明]"), QStringLiteral("张伟")}},
+      {" where [F03] like '王*' or [F03] like '*伟'",
+       {QStringLiteral("王小明[小明]"), QStringLiteral("张伟")}},
       {" where [F03] like '*[[]K[]]'", {QStringLiteral("Kim [K]")}},
       {" where Not([F03] like '*i*') and [F01]<>''", {QStringLiteral("王小明[小明]")}},
       {" where [F03] & '[' & [F01] & ']'='王小明[小明]'", {QStringLiteral("王小明[小明]")}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(listTexts(b, QStringLiteral("Select * from txl") + QString::fromUtf8(c.where) + QStringLiteral(" order by [F00]")),
+    EXPECT_EQ(listTexts(b, QStringLiteral("Select * from txl") + QString::fromUtf8(c.where) +
+                               QStringLiteral(" order by [F00]")),
               c.expected)
         << c.where;
   }
-  EXPECT_EQ(listTexts(b, QStringLiteral("select * from [txl] where [F00]>%1 order by [F00] desc").arg(e)).size(), 2);
+  EXPECT_EQ(
+      listTexts(b, QStringLiteral("select * from [txl] where [F00]>%1 order by [F00] desc").arg(e)).size(),
+      2);
 
   int deleted = 0;
   ASSERT_TRUE(DeleteRecords(b.db(), {a, w, k, 12345}, &deleted).ok());
   EXPECT_EQ(deleted, 3);
-  EXPECT_EQ(listTexts(b, QStringLiteral("txl")), (QStringList{QStringLiteral("ÉLISE Martin[élise]"), QStringLiteral("张伟")}));
+  EXPECT_EQ(listTexts(b, QStringLiteral("txl")),
+            (QStringList{QStringLiteral("ÉLISE Martin[élise]"), QStringLiteral("张伟")}));
   // Record numbers are never given out twice.
   EXPECT_GT(addRecord(b, "New"), 5);
 

@@ -16,13 +16,14 @@ class DatabaseTest : public ::testing::Test {
 
   // A small table in the shape of the address book's: text compared without regard to case.
   void makePeople(Database& db) {
-    ASSERT_TRUE(db.executeScript(QStringLiteral(
-                                     "CREATE TABLE people (id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                                     " name TEXT COLLATE NOCASE DEFAULT '', nick TEXT COLLATE NOCASE DEFAULT '',"
-                                     " photo BLOB);"))
-                    .ok());
+    ASSERT_TRUE(
+        db.executeScript(
+              QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                             " name TEXT COLLATE NOCASE DEFAULT '', nick TEXT COLLATE NOCASE DEFAULT '',"
+                             " photo BLOB);"))
+            .ok());
     const char* rows[][2] = {{"王小明", "小明"}, {"wang li", ""}, {"École Dupont", "Éc"},
-                             {"O'Neil", "Tip"},  {"a[1]", ""},   {"Zhang", "zz"}};
+                             {"O'Neil", "Tip"},  {"a[1]", ""},    {"Zhang", "zz"}};
     for (auto& r : rows) {
       Statement st = db.prepare(QStringLiteral("INSERT INTO people (name, nick) VALUES (?1, ?2)"));
       st.bindText(1, QString::fromUtf8(r[0])).bindText(2, QString::fromUtf8(r[1]));
@@ -57,11 +58,12 @@ TEST_F(DatabaseTest, RunsTheProgramsDialectUnchanged) {
       {"[name]='O''Neil'", {QStringLiteral("O'Neil")}},
       {"[name] like 'a[[]1[]]'", {QStringLiteral("a[1]")}},
       {"[name] & '[' & [nick] & ']' = '王小明[小明]'", {QStringLiteral("王小明")}},
-      {"Not([name] like '*a*') and [nick]<>''", {QStringLiteral("王小明"), QStringLiteral("École Dupont"),
-                                                   QStringLiteral("O'Neil")}},
+      {"Not([name] like '*a*') and [nick]<>''",
+       {QStringLiteral("王小明"), QStringLiteral("École Dupont"), QStringLiteral("O'Neil")}},
   };
   for (const Case& c : cases) {
-    const QString sql = QStringLiteral("select [name] from [people] where %1 order by [id]").arg(QString::fromUtf8(c.where));
+    const QString sql =
+        QStringLiteral("select [name] from [people] where %1 order by [id]").arg(QString::fromUtf8(c.where));
     EXPECT_EQ(names(db, sql), c.expected) << c.where;
   }
   // Sorting by a text column ignores case too.
@@ -74,7 +76,9 @@ TEST_F(DatabaseTest, ExecuteCountsChangedRowsAndRunsOneStatementOnly) {
   ASSERT_TRUE(db.open(path("d.db"), {}, OpenMode::Create).ok());
   makePeople(db);
   int changed = -1;
-  ASSERT_TRUE(db.execute(QStringLiteral("UPDATE people SET [nick]='x' & [nick] where [name] like '*a*'"), &changed).ok());
+  ASSERT_TRUE(
+      db.execute(QStringLiteral("UPDATE people SET [nick]='x' & [nick] where [name] like '*a*'"), &changed)
+          .ok());
   EXPECT_EQ(changed, 3);  // "wang li", "a[1]", "Zhang"
   const EngineError e = db.execute(QStringLiteral("UPDATE people SET nick='' ; DROP TABLE people"), &changed);
   EXPECT_FALSE(e.ok());
@@ -126,7 +130,8 @@ TEST_F(DatabaseTest, CompactIntoAndChangePasswordKeepTheRows) {
   Database c;
   EXPECT_EQ(c.open(path("c.db"), {}).number, kEngineBadPassword);
   ASSERT_TRUE(c.open(path("c.db"), QStringLiteral("k1")).ok());
-  EXPECT_EQ(names(c, QStringLiteral("select name from people where id=1")), QStringList{QStringLiteral("王小明")});
+  EXPECT_EQ(names(c, QStringLiteral("select name from people where id=1")),
+            QStringList{QStringLiteral("王小明")});
   EXPECT_EQ(names(c, QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("7")});
   c.close();
 
@@ -150,7 +155,9 @@ TEST_F(DatabaseTest, RepairRescuesTheReadableRows) {
   {
     Database db;
     ASSERT_TRUE(db.open(p, QStringLiteral("pw"), OpenMode::Create).ok());
-    ASSERT_TRUE(db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);")).ok());
+    ASSERT_TRUE(
+        db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"))
+            .ok());
     Transaction tr(db);
     for (int i = 0; i < 3000; ++i) {
       Statement st = db.prepare(QStringLiteral("INSERT INTO t (v) VALUES (?1)"));
@@ -194,8 +201,8 @@ TEST_F(DatabaseTest, RecordSetWalksFindsAndEdits) {
   EXPECT_EQ(rs.rowCount(), 4);
   QStringList walked;
   for (rs.moveFirst(); !rs.eof(); rs.moveNext()) walked << rs.text(QStringLiteral("NAME"));
-  EXPECT_EQ(walked, (QStringList{QStringLiteral("Zhang"), QStringLiteral("O'Neil"), QStringLiteral("École Dupont"),
-                                 QStringLiteral("王小明")}));
+  EXPECT_EQ(walked, (QStringList{QStringLiteral("Zhang"), QStringLiteral("O'Neil"),
+                                 QStringLiteral("École Dupont"), QStringLiteral("王小明")}));
 
   ASSERT_TRUE(rs.findFirst(QStringLiteral("[id]=3")).ok());
   EXPECT_FALSE(rs.noMatch());
@@ -224,7 +231,8 @@ TEST_F(DatabaseTest, RecordSetWalksFindsAndEdits) {
 
   // Any other query gives a read-only set of its rows.
   RecordSet ro;
-  ASSERT_TRUE(ro.open(db, QStringLiteral("select name, length(name) as n from people where id<3 order by id")).ok());
+  ASSERT_TRUE(
+      ro.open(db, QStringLiteral("select name, length(name) as n from people where id<3 order by id")).ok());
   EXPECT_FALSE(ro.isEditable());
   EXPECT_EQ(ro.rowCount(), 2);
   EXPECT_EQ(ro.value(QStringLiteral("n")).toInt(), 3);

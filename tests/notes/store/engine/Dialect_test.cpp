@@ -59,7 +59,7 @@ TEST(DialectLike, WildcardsListsAndCase) {
       {"a[b", "a[b", true},  // an unclosed list is a plain bracket
       {"100%", "100%", true},
       {"1000", "100%", false},  // "%" and "_" are ordinary characters here
-      {"😀x", "?x", true},      // one character even outside the basic plane
+      {"😀x", "?x", true},       // one character even outside the basic plane
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DialectLike(QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)), c.match)
