@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "notes/dialogs/DialogHost.h"
+#include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/PasswordDialogs.h"
 #include "notes/mainwindow/CommandBar.h"
@@ -31,12 +31,7 @@ void MainWindow::statusText(const QString& text) { plan_->st2()->setText(text); 
 void MainWindow::OpenFile(const QString& name) {
   AppState& app = App();
   if (name.isEmpty()) {
-    FileRequest request;
-    request.kind = FileRequest::Kind::Open;
-    request.filter = GetText(13001);
-    request.defaultExt = QStringLiteral("kp3");
-    request.initialDir = QDir::currentPath();
-    app.DataFileName = Host().file(request).value_or(QString());
+    app.DataFileName = ShowOpenDialog(GetText(13001), QStringLiteral("kp3"));
   } else {
     app.DataFileName = name;
   }
@@ -174,14 +169,8 @@ int MainWindow::SaveDataFile(const QString& givenName) {
   if ((app.EditState == 1 || app.EditState == 3) && !SaveRecord()) return 2;
   QString name = givenName;
   if (name.isEmpty()) {
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.filter = GetText(13001);
-    request.defaultExt = QStringLiteral("Kp3");
-    request.initialDir = QDir::currentPath();
-    const std::optional<QString> chosen = Host().file(request);
-    if (!chosen || chosen->isEmpty()) return 1;
-    name = *chosen;
+    name = ShowSaveDialog(QDir::currentPath(), GetText(13001), QStringLiteral("Kp3"));
+    if (name.isEmpty()) return 1;
   }
   name = WithDataFileExtension(name);
   statusText(GetText(11067));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 
+#include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/mainwindow/CommandBar.h"
@@ -210,14 +211,8 @@ void MainWindow::ChangePhoto() {
 }
 
 void MainWindow::SavePhoto() {
-  FileRequest request;
-  request.kind = FileRequest::Kind::Save;
-  request.filter = GetText(13003);
-  request.defaultExt = QStringLiteral("bmp");
-  request.initialDir = QDir::currentPath();
-  const std::optional<QString> chosen = Host().file(request);
-  if (!chosen || chosen->isEmpty()) return;
-  QString name = *chosen;
+  QString name = ShowSaveDialog(QDir::currentPath(), GetText(13003), QStringLiteral("bmp"));
+  if (name.isEmpty()) return;
   if (name.right(4).toUpper() != QLatin1String(".BMP")) name += QStringLiteral(".bmp");
   if (photoSrc_.isNull() || !photoSrc_.save(name, "BMP")) {
     ShowMessage(12002, kIconError);
