@@ -308,7 +308,18 @@ bool IsPlainDatabaseFile(const QString& path) {
   return f.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
+// Address books are private: a file we create is readable by its owner only (SQLite gives its
+// journal the same permissions).
+bool createPrivateFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  return f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 EngineError Database::openOnce(const QString& path, const QString& password, OpenMode mode) {
+  if (mode == OpenMode::Create && !QFile::exists(path) && !createPrivateFile(path)) {
+    return EngineError::Other(QStringLiteral("cannot create %1").arg(path));
+  }
   const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
@@ -438,13 +449,9 @@ EngineError Database::compactInto(const QString& destination, const QString& pas
   if (QFile::exists(destination) && !QFile::remove(destination)) {
     return EngineError::Other(QStringLiteral("cannot replace %1").arg(destination));
   }
-  {
-    // ATTACH opens with the connection's own flags, which may not include "create".
-    QFile empty(destination);
-    if (!empty.open(QIODevice::WriteOnly)) {
-      return EngineError::Other(QStringLiteral("cannot write %1").arg(destination));
-    }
-  }
+  // ATTACH opens with the connection's own flags, which may not include "create".
+  if (!createPrivateFile(destination))
+    return EngineError::Other(QStringLiteral("cannot write %1").arg(destination));
   applyCipherDefaults();
   sqlite3_stmt* attach = nullptr;
   int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS compact KEY ?2", -1, &attach, nullptr);

@@ -101,7 +101,11 @@ class ScratchOutput {
  public:
   explicit ScratchOutput(const QString& target) : target_(target), file_(target + QStringLiteral(".part")) {}
   ~ScratchOutput() { cancelWriting(); }
-  bool open(QIODevice::OpenMode) { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+  // The unpacked book is for its owner's eyes only.
+  bool open(QIODevice::OpenMode) {
+    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
   qint64 write(const char* data, qint64 n) { return file_.write(data, n); }
   QString errorString() const { return file_.errorString(); }
   void cancelWriting() {

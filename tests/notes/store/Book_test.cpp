@@ -45,6 +45,10 @@ TEST_F(BookTest, CreateSaveCloseOpenRoundTrip) {
   ASSERT_EQ(u.status, UnpackStatus::Ok) << u.error.toStdString();
   EXPECT_EQ(progress.back(), 100);
   ASSERT_TRUE(b.open().ok());
+  // Other users of the machine cannot read the unpacked book.
+  const auto others =
+      QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+  EXPECT_FALSE(QFile::permissions(b.workingCopy()) & others);
   DictContents dict;
   ASSERT_TRUE(LoadDict(b.db(), layout, dict).ok());
   EXPECT_EQ(dict.layout.FieldNames[1], QStringLiteral("Spitzname"));

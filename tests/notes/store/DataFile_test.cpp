@@ -45,6 +45,7 @@ TEST_F(DataFileTest, NewBookHasTheEightDictRowsAndNoRecords) {
   // A new book lives in the temporary folder under a "~qod" name until it is saved.
   EXPECT_TRUE(QFileInfo(b.workingCopy()).fileName().startsWith(QStringLiteral("~qod")));
   EXPECT_TRUE(b.workingCopy().endsWith(QStringLiteral(".tmp")));
+  EXPECT_FALSE(QFile::permissions(b.workingCopy()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup));
   b.close();
   EXPECT_TRUE(tempFiles().isEmpty());
 }
