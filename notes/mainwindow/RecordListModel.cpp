@@ -2,24 +2,55 @@
 
 namespace notes {
 
-QString RecordListModel::foldKey(const QString& text) { return text.toCaseFolded(); }
+size_t RecordListModel::foldedHash(QStringView text) {
+  size_t h = 1469598103934665603ull;  // FNV-1a over the folded code points
+  for (char32_t c : text.toUcs4()) {
+    h ^= QChar::toCaseFolded(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
 
 void RecordListModel::setEntries(std::vector<ListEntry> entries) {
   beginResetModel();
   entries_ = std::move(entries);
-  index_.clear();
-  index_.reserve(qsizetype(entries_.size()));
-  for (const ListEntry& e : entries_) index_.insert(foldKey(e.text), e.id);
+  first_.clear();
+  first_.reserve(qsizetype(entries_.size()));
+  next_.assign(entries_.size(), -1);
+  // Rows are chained from the last to the first, so a chain lists rows in list order.
+  for (int row = int(entries_.size()) - 1; row >= 0; --row) {
+    int& head = first_[foldedHash(entries_[size_t(row)].text)];
+    next_[size_t(row)] = head ? head - 1 : -1;
+    head = row + 1;  // 0 stands for "no row" in a fresh slot
+  }
   endResetModel();
 }
 
-int RecordListModel::countMatching(const QString& text) const { return int(index_.count(foldKey(text))); }
+template <typename F>
+void RecordListModel::forEachMatch(const QString& text, F&& f) const {
+  const int head = first_.value(foldedHash(text), 0);
+  for (int row = head - 1; row >= 0; row = next_[size_t(row)]) {
+    const ListEntry& e = entries_[size_t(row)];
+    if (e.text.compare(text, Qt::CaseInsensitive) == 0 && !f(e)) return;
+  }
+}
+
+int RecordListModel::countMatching(const QString& text) const {
+  int n = 0;
+  forEachMatch(text, [&n](const ListEntry&) {
+    ++n;
+    return true;
+  });
+  return n;
+}
 
 bool RecordListModel::hasOtherEntry(const QString& text, int exceptId) const {
-  const QString key = foldKey(text);
-  for (auto it = index_.constFind(key); it != index_.cend() && it.key() == key; ++it)
-    if (it.value() != exceptId) return true;
-  return false;
+  bool found = false;
+  forEachMatch(text, [&](const ListEntry& e) {
+    found = e.id != exceptId;
+    return !found;
+  });
+  return found;
 }
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QStringView>
 #include <QString>
 #include <vector>
 
@@ -33,11 +34,18 @@ class RecordListModel : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
 
-  static QString foldKey(const QString& text);
+  // A hash of the text without regard to case (as QString::compare with Qt::CaseInsensitive
+  // sees it), computed without making a folded copy.
+  static size_t foldedHash(QStringView text);
 
  private:
+  // Rows by folded hash: first_ holds the first row of each hash, next_ chains the rest, so
+  // building the index allocates nothing per entry.
+  template <typename F>
+  void forEachMatch(const QString& text, F&& f) const;
   std::vector<ListEntry> entries_;
-  QMultiHash<QString, int> index_;  // folded text -> F00
+  QHash<size_t, int> first_;
+  std::vector<int> next_;
 };
 
 }  // namespace notes
