@@ -96,13 +96,17 @@ void ApplyLayoutRow(FieldLayout& layout, double& dataVersion, int id, const QStr
 
 namespace {
 
+// A NULL written to a text column is stored as the empty text, so "&" (translated to "||",
+// which would turn the whole value NULL) joins texts the way the old engine did.
+constexpr QLatin1String kNeverNull("NOT NULL ON CONFLICT REPLACE DEFAULT ''");
+
 QString schemaSql(const FieldLayout& layout) {
   QStringList columns{QStringLiteral("F00 INTEGER PRIMARY KEY AUTOINCREMENT")};
   QStringList checks;
   QStringList textColumns;
   for (int i = 1; i < kFieldCount; ++i) {
     const int size = std::max(1, layout.FieldLengths[i]);
-    columns << QStringLiteral("%1 TEXT(%2) COLLATE NOCASE DEFAULT ''").arg(FieldColumn(i)).arg(size);
+    columns << QStringLiteral("%1 TEXT(%2) COLLATE NOCASE %3").arg(FieldColumn(i)).arg(size).arg(kNeverNull);
     checks << QStringLiteral(
                   "WHEN legacy_length(NEW.%1) > %2 THEN RAISE(ABORT, 'The value of %1 is longer than "
                   "its %2 bytes')")
@@ -110,7 +114,7 @@ QString schemaSql(const FieldLayout& layout) {
                   .arg(size);
     textColumns << FieldColumn(i);
   }
-  columns << QStringLiteral("F22 TEXT COLLATE NOCASE DEFAULT ''") << QStringLiteral("F23 BLOB");
+  columns << QStringLiteral("F22 TEXT COLLATE NOCASE %1").arg(kNeverNull) << QStringLiteral("F23 BLOB");
   const QString body = QStringLiteral("BEGIN SELECT CASE %1 END; END;").arg(checks.join(u' '));
   // The column sizes hold for every write, also a batch UPDATE that builds values in SQL:
   // an over-long value is refused, never cut.

@@ -80,6 +80,12 @@ TEST_F(RecordsTest, BatchUpdateRefusesValuesLongerThanTheColumn) {
   EXPECT_EQ(r.fields[6], QStringLiteral("小明王小明"));
   EXPECT_EQ(r.fields[9], QStringLiteral("O'Neil"));
   EXPECT_EQ(r.fields[2], QStringLiteral("同事"));
+  // A NULL is stored as an empty text, so joining texts never loses a value.
+  ASSERT_TRUE(b.db().execute(QStringLiteral("UPDATE txl SET [F05]=NULL")).ok());
+  ASSERT_TRUE(
+      b.db().execute(QStringLiteral("UPDATE txl SET [F05]='1975-' & [F05] where [F00]=%1").arg(id)).ok());
+  ASSERT_TRUE(ReadRecord(b.db(), id, r).ok());
+  EXPECT_EQ(r.fields[5], QStringLiteral("1975-"));
   // Inserts obey the same rule.
   EXPECT_FALSE(
       b.db().execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES ('%1')").arg(QString(21, u'x'))).ok());
