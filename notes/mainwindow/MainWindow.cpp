@@ -70,10 +70,7 @@ constexpr int kPanelWidth = 9600;    // twips: the status strip is 9570 wide
 constexpr int kPanelHeight = 5700;   // twips below the toolbars, status strip included
 constexpr int kStripHeight = 350;
 
-QColor colourOf(const QString& text) {
-  const uint32_t bgr = IniColour(text);
-  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor colourOf(const QString& text) { return ColourFromBgr(IniColour(text)); }
 
 void setColours(QWidget* w, const QColor& text, const QColor& back, bool withBack) {
   QPalette pal = w->palette();

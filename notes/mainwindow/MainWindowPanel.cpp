@@ -22,10 +22,7 @@
 namespace notes {
 namespace {
 
-QColor colourOf(const QString& text) {
-  const uint32_t bgr = IniColour(text);
-  return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
+QColor colourOf(const QString& text) { return ColourFromBgr(IniColour(text)); }
 
 void setTextColour(QWidget* w, const QColor& c) {
   QPalette pal = w->palette();
