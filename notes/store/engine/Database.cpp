@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ QStringView view16(sqlite3_value* v) {
 }
 
 // like(pattern, text) and like(pattern, text, escape): "X LIKE Y [ESCAPE Z]" calls like(Y, X[, Z]).
+// The pattern is the same for every row of a query: it is compiled once and kept with the
+// statement (SQLite's auxiliary data), and each text is matched in its stored UTF-8.
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   for (int i = 0; i < argc; ++i) {
     if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
@@ -39,7 +42,17 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = e.at(0).unicode();
   }
-  sqlite3_result_int(ctx, DialectLike(view16(argv[1]), view16(argv[0]), escape) ? 1 : 0);
+  const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+  std::unique_ptr<LikePattern> fresh;
+  if (!cached || cached->escape() != escape) {
+    fresh = std::make_unique<LikePattern>(view16(argv[0]), escape);
+    cached = fresh.get();
+  }
+  const unsigned char* text = sqlite3_value_text(argv[1]);
+  const bool matched = cached->matchesUtf8(text, sqlite3_value_bytes(argv[1]));
+  if (fresh)
+    sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<LikePattern*>(p); });
+  sqlite3_result_int(ctx, matched ? 1 : 0);
 }
 
 // Bytes of a text in the legacy code page: what the field sizes of txl count.

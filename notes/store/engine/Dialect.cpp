@@ -67,12 +67,17 @@ namespace {
 
 char32_t fold(char32_t c) { return c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : QChar::toCaseFolded(c); }
 
-struct Token {
+}  // namespace
+
+struct LikePattern::Token {
   enum Kind { Literal, AnyOne, Digit, AnyRun, List } kind;
   char32_t ch = 0;
   bool negate = false;
   std::vector<std::pair<char32_t, char32_t>> ranges;  // folded
 };
+
+namespace {
+using Token = LikePattern::Token;
 
 std::vector<char32_t> codePoints(QStringView s) {
   std::vector<char32_t> out;
@@ -165,15 +170,65 @@ bool matchOne(const Token& t, char32_t c) {
 
 }  // namespace
 
-bool DialectLike(QStringView textView, QStringView pattern, char32_t escape) {
-  const std::vector<Token> tokens = compile(pattern, escape);
+bool DialectLike(QStringView text, QStringView pattern, char32_t escape) {
+  return LikePattern(pattern, escape).matches(text);
+}
+
+LikePattern::LikePattern(QStringView pattern, char32_t escape)
+    : tokens_(compile(pattern, escape)), escape_(escape) {}
+
+LikePattern::~LikePattern() = default;
+
+bool LikePattern::matches(QStringView textView) const {
   std::vector<char32_t> text = codePoints(textView);
   for (char32_t& c : text) c = fold(c);
+  return match(text.data(), text.size());
+}
+
+bool LikePattern::matchesUtf8(const unsigned char* bytes, int length) const {
+  // Decoded and folded into a buffer kept between calls: no allocation per row.
+  thread_local std::vector<char32_t> text;
+  text.clear();
+  for (int i = 0; i < length;) {
+    const unsigned char b = bytes[i];
+    char32_t c;
+    int extra;
+    if (b < 0x80) {
+      text.push_back(b >= 'A' && b <= 'Z' ? char32_t(b + 32) : char32_t(b));
+      ++i;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F;
+      extra = 2;
+    } else if ((b & 0xF8) == 0xF0) {
+      c = b & 0x07;
+      extra = 3;
+    } else {  // not UTF-8: take the byte as it is
+      text.push_back(b);
+      ++i;
+      continue;
+    }
+    if (i + extra >= length) {  // a sequence cut short
+      text.push_back(0xFFFD);
+      break;
+    }
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
+    text.push_back(fold(c));
+    i += extra + 1;
+  }
+  return match(text.data(), text.size());
+}
+
+bool LikePattern::match(const char32_t* text, size_t length) const {
+  const std::vector<Token>& tokens = tokens_;
   // Every token but "*" takes exactly one character, so the usual backtrack to the last star
   // is enough and runs in linear time for the patterns people type.
   size_t ti = 0, pi = 0;
   size_t starP = SIZE_MAX, starT = 0;
-  while (ti < text.size()) {
+  while (ti < length) {
     if (pi < tokens.size() && tokens[pi].kind == Token::AnyRun) {
       starP = pi++;
       starT = ti;

@@ -81,3 +81,25 @@ TEST(CompareNoCase, IgnoresCaseBeyondAscii) {
 
 }  // namespace
 }  // namespace notes
+
+namespace notes {
+namespace {
+
+// The compiled pattern gives the same answer on SQLite's UTF-8 as on the text itself.
+TEST(LikePattern, Utf8MatchingAgreesWithTextMatching) {
+  const char* patterns[] = {"wang*", "*li", "?明", "[a-c]#*", "[!王]*", "Zo?", "*😀*", "Ä*"};
+  const char* texts[] = {"Wang Li", "王明", "b1x", "李四", "ZOË", "a😀b", "äbc", "", "wang"};
+  for (const char* p : patterns) {
+    const LikePattern compiled(QString::fromUtf8(p));
+    for (const char* t : texts) {
+      const QByteArray utf8(t);
+      EXPECT_EQ(compiled.matchesUtf8(reinterpret_cast<const unsigned char*>(utf8.constData()), int(utf8.size())),
+                compiled.matches(QString::fromUtf8(t)))
+          << p << " / " << t;
+      EXPECT_EQ(compiled.matches(QString::fromUtf8(t)), DialectLike(QString::fromUtf8(t), QString::fromUtf8(p)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace notes
