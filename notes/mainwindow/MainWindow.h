@@ -159,7 +159,6 @@ class MainWindow : public QMainWindow {
   QString recordSource_ = QStringLiteral("txl");
   Database* db_ = nullptr;
   std::unique_ptr<Book> book_;
-  QString password_;  // the open book's password: in memory only
   double dataVersion_ = 0;
   int mode_ = 0;
   int listRowHeight_ = 0;  // twips

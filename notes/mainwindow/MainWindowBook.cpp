@@ -134,7 +134,6 @@ bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
     }
   }
   db_ = &book_->db();
-  password_ = password;
   DictContents dict;
   if (const EngineError e = LoadDict(*db_, app.layout, dict)) MessageBox(e.text, kIconError);
   app.layout = dict.layout;
@@ -201,7 +200,6 @@ bool MainWindow::CloseDataFile(bool saveFirst) {
   app.WorkingCopy.clear();
   if (!app.DataFileName.isEmpty()) bar_->setRecentFiles(RecordRecentFile(bar_->recentFiles(), app.DataFileName));
   app.DataFileName.clear();
-  password_.clear();
   dataVersion_ = 0;
   recordSource_ = QStringLiteral("txl");
   clearPanel();
@@ -218,7 +216,6 @@ void MainWindow::ChangePassword() {
     MessageBox(e.text, kIconError);  // the old password stays
     return;
   }
-  password_ = *typed;
   if (ShowMessage(12004, kYesNo + kIconQuestion) == kResultYes) SaveDataFile(App().DataFileName);
 }
 
