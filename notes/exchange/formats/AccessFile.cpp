@@ -1,0 +1,189 @@
+#include "notes/exchange/formats/AccessFile.h"
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "notes/exchange/formats/MdbStream.h"
+
+namespace notes {
+
+namespace ms = mdbstream;
+
+namespace {
+QString& readerOverride() {
+  static QString path;
+  return path;
+}
+int& readerTimeout() {
+  static int ms = 30000;
+  return ms;
+}
+
+// Reads the header; false (with error set) when the stream is not ours or reports a failure.
+bool ReadHeader(QDataStream& s, EngineError& error) {
+  quint32 magic = 0, version = 0;
+  qint32 status = 0;
+  s >> magic >> version >> status;
+  if (s.status() != QDataStream::Ok || magic != ms::kMagic || version != ms::kVersion) {
+    error = {kEngineDamaged, QStringLiteral("the Access reader gave no usable answer"), 0};
+    return false;
+  }
+  if (status != 0) {
+    QString text;
+    s >> text;
+    error = {
+        status == 3343 || status == 3078 || status == 3049 || status == 3031 ? status : int(kEngineOther),
+        text, 0};
+    return false;
+  }
+  return true;
+}
+
+EngineError RunReader(const QStringList& args, QByteArray& output) {
+  const QString program = AccessReaderPath();
+  if (!QFileInfo(program).isExecutable())
+    return EngineError::Other(QStringLiteral("the Access reader %1 is missing").arg(program));
+  QProcess child;
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  child.setStandardErrorFile(QProcess::nullDevice());
+  child.start(program, args, QIODevice::ReadOnly);
+  if (!child.waitForStarted(readerTimeout()))
+    return EngineError::Other(QStringLiteral("the Access reader did not start"));
+  QByteArray out;
+  QDeadlineTimer deadline(readerTimeout());
+  while (child.state() != QProcess::NotRunning) {
+    if (deadline.hasExpired()) {
+      child.kill();
+      child.waitForFinished(5000);
+      return {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0};
+    }
+    child.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
+    out += child.readAllStandardOutput();
+  }
+  out += child.readAllStandardOutput();
+  if (child.exitStatus() == QProcess::CrashExit)
+    return {kEngineDamaged, QStringLiteral("the Access reader failed on this file"), 0};
+  output = std::move(out);
+  return {};
+}
+}  // namespace
+
+QString AccessReaderPath() {
+  if (!readerOverride().isEmpty()) return readerOverride();
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("notes-mdb-read"));
+}
+
+void SetAccessReaderPath(const QString& path) { readerOverride() = path; }
+void SetAccessReaderTimeout(int milliseconds) { readerTimeout() = milliseconds; }
+
+ColumnKind AccessColumnKind(int mdbType) {
+  switch (mdbType) {
+    case ms::kMdbBool:
+      return ColumnKind::Boolean;
+    case ms::kMdbByte:
+    case ms::kMdbInt:
+    case ms::kMdbLongInt:
+    case ms::kMdbMoney:
+    case ms::kMdbFloat:
+    case ms::kMdbDouble:
+    case ms::kMdbNumeric:
+      return ColumnKind::Number;
+    case ms::kMdbDateTime:
+      return ColumnKind::Date;
+    case ms::kMdbBinary:
+      return ColumnKind::Binary;
+    case ms::kMdbOle:
+      return ColumnKind::LongBinary;
+    case ms::kMdbMemo:
+      return ColumnKind::Memo;
+    case ms::kMdbRepId:
+      return ColumnKind::Guid;
+    default:
+      return ColumnKind::Text;
+  }
+}
+
+EngineError DecodeAccessTables(const QByteArray& bytes, QStringList& tables) {
+  tables.clear();
+  QDataStream s(bytes);
+  s.setVersion(ms::kStreamVersion);
+  EngineError error;
+  if (!ReadHeader(s, error)) return error;
+  qint32 count = 0;
+  s >> count;
+  for (qint32 i = 0; i < count && s.status() == QDataStream::Ok; ++i) {
+    QString name;
+    s >> name;
+    if (s.status() == QDataStream::Ok) tables << name;
+  }
+  if (s.status() != QDataStream::Ok || count < 0) {
+    tables.clear();
+    return {kEngineDamaged, QStringLiteral("the table list is cut short"), 0};
+  }
+  return {};
+}
+
+EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out) {
+  out.columns.clear();
+  out.rows.clear();
+  QDataStream s(bytes);
+  s.setVersion(ms::kStreamVersion);
+  EngineError error;
+  if (!ReadHeader(s, error)) return error;
+  const EngineError cut{kEngineDamaged, QStringLiteral("the table is cut short"), 0};
+  qint32 count = 0;
+  s >> count;
+  if (s.status() != QDataStream::Ok || count <= 0 || count > 4096) return cut;
+  for (qint32 i = 0; i < count; ++i) {
+    QString name;
+    qint32 type = 0, size = 0;
+    s >> name >> type >> size;
+    if (s.status() != QDataStream::Ok) return cut;
+    out.columns.push_back({name, AccessColumnKind(type), size});
+  }
+  for (;;) {
+    quint8 more = 0;
+    s >> more;
+    if (s.status() != QDataStream::Ok) return cut;
+    if (more == 0) break;
+    std::vector<QVariant> row(static_cast<size_t>(count));
+    for (qint32 c = 0; c < count; ++c) {
+      quint8 kind = 0;
+      s >> kind;
+      if (kind == ms::kText) {
+        QString text;
+        s >> text;
+        row[size_t(c)] = text;
+      } else if (kind == ms::kBytes) {
+        QByteArray b;
+        s >> b;
+        row[size_t(c)] = b;
+      } else if (kind != ms::kNull) {
+        return cut;
+      }
+      if (s.status() != QDataStream::Ok) return cut;
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return {};
+}
+
+EngineError ListAccessTables(const QString& path, QStringList& tables) {
+  QByteArray output;
+  if (EngineError e = RunReader({QStringLiteral("tables"), path}, output)) return e;
+  return DecodeAccessTables(output, tables);
+}
+
+EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out) {
+  QByteArray output;
+  if (EngineError e = RunReader({QStringLiteral("table"), path, table}, output)) return e;
+  EngineError e = DecodeAccessTable(output, out);
+  out.name = table;
+  return e;
+}
+
+}  // namespace notes

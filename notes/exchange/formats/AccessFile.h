@@ -1,0 +1,38 @@
+#pragma once
+// Access (Jet) databases, read only, through the reader program notes-mdb-read in a child
+// process with a time limit: libmdb can hang or crash on a damaged file, and that must cost us
+// the import, not the program.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "notes/exchange/formats/SourceTable.h"
+#include "notes/store/engine/EngineError.h"
+
+namespace notes {
+
+// The reader program: by default notes-mdb-read beside the running executable.
+QString AccessReaderPath();
+void SetAccessReaderPath(const QString& path);  // for tests; empty restores the default
+
+// How long one call of the reader program may take before it is killed.
+void SetAccessReaderTimeout(int milliseconds);
+
+// The user tables of the database (no system, linked or hidden tables), in stored order.
+// Errors: 3343 not an Access file, 3049 the reader crashed or ran out of time on it, 3031
+// protected by a password, other: the reader program is missing or failed.
+EngineError ListAccessTables(const QString& path, QStringList& tables);
+
+// One table, whole; 3078 when it does not exist.
+EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out);
+
+// Decodes the reader program's output (see MdbStream.h). tables is filled for a table list,
+// out for a table. Anything malformed gives an error, never a crash.
+EngineError DecodeAccessTables(const QByteArray& bytes, QStringList& tables);
+EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out);
+
+// The column kind of a libmdb column type.
+ColumnKind AccessColumnKind(int mdbType);
+
+}  // namespace notes

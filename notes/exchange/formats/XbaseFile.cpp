@@ -1,0 +1,502 @@
+#include "notes/exchange/formats/XbaseFile.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <cstring>
+
+#include "notes/shell/LegacyText.h"
+
+namespace notes {
+
+namespace {
+
+quint32 le32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return quint32(u[0]) | quint32(u[1]) << 8 | quint32(u[2]) << 16 | quint32(u[3]) << 24;
+}
+quint16 le16(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return quint16(u[0] | u[1] << 8);
+}
+quint32 be32(const char* p) {
+  const auto* u = reinterpret_cast<const unsigned char*>(p);
+  return quint32(u[3]) | quint32(u[2]) << 8 | quint32(u[1]) << 16 | quint32(u[0]) << 24;
+}
+void putLe32(QByteArray& b, qsizetype at, quint32 v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * i));
+}
+void putLe16(QByteArray& b, qsizetype at, quint16 v) {
+  b[at] = char(v);
+  b[at + 1] = char(v >> 8);
+}
+void putBe32(QByteArray& b, qsizetype at, quint32 v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (8 * (3 - i)));
+}
+
+// The language-driver byte's code page; unknown or 0 means the legacy code page.
+const char* CodePageForDriver(unsigned char ldid) {
+  switch (ldid) {
+    case 0x7A:
+    case 0x4D:
+      return "GBK";
+    case 0x78:
+    case 0x4F:
+      return "Big5";
+    case 0x01:
+      return "IBM437";
+    case 0x02:
+      return "IBM850";
+    case 0x03:
+    case 0x57:
+      return "windows-1252";
+    case 0x7D:
+      return "windows-1255";
+    case 0x7E:
+      return "windows-1256";
+    case 0xC8:
+      return "windows-1250";
+    case 0xC9:
+      return "windows-1251";
+    case 0xCB:
+      return "windows-1253";
+    case 0xCA:
+      return "windows-1254";
+    default:
+      return nullptr;
+  }
+}
+
+class TextDecoder {
+ public:
+  explicit TextDecoder(unsigned char ldid) {
+    if (const char* name = CodePageForDriver(ldid)) {
+      decoder_ = QStringDecoder(name, QStringConverter::Flag::Stateless);
+      valid_ = decoder_.isValid();
+    }
+  }
+  QString operator()(QByteArrayView bytes) {
+    if (valid_) return decoder_.decode(bytes);
+    return FromLegacy(bytes.toByteArray());
+  }
+
+ private:
+  QStringDecoder decoder_;
+  bool valid_ = false;
+};
+
+MemoFormat MemoFormatForVersion(unsigned char version) {
+  switch (version) {
+    case 0x83:
+      return MemoFormat::Dbase3;
+    case 0x8B:
+    case 0x8E:
+    case 0x7B:
+      return MemoFormat::Dbase4;
+    case 0xF5:
+    case 0x30:
+    case 0x31:
+    case 0x32:
+    case 0xFB:
+      return MemoFormat::Fox;
+    default:
+      return MemoFormat::None;
+  }
+}
+
+// The bytes of memo block `block`; text tells a text memo from a binary one where the file says.
+QByteArray ReadMemo(const QByteArray& memo, MemoFormat format, quint32 block) {
+  if (block == 0 || memo.size() < 32) return {};
+  const qsizetype size = memo.size();
+  auto untilEof = [&](qsizetype from) -> QByteArray {
+    if (from >= size) return {};
+    qsizetype end = memo.indexOf('\x1A', from);
+    if (end < 0) end = size;
+    return memo.mid(from, end - from);
+  };
+  switch (format) {
+    case MemoFormat::None:
+      return {};
+    case MemoFormat::Dbase3: {
+      const qint64 at = qint64(block) * 512;
+      return at < size ? untilEof(qsizetype(at)) : QByteArray();
+    }
+    case MemoFormat::Dbase4: {
+      quint32 blockSize = le16(memo.constData() + 20);
+      if (blockSize == 0) blockSize = 512;
+      const qint64 at = qint64(block) * blockSize;
+      if (at + 8 > size) return {};
+      const char* p = memo.constData() + at;
+      if (quint8(p[0]) == 0xFF && quint8(p[1]) == 0xFF && p[2] == 0x08 && p[3] == 0x00) {
+        const quint32 len = le32(p + 4);
+        if (len < 8) return {};
+        const qint64 n = std::min<qint64>(qint64(len) - 8, size - at - 8);
+        return memo.mid(qsizetype(at + 8), qsizetype(n));
+      }
+      return untilEof(qsizetype(at));
+    }
+    case MemoFormat::Fox: {
+      quint32 blockSize = quint32(quint8(memo[6])) << 8 | quint8(memo[7]);
+      if (blockSize == 0) blockSize = 64;
+      const qint64 at = qint64(block) * blockSize;
+      if (at + 8 > size) return {};
+      const quint32 len = be32(memo.constData() + at + 4);
+      const qint64 n = std::min<qint64>(len, size - at - 8);
+      return memo.mid(qsizetype(at + 8), qsizetype(n));
+    }
+  }
+  return {};
+}
+
+struct FieldDesc {
+  QString name;
+  char type;
+  int offset;  // within the record, after the deletion flag
+  int length;
+  int decimals;
+};
+
+ColumnKind KindFor(char type, int length, unsigned char version) {
+  switch (type) {
+    case 'C':
+      return ColumnKind::Text;
+    case 'M':
+      return ColumnKind::Memo;
+    case 'N':
+    case 'F':
+    case 'I':
+    case 'Y':
+    case 'O':
+    case '+':
+      return ColumnKind::Number;
+    case 'B':
+      return (version == 0x30 || version == 0x31 || version == 0x32) && length == 8 ? ColumnKind::Number
+                                                                                    : ColumnKind::LongBinary;
+    case 'D':
+    case 'T':
+    case '@':
+      return ColumnKind::Date;
+    case 'L':
+      return ColumnKind::Boolean;
+    case 'G':
+    case 'P':
+    case 'W':
+      return ColumnKind::LongBinary;
+    default:
+      return ColumnKind::Text;
+  }
+}
+
+quint32 MemoBlock(QByteArrayView raw) {
+  if (raw.size() == 4) return le32(raw.data());
+  bool ok = false;
+  const quint32 v = QString::fromLatin1(raw).trimmed().toUInt(&ok);
+  return ok ? v : 0;
+}
+
+}  // namespace
+
+EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat,
+                           SourceTable& out) {
+  out.columns.clear();
+  out.rows.clear();
+  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
+  if (dbf.size() < 33) return bad;
+  const char* d = dbf.constData();
+  const unsigned char version = quint8(d[0]);
+  const quint32 recordCount = le32(d + 4);
+  const int headerLength = le16(d + 8);
+  const int recordLength = le16(d + 10);
+  if (headerLength < 33 || headerLength > dbf.size() || recordLength < 1) return bad;
+  if (memoFormat == MemoFormat::None) memoFormat = MemoFormatForVersion(version);
+  TextDecoder decode{quint8(d[29])};
+
+  std::vector<FieldDesc> fields;
+  int offset = 0;
+  for (int at = 32; at + 32 <= headerLength && d[at] != 0x0D; at += 32) {
+    const char* f = d + at;
+    const int nameLength = int(qstrnlen(f, 11));
+    FieldDesc fd;
+    fd.name = decode(QByteArrayView(f, nameLength)).trimmed();
+    fd.type = char(QChar::toUpper(uchar(f[11])));
+    fd.length = quint8(f[16]);
+    fd.decimals = quint8(f[17]);
+    if (fd.type == 'C' && version != 0x30 && version != 0x31)
+      fd.length |= quint8(f[17]) << 8;  // Clipper/FoxPro long text
+    fd.offset = offset;
+    offset += fd.length;
+    if (offset + 1 > recordLength) return bad;
+    if (fd.name.isEmpty()) fd.name = QStringLiteral("F%1").arg(fields.size() + 1);
+    fields.push_back(fd);
+  }
+  if (fields.empty()) return bad;
+  for (const FieldDesc& f : fields)
+    out.columns.push_back({f.name, KindFor(f.type, f.length, version), f.length});
+
+  const qint64 available = (dbf.size() - headerLength) / recordLength;
+  const qint64 count = std::min<qint64>(recordCount, available);
+  out.rows.reserve(size_t(count));
+  for (qint64 r = 0; r < count; ++r) {
+    const char* rec = d + headerLength + r * recordLength;
+    if (rec[0] == '*') continue;  // deleted
+    if (rec[0] == 0x1A) break;
+    std::vector<QVariant> row(fields.size());
+    for (size_t c = 0; c < fields.size(); ++c) {
+      const FieldDesc& f = fields[c];
+      const QByteArrayView raw(rec + 1 + f.offset, f.length);
+      const ColumnKind kind = out.columns[c].kind;
+      QVariant v;
+      switch (f.type) {
+        case 'C': {
+          QString s = decode(raw);
+          while (!s.isEmpty() && (s.back() == u' ' || s.back() == QChar(0))) s.chop(1);
+          if (!s.isEmpty()) v = s;
+          break;
+        }
+        case 'N':
+        case 'F': {
+          const QString s = QString::fromLatin1(raw).trimmed();
+          if (!s.isEmpty() && !s.startsWith(u'*')) v = s;
+          break;
+        }
+        case 'D': {
+          const QString s = QString::fromLatin1(raw).trimmed();
+          const QDate date = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+          if (date.isValid())
+            v = date.toString(Qt::ISODate);
+          else if (!s.isEmpty() && s != QStringLiteral("00000000"))
+            v = s;
+          break;
+        }
+        case 'L': {
+          const char ch = raw.isEmpty() ? ' ' : raw[0];
+          if (ch == 'T' || ch == 't' || ch == 'Y' || ch == 'y')
+            v = QStringLiteral("True");
+          else if (ch == 'F' || ch == 'f' || ch == 'N' || ch == 'n')
+            v = QStringLiteral("False");
+          break;
+        }
+        case 'I':
+          if (raw.size() == 4) v = QString::number(qint32(le32(raw.data())));
+          break;
+        case 'Y':
+          if (raw.size() == 8) {
+            qint64 x;
+            std::memcpy(&x, raw.data(), 8);
+            v = QString::number(double(x) / 10000.0, 'f', 4);
+          }
+          break;
+        case 'T':
+          if (raw.size() == 8) {
+            const qint64 julian = qint32(le32(raw.data()));
+            const qint64 ms = qint32(le32(raw.data() + 4));
+            if (julian > 0) {
+              const QDateTime t(QDate::fromJulianDay(julian), QTime(0, 0).addMSecs(int(ms % 86400000)));
+              v = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            }
+          }
+          break;
+        default:
+          if (kind == ColumnKind::Number && raw.size() == 8) {  // 'B' / 'O' doubles
+            double x;
+            std::memcpy(&x, raw.data(), 8);
+            v = QString::number(x, 'g', 15);
+          } else if (kind == ColumnKind::Memo || kind == ColumnKind::LongBinary) {
+            const QByteArray bytes = ReadMemo(memo, memoFormat, MemoBlock(raw));
+            if (!bytes.isEmpty()) {
+              if (kind == ColumnKind::Memo) {
+                QString s = decode(bytes);
+                if (memoFormat == MemoFormat::Dbase4 && s.endsWith(QChar(0x1F))) s.chop(1);
+                v = s;
+              } else {
+                v = bytes;
+              }
+            }
+          } else {
+            QString s = decode(raw).trimmed();
+            if (!s.isEmpty()) v = s;
+          }
+      }
+      row[c] = v;
+    }
+    out.rows.push_back(std::move(row));
+  }
+  return {};
+}
+
+EngineError ReadXbaseFile(const QString& path, SourceTable& out) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
+  const QByteArray dbf = f.readAll();
+  const QFileInfo info(path);
+  QByteArray memo;
+  MemoFormat format = MemoFormat::None;
+  const QDir dir = info.dir();
+  const QString base = info.completeBaseName();
+  for (const char* ext : {"fpt", "FPT", "dbt", "DBT"}) {
+    QFile m(dir.filePath(base + u'.' + QLatin1String(ext)));
+    if (m.open(QIODevice::ReadOnly)) {
+      memo = m.readAll();
+      if (ext[0] == 'f' || ext[0] == 'F')
+        format = MemoFormat::Fox;
+      else
+        format = dbf.size() > 0 && quint8(dbf[0]) == 0x83 ? MemoFormat::Dbase3 : MemoFormat::Dbase4;
+      break;
+    }
+  }
+  EngineError e = ReadXbaseBytes(dbf, memo, format, out);
+  out.name = base;
+  return e;
+}
+
+QStringList XbaseFieldNames(const QStringList& names) {
+  QStringList out;
+  QSet<QString> used;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    QString name = names[i].trimmed();
+    name.replace(u' ', u'_');
+    name = LegacyByteCut(name, 10);
+    if (name.isEmpty()) name = QStringLiteral("F%1").arg(i + 1);
+    // A cut can make two names alike: number the later ones within the ten bytes.
+    for (int n = 1; used.contains(name.toCaseFolded()); ++n) {
+      const QString suffix = QString::number(n);
+      name = LegacyByteCut(names[i].trimmed(), 10 - int(suffix.size())) + suffix;
+    }
+    used.insert(name.toCaseFolded());
+    out << name;
+  }
+  return out;
+}
+
+XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fields,
+                           const std::vector<XbaseRow>& rows) {
+  XbaseImage image;
+  bool hasMemo = false;
+  std::vector<int> lengths;
+  for (const XbaseField& f : fields) {
+    const bool memoField = f.type != 'C';
+    hasMemo = hasMemo || memoField;
+    lengths.push_back(memoField ? 10 : std::clamp(f.length, 1, 254));
+  }
+  const unsigned char version = !hasMemo ? 0x03 : flavor == XbaseFlavor::Fox ? 0xF5 : 0x8B;
+  const int headerLength = 32 + 32 * int(fields.size()) + 1;
+  int recordLength = 1;
+  for (int l : lengths) recordLength += l;
+
+  QByteArray& dbf = image.dbf;
+  dbf.fill('\0', headerLength);
+  dbf[0] = char(version);
+  const QDate today = QDate::currentDate();
+  dbf[1] = char(today.year() % 100);
+  dbf[2] = char(today.month());
+  dbf[3] = char(today.day());
+  putLe32(dbf, 4, quint32(rows.size()));
+  putLe16(dbf, 8, quint16(headerLength));
+  putLe16(dbf, 10, quint16(recordLength));
+  dbf[29] = char(CurrentCodePage() == LegacyCodePage::Big5 ? 0x78 : 0x7A);
+  QStringList names;
+  for (const XbaseField& f : fields) names << f.name;
+  names = XbaseFieldNames(names);
+  int offset = 1;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const qsizetype at = 32 + 32 * qsizetype(i);
+    const QByteArray name = ToLegacy(names[qsizetype(i)]).left(10);
+    std::memcpy(dbf.data() + at, name.constData(), size_t(name.size()));
+    dbf[at + 11] = fields[i].type;
+    putLe32(dbf, at + 12, quint32(offset));
+    dbf[at + 16] = char(lengths[i]);
+    offset += lengths[i];
+  }
+  dbf[headerLength - 1] = 0x0D;
+
+  // Memo file: a header block, then each memo in whole blocks.
+  const int blockSize = flavor == XbaseFlavor::Fox ? 64 : 512;
+  QByteArray& memo = image.memo;
+  if (hasMemo) memo.fill('\0', 512);
+  auto addMemo = [&](const QByteArray& data, bool text) -> quint32 {
+    const quint32 block = quint32(memo.size() / blockSize);
+    QByteArray head(8, '\0');
+    if (flavor == XbaseFlavor::Fox) {
+      putBe32(head, 0, text ? 1 : 0);
+      putBe32(head, 4, quint32(data.size()));
+      memo += head + data;
+    } else {
+      head[0] = char(0xFF);
+      head[1] = char(0xFF);
+      head[2] = 0x08;
+      putLe32(head, 4, quint32(data.size() + 8));  // dBASE IV counts the block header
+      memo += head + data;
+      memo += '\x1F';  // readers that take the length as data length stop here
+    }
+    const qsizetype pad = (blockSize - memo.size() % blockSize) % blockSize;
+    memo.append(pad, '\0');
+    return block;
+  };
+
+  dbf.reserve(headerLength + qsizetype(rows.size()) * recordLength + 1);
+  for (const XbaseRow& row : rows) {
+    QByteArray rec(recordLength, ' ');
+    int at = 1;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const QVariant v = i < row.size() ? row[i] : QVariant();
+      const int len = lengths[i];
+      if (fields[i].type == 'C') {
+        const QByteArray bytes = ToLegacy(LegacyByteCut(ValueText(v), len)).left(len);
+        std::memcpy(rec.data() + at, bytes.constData(), size_t(bytes.size()));
+      } else {
+        QByteArray data;
+        const bool text = fields[i].type == 'M';
+        if (text)
+          data = ToLegacy(ValueText(v));
+        else if (v.typeId() == QMetaType::QByteArray)
+          data = v.toByteArray();
+        if (!data.isEmpty()) {
+          const QByteArray ptr = QByteArray::number(addMemo(data, text)).rightJustified(10, ' ');
+          std::memcpy(rec.data() + at, ptr.constData(), 10);
+        }
+      }
+      at += len;
+    }
+    dbf += rec;
+  }
+  dbf += '\x1A';
+  if (hasMemo) {
+    const quint32 next = quint32(memo.size() / blockSize);
+    if (flavor == XbaseFlavor::Fox) {
+      putBe32(memo, 0, next);
+      memo[6] = char(blockSize >> 8);
+      memo[7] = char(blockSize & 0xFF);
+    } else {
+      putLe32(memo, 0, next);
+      putLe16(memo, 20, quint16(blockSize));
+    }
+  }
+  return image;
+}
+
+QString XbaseMemoPath(const QString& path, XbaseFlavor flavor) {
+  const QFileInfo info(path);
+  return info.dir().filePath(info.completeBaseName() +
+                             (flavor == XbaseFlavor::Fox ? QStringLiteral(".fpt") : QStringLiteral(".dbt")));
+}
+
+EngineError WriteXbaseFile(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields,
+                           const std::vector<XbaseRow>& rows) {
+  const XbaseImage image = WriteXbaseBytes(flavor, fields, rows);
+  auto put = [](const QString& p, const QByteArray& bytes) -> EngineError {
+    QSaveFile f(p);
+    if (!f.open(QIODevice::WriteOnly)) return EngineError::Other(f.errorString());
+    f.write(bytes);
+    if (!f.commit()) return EngineError::Other(f.errorString());
+    return {};
+  };
+  if (!image.memo.isEmpty())
+    if (EngineError e = put(XbaseMemoPath(path, flavor), image.memo)) return e;
+  return put(path, image.dbf);
+}
+
+}  // namespace notes

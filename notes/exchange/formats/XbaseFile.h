@@ -1,0 +1,59 @@
+#pragma once
+// xBase tables (dBASE III/IV/5, FoxPro 2.x, Visual FoxPro) with their memo files: our own
+// reader and writer. Text is stored in a code page named by the language-driver byte; we write
+// the legacy code page (GBK or Big5) and measure and cut by its bytes, never inside a character.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "notes/exchange/formats/SourceTable.h"
+#include "notes/store/engine/EngineError.h"
+
+namespace notes {
+
+enum class MemoFormat { None, Dbase3, Dbase4, Fox };
+
+// The table of a .dbf file's bytes with its memo file's bytes (empty when there is none).
+// Damaged input never reads out of bounds: what cannot be read is null, and a header that does
+// not hold together gives 3343.
+EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat,
+                           SourceTable& out);
+
+// Reads path and the memo file beside it (.dbt or .fpt, in any letter case).
+EngineError ReadXbaseFile(const QString& path, SourceTable& out);
+
+enum class XbaseFlavor { Dbase, Fox };
+
+struct XbaseField {
+  QString name;     // cut to 10 bytes of the code page and made unique on writing
+  char type = 'C';  // 'C' text, 'M' text memo, 'B' binary memo (dBASE), 'G' binary memo (FoxPro)
+  int length = 10;  // for 'C': 1..254 bytes
+};
+
+// A row for the writer: QString values for C and M, QByteArray for B and G; null for nothing.
+using XbaseRow = std::vector<QVariant>;
+
+struct XbaseImage {
+  QByteArray dbf;
+  QByteArray memo;  // empty when the table has no memo field
+};
+
+// The bytes of a table: dBASE gives version 0x8B with a dBASE IV memo (.dbt), FoxPro version
+// 0xF5 with a FoxPro memo (.fpt); without memo fields version 0x03.
+XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fields,
+                           const std::vector<XbaseRow>& rows);
+
+// Writes path and, when needed, its memo file (".dbt" / ".fpt" beside it); each file replaces
+// the old one only once complete.
+EngineError WriteXbaseFile(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields,
+                           const std::vector<XbaseRow>& rows);
+
+// The memo file's path for a table path and flavor.
+QString XbaseMemoPath(const QString& path, XbaseFlavor flavor);
+
+// The ten-byte field names a writer gives to names (cut, made unique), as Unicode text.
+QStringList XbaseFieldNames(const QStringList& names);
+
+}  // namespace notes

@@ -1,0 +1,134 @@
+// notes-mdb-read: reads an Access file for notes and writes what it found to standard output
+// (format: notes/exchange/formats/MdbStream.h). It runs as a child process so that a damaged
+// file that makes libmdb hang or crash cannot take the program with it.
+//
+//   notes-mdb-read tables FILE
+//   notes-mdb-read table FILE TABLE
+
+#include <glib.h>
+// glib first: mdbtools.h uses its types without including it.
+#include <mdbtools.h>
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QFile>
+#include <QString>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "notes/exchange/formats/MdbStream.h"
+
+namespace ms = notes::mdbstream;
+
+namespace {
+
+constexpr size_t kBindSize = 1 << 20;  // long enough for any memo Access lets a user type
+
+int finish(const QByteArray& out, int code) {
+  QFile std;
+  if (!std.open(stdout, QIODevice::WriteOnly)) return 2;
+  std.write(out);
+  std.flush();
+  return code;
+}
+
+int fail(qint32 status, const QString& text) {
+  QByteArray out;
+  QDataStream s(&out, QIODevice::WriteOnly);
+  s.setVersion(ms::kStreamVersion);
+  ms::WriteHeader(s, status, text);
+  return finish(out, 1);
+}
+
+MdbCatalogEntry* findTable(MdbHandle* mdb, const QByteArray& name) {
+  for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+    auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+    if (entry->object_type == MDB_TABLE && name == entry->object_name) return entry;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return fail(1, QStringLiteral("usage: notes-mdb-read tables FILE | table FILE TABLE"));
+  const QByteArray verb = argv[1];
+  MdbHandle* mdb = mdb_open(argv[2], MDB_NOFLAGS);
+  if (!mdb) return fail(3343, QStringLiteral("not an Access database"));
+  mdb_set_default_backend(mdb, "access");
+  mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
+  mdb_set_bind_size(mdb, kBindSize);
+  if (!mdb_read_catalog(mdb, MDB_ANY)) {
+    mdb_close(mdb);
+    return fail(3343, QStringLiteral("no catalogue"));
+  }
+
+  QByteArray out;
+  QDataStream s(&out, QIODevice::WriteOnly);
+  s.setVersion(ms::kStreamVersion);
+
+  if (verb == "tables") {
+    QStringList names;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+      auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+      if (mdb_is_user_table(entry)) names << QString::fromUtf8(entry->object_name);
+    }
+    ms::WriteHeader(s, 0);
+    s << qint32(names.size());
+    for (const QString& n : names) s << n;
+    mdb_close(mdb);
+    return finish(out, 0);
+  }
+  if (verb != "table" || argc < 4) {
+    mdb_close(mdb);
+    return fail(1, QStringLiteral("unknown request"));
+  }
+
+  MdbCatalogEntry* entry = findTable(mdb, QByteArray(argv[3]));
+  MdbTableDef* table = entry ? mdb_read_table(entry) : nullptr;
+  if (!table) {
+    mdb_close(mdb);
+    return fail(3078, QStringLiteral("table not found"));
+  }
+  mdb_read_columns(table);
+  mdb_rewind_table(table);
+  const unsigned count = table->num_cols;
+  std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize));
+  std::vector<int> lengths(count, 0);
+  ms::WriteHeader(s, 0);
+  s << qint32(count);
+  for (unsigned i = 0; i < count; ++i) {
+    auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+    s << QString::fromUtf8(col->name) << qint32(col->col_type) << qint32(col->col_size);
+    mdb_bind_column(table, int(i) + 1, buffers[i].data(), &lengths[i]);
+  }
+  while (mdb_fetch_row(table)) {
+    s << quint8(1);
+    for (unsigned i = 0; i < count; ++i) {
+      auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, i));
+      if (lengths[i] <= 0) {
+        s << quint8(ms::kNull);
+      } else if (col->col_type == MDB_OLE) {
+        size_t size = 0;
+        void* bytes = mdb_ole_read_full(mdb, col, &size);
+        if (bytes && size > 0) {
+          s << quint8(ms::kBytes) << QByteArray(static_cast<const char*>(bytes), qsizetype(size));
+        } else {
+          s << quint8(ms::kNull);
+        }
+        free(bytes);
+      } else if (col->col_type == MDB_BINARY) {
+        s << quint8(ms::kBytes) << QByteArray(buffers[i].data(), lengths[i]);
+      } else {
+        const size_t n = strnlen(buffers[i].data(), std::min<size_t>(size_t(lengths[i]), kBindSize));
+        s << quint8(ms::kText) << QString::fromUtf8(buffers[i].data(), qsizetype(n));
+      }
+    }
+  }
+  s << quint8(0);
+  mdb_free_tabledef(table);
+  mdb_close(mdb);
+  return finish(out, 0);
+}

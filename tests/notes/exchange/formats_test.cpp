@@ -1,0 +1,315 @@
+// The format drivers: text, xBase and Access (through the reader program).
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "notes/exchange/formats/AccessFile.h"
+#include "notes/exchange/formats/MdbStream.h"
+#include "notes/exchange/formats/TextFile.h"
+#include "notes/exchange/formats/XbaseFile.h"
+#include "notes/shell/LegacyText.h"
+#include "tests/notes/exchange/ExchangeTestUtil.h"
+
+namespace notes::test {
+namespace {
+
+// ---- text files ----
+
+TEST(TextFile, DecodesByBomOrContent) {
+  const QString text = QStringLiteral("姓名,备注\r\n张伟,老张\r\n");
+  QByteArray utf16le("\xFF\xFE"), utf16be("\xFE\xFF");
+  for (QChar c : text) {
+    utf16le += char(c.unicode() & 0xFF);
+    utf16le += char(c.unicode() >> 8);
+    utf16be += char(c.unicode() >> 8);
+    utf16be += char(c.unicode() & 0xFF);
+  }
+  SetCodePage(LegacyCodePage::Gbk);
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } cases[] = {
+      {"utf-8 with bom", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+      {"utf-8 without bom", text.toUtf8()},
+      {"utf-16le", utf16le},
+      {"utf-16be", utf16be},
+      {"legacy gbk", ToLegacy(text)},
+  };
+  for (const auto& c : cases) {
+    SourceTable t = ReadTextTable(c.bytes, QStringLiteral("t"));
+    ASSERT_EQ(t.columns.size(), 2u) << c.what;
+    EXPECT_EQ(t.columns[0].name, QStringLiteral("姓名")) << c.what;
+    ASSERT_EQ(t.rows.size(), 1u) << c.what;
+    EXPECT_EQ(t.rows[0][1].toString(), QStringLiteral("老张")) << c.what;
+  }
+}
+
+TEST(TextFile, ParsesQuotedFieldsAndRaggedRows) {
+  const QByteArray csv =
+      "a,,a,b\n"
+      "\"x, y\",\"say \"\"hi\"\"\",\"two\r\nlines\",\n"
+      "only\r"
+      "\r\n"
+      "1,2,3,4,5\n"
+      "\"open";
+  SourceTable t = ReadTextTable(csv);
+  ASSERT_EQ(t.columns.size(), 4u);
+  // Empty and repeated header names are named after their column.
+  EXPECT_EQ(t.columns[1].name, QStringLiteral("F2"));
+  EXPECT_EQ(t.columns[2].name, QStringLiteral("F3"));
+  ASSERT_EQ(t.rows.size(), 4u);  // the empty line is no record
+  EXPECT_EQ(t.rows[0][0].toString(), QStringLiteral("x, y"));
+  EXPECT_EQ(t.rows[0][1].toString(), QStringLiteral("say \"hi\""));
+  EXPECT_EQ(t.rows[0][2].toString(), QStringLiteral("two\r\nlines"));
+  EXPECT_TRUE(t.rows[0][3].isNull());  // empty field
+  EXPECT_EQ(t.rows[1][0].toString(), QStringLiteral("only"));
+  EXPECT_TRUE(t.rows[1][1].isNull());                       // missing trailing fields
+  EXPECT_EQ(t.rows[2][3].toString(), QStringLiteral("4"));  // extra field dropped
+  EXPECT_EQ(t.rows[3][0].toString(), QStringLiteral("open"));
+}
+
+TEST(TextFile, WritesUtf8WithBomThatReadsBack) {
+  const QStringList header{QStringLiteral("姓名"), QStringLiteral("备注"), QStringLiteral("x")};
+  const std::vector<QStringList> rows{
+      {QStringLiteral("王五 Wang Wu"),
+       QStringLiteral("two lines\r\nwith a comma, \"双引号\", 'single' and\ta TAB"),
+       QStringLiteral(" padded ")},
+      {QStringLiteral("李四"), QString(), QString()},
+  };
+  const QByteArray bytes = WriteCsv(header, rows);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(bytes.contains("\r\n\xE6\x9D\x8E\xE5\x9B\x9B,,\r\n"));  // 李四,,
+  SourceTable t = ReadTextTable(bytes);
+  ASSERT_EQ(t.rows.size(), 2u);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(t.rows[0][size_t(c)].toString(), rows[0][c]);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("out.txt"));
+  ASSERT_TRUE(WriteTextFile(path, header, rows).ok());
+  SourceTable fromFile;
+  ASSERT_TRUE(ReadTextFile(path, fromFile).ok());
+  EXPECT_EQ(fromFile.name, QStringLiteral("out"));
+  EXPECT_EQ(fromFile.rows.size(), 2u);
+  EXPECT_EQ(ReadTextFile(dir.filePath(QStringLiteral("none.txt")), fromFile).number, kEngineUnknownFormat);
+}
+
+// ---- xBase ----
+
+QString Repeat(const QString& s, int n) {
+  QString out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::vector<XbaseField> SampleFields(XbaseFlavor flavor) {
+  return {{QStringLiteral("姓名"), 'C', 7},
+          {QStringLiteral("ICQ_号码号码号码"), 'C', 10},
+          {QStringLiteral("ICQ_号码号码号码X"), 'C', 10},
+          {QStringLiteral("备注"), 'M', 10},
+          {QStringLiteral("Photo"), flavor == XbaseFlavor::Fox ? 'G' : 'B', 10}};
+}
+
+std::vector<XbaseRow> SampleRows() {
+  return {{QStringLiteral("王芳王芳Amy"), QStringLiteral("ab"), QVariant(),
+           Repeat(QStringLiteral("【段】"), 1000), FileBytes(Fixture(QStringLiteral("photo-5.jpg")))},
+          {QVariant(), QVariant(), QStringLiteral("z"), QVariant(), QVariant()}};
+}
+
+TEST(XbaseFile, RoundTripsTextMemoAndPhotoInBothFlavors) {
+  SetCodePage(LegacyCodePage::Gbk);
+  for (XbaseFlavor flavor : {XbaseFlavor::Dbase, XbaseFlavor::Fox}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.dbf"));
+    ASSERT_TRUE(WriteXbaseFile(path, flavor, SampleFields(flavor), SampleRows()).ok());
+    EXPECT_TRUE(QFile::exists(XbaseMemoPath(path, flavor)));
+    SourceTable t;
+    ASSERT_TRUE(ReadXbaseFile(path, t).ok());
+    ASSERT_EQ(t.columns.size(), 5u);
+    EXPECT_EQ(t.columns[0].name, QStringLiteral("姓名"));
+    // Cut to ten bytes without splitting a character, then made unique.
+    EXPECT_EQ(t.columns[1].name, QStringLiteral("ICQ_号码号"));
+    EXPECT_EQ(t.columns[2].name, QStringLiteral("ICQ_号码1"));
+    EXPECT_EQ(t.columns[3].kind, ColumnKind::Memo);
+    EXPECT_EQ(t.columns[4].kind, ColumnKind::LongBinary);
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0][0].toString(), QStringLiteral("王芳王"));  // 7 bytes: no half character
+    EXPECT_EQ(t.rows[0][3].toString(), Repeat(QStringLiteral("【段】"), 1000));
+    EXPECT_EQ(t.rows[0][4].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-5.jpg"))));
+    EXPECT_TRUE(t.rows[1][0].isNull());
+    EXPECT_TRUE(t.rows[1][3].isNull());
+    EXPECT_TRUE(t.rows[1][4].isNull());
+    EXPECT_EQ(t.rows[1][2].toString(), QStringLiteral("z"));
+  }
+}
+
+// An independent reader must see the same table (Debian's own python3 with dbfread).
+TEST(XbaseFile, ReadsBackWithDbfread) {
+  if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no python3";
+  SetCodePage(LegacyCodePage::Gbk);
+  for (XbaseFlavor flavor : {XbaseFlavor::Dbase, XbaseFlavor::Fox}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.dbf"));
+    ASSERT_TRUE(WriteXbaseFile(path, flavor, SampleFields(flavor), SampleRows()).ok());
+    // dbfread cuts dBASE binary memos at 0x1F, so the photo is compared for FoxPro only.
+    const QString script = QStringLiteral(
+        "import sys, hashlib, dbfread\n"
+        "t = dbfread.DBF(sys.argv[1], encoding='gbk', char_decode_errors='strict')\n"
+        "r = list(t)\n"
+        "print(t.field_names[0], t.field_names[1], t.field_names[2])\n"
+        "print(len(r), r[0]['姓名'], len(r[0]['备注']), r[0]['备注'][:4], r[1]['ICQ_号码1'])\n"
+        "print(hashlib.md5(bytes(r[0]['Photo'] or b'')).hexdigest() if sys.argv[2] == 'fox' else '-')\n");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"), script, path,
+              flavor == XbaseFlavor::Fox ? QStringLiteral("fox") : QStringLiteral("db")});
+    ASSERT_TRUE(py.waitForFinished(20000));
+    const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n');
+    ASSERT_GE(lines.size(), 3) << py.readAllStandardError().toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("姓名 ICQ_号码号 ICQ_号码1"));
+    EXPECT_EQ(lines[1], QStringLiteral("2 王芳王 3000 【段】【 z"));
+    if (flavor == XbaseFlavor::Fox) {
+      const QByteArray md5 =
+          QCryptographicHash::hash(FileBytes(Fixture(QStringLiteral("photo-5.jpg"))), QCryptographicHash::Md5)
+              .toHex();
+      EXPECT_EQ(lines[2], QString::fromLatin1(md5));
+    }
+  }
+}
+
+TEST(XbaseFile, DamagedInputIsRefusedOrReadSafely) {
+  SetCodePage(LegacyCodePage::Gbk);
+  const XbaseImage image = WriteXbaseBytes(XbaseFlavor::Fox, SampleFields(XbaseFlavor::Fox), SampleRows());
+  SourceTable t;
+  EXPECT_EQ(ReadXbaseBytes("short", {}, MemoFormat::None, t).number, kEngineUnknownFormat);
+  QByteArray badHeader = image.dbf;
+  badHeader[8] = char(0xFF);  // header longer than the file
+  badHeader[9] = char(0x7F);
+  EXPECT_EQ(ReadXbaseBytes(badHeader, image.memo, MemoFormat::Fox, t).number, kEngineUnknownFormat);
+  // A truncated table and memo lose rows and memos, nothing else.
+  ASSERT_TRUE(
+      ReadXbaseBytes(image.dbf.left(image.dbf.size() - 40), image.memo.left(600), MemoFormat::Fox, t).ok());
+  EXPECT_EQ(t.rows.size(), 1u);
+  EXPECT_TRUE(t.rows[0][4].toByteArray().size() < 7278);
+}
+
+// ---- Access ----
+
+class AccessFile : public ::testing::Test {
+ protected:
+  UseBuiltReader reader;
+};
+
+TEST_F(AccessFile, ListsUserTablesOnly) {
+  QStringList tables;
+  ASSERT_TRUE(ListAccessTables(Fixture(QStringLiteral("mixed-types.mdb")), tables).ok());
+  EXPECT_EQ(tables, (QStringList{QStringLiteral("People"), QStringLiteral("Orders")}));
+  ASSERT_TRUE(ListAccessTables(Fixture(QStringLiteral("contacts-2x.txl")), tables).ok());
+  EXPECT_EQ(tables, QStringList{QStringLiteral("通讯录")});
+}
+
+TEST_F(AccessFile, ReadsContactsWithNullsLongMemoAndPhotos) {
+  SourceTable t;
+  ASSERT_TRUE(ReadAccessTable(Fixture(QStringLiteral("contacts-2x.txl")), QStringLiteral("通讯录"), t).ok());
+  ASSERT_EQ(t.columns.size(), 18u);
+  EXPECT_EQ(t.columns[0].name, QStringLiteral("编号"));
+  EXPECT_EQ(t.columns[17].kind, ColumnKind::Memo);
+  ASSERT_EQ(t.rows.size(), 6u);
+  EXPECT_EQ(t.rows[1][1].toString(), QStringLiteral("刘大卫 David"));
+  EXPECT_EQ(t.rows[1][2].toString(), QStringLiteral("O'Neil"));
+  EXPECT_TRUE(t.rows[1][10].isNull());  // 传真
+  EXPECT_TRUE(t.rows[1][17].toString().contains(QStringLiteral("\r\n")));
+  EXPECT_TRUE(t.rows[2][1].isNull());
+  EXPECT_EQ(t.rows[3][17].toString().size(), 3000);
+  EXPECT_TRUE(t.rows[3][17].toString().endsWith(u'。'));
+
+  SourceTable photos;
+  ASSERT_TRUE(
+      ReadAccessTable(Fixture(QStringLiteral("contacts-2x.pho")), QStringLiteral("图片"), photos).ok());
+  ASSERT_EQ(photos.rows.size(), 4u);
+  EXPECT_EQ(photos.columns[1].kind, ColumnKind::LongBinary);
+  EXPECT_EQ(photos.rows[2][0].toString(), QStringLiteral("5"));
+  EXPECT_EQ(photos.rows[2][1].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-5.jpg"))));
+}
+
+TEST_F(AccessFile, ColumnKindsOfEveryType) {
+  SourceTable t;
+  ASSERT_TRUE(ReadAccessTable(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("People"), t).ok());
+  const ColumnKind expected[] = {
+      ColumnKind::Number,  ColumnKind::Text,   ColumnKind::Memo,      ColumnKind::Number, ColumnKind::Number,
+      ColumnKind::Number,  ColumnKind::Number, ColumnKind::Number,    ColumnKind::Number, ColumnKind::Date,
+      ColumnKind::Boolean, ColumnKind::Guid,   ColumnKind::LongBinary};
+  ASSERT_EQ(t.columns.size(), std::size(expected));
+  for (size_t i = 0; i < t.columns.size(); ++i) EXPECT_EQ(t.columns[i].kind, expected[i]) << i;
+  ASSERT_EQ(t.rows.size(), 5u);
+  EXPECT_EQ(t.rows[0][9].toString(), QStringLiteral("1985-03-12 00:00:00"));
+  EXPECT_EQ(t.rows[1][3].toString(), QStringLiteral("-2147483648"));
+  EXPECT_TRUE(t.rows[1][12].isNull());
+  EXPECT_EQ(t.rows[0][12].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
+  EXPECT_TRUE(t.rows[3][3].isNull());
+
+  SourceTable empty;
+  ASSERT_TRUE(
+      ReadAccessTable(Fixture(QStringLiteral("empty-table.mdb")), QStringLiteral("通讯录"), empty).ok());
+  EXPECT_EQ(empty.columns.size(), 18u);
+  EXPECT_TRUE(empty.rows.empty());
+}
+
+TEST_F(AccessFile, FailuresCarryTheirNumbers) {
+  QTemporaryDir dir;
+  const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+  }
+  QStringList tables;
+  SourceTable t;
+  EXPECT_EQ(ListAccessTables(junk, tables).number, kEngineUnknownFormat);
+  EXPECT_EQ(ReadAccessTable(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("Nope"), t).number,
+            kEngineNoTable);
+
+  // A reader that hangs is stopped after the time limit; one that dies or talks nonsense is
+  // a damaged file, not a crash of ours.
+  const QString hang = dir.filePath(QStringLiteral("hang.sh"));
+  const QString crash = dir.filePath(QStringLiteral("crash.sh"));
+  const QString babble = dir.filePath(QStringLiteral("babble.sh"));
+  for (const auto& [p, body] :
+       {std::pair{hang, "#!/bin/sh\nexec sleep 20\n"}, std::pair{crash, "#!/bin/sh\nkill -SEGV $$\n"},
+        std::pair{babble, "#!/bin/sh\necho OMDBxxxxxxxxxxxxxxxx\n"}}) {
+    QFile f(p);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  SetAccessReaderTimeout(300);
+  for (const QString& p : {hang, crash, babble}) {
+    SetAccessReaderPath(p);
+    EXPECT_EQ(ListAccessTables(junk, tables).number, kEngineDamaged) << p.toStdString();
+  }
+  SetAccessReaderPath(dir.filePath(QStringLiteral("missing")));
+  EXPECT_EQ(ListAccessTables(junk, tables).number, kEngineOther);
+}
+
+TEST(AccessStream, MalformedOutputIsAnError) {
+  QByteArray ok;
+  {
+    QDataStream s(&ok, QIODevice::WriteOnly);
+    s.setVersion(mdbstream::kStreamVersion);
+    mdbstream::WriteHeader(s, 0);
+    s << qint32(1) << QStringLiteral("c") << qint32(mdbstream::kMdbText) << qint32(10);
+    s << quint8(1) << quint8(mdbstream::kText) << QStringLiteral("v") << quint8(0);
+  }
+  SourceTable t;
+  ASSERT_TRUE(DecodeAccessTable(ok, t).ok());
+  EXPECT_EQ(t.rows.size(), 1u);
+  for (qsizetype cut = 0; cut < ok.size(); ++cut)
+    EXPECT_FALSE(DecodeAccessTable(ok.left(cut), t).ok()) << cut;
+}
+
+}  // namespace
+}  // namespace notes::test
