@@ -1,0 +1,84 @@
+#include "notes/search/Search.h"
+
+#include <sqlite3.h>
+
+#include <QApplication>
+
+#include "notes/dialogs/DialogHost.h"
+#include "notes/dialogs/MessageBox.h"
+#include "notes/search/SearchDialog.h"
+#include "notes/search/query/BatchUpdate.h"
+#include "notes/search/query/QueryText.h"
+#include "notes/shell/Language.h"
+
+namespace notes {
+namespace {
+
+constexpr int kCaptionFind = 11012;
+constexpr int kCaptionBatch = 11013;
+constexpr int kCaptionExport = 11014;
+constexpr int kTextCount = 11072;
+constexpr int kMsgBadMerge = 12032;
+constexpr int kMsgDiskError = 12002;
+
+QWidget* ownerOf(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
+
+// Shows dialog once; true when the user submitted.
+bool run(FSearch& dialog) { return Host().exec(dialog) == QDialog::Accepted && dialog.Accepted(); }
+
+std::optional<QString> askWhere(int caption, const FieldLayout& layout, QWidget* parent) {
+  FSearch dialog(layout, ownerOf(parent));
+  dialog.setWindowTitle(GetText(caption));
+  dialog.setReplaceMode(false);
+  if (!run(dialog)) return std::nullopt;
+  return dialog.WhereClause();
+}
+
+}  // namespace
+
+std::optional<QString> FindRecords(const FieldLayout& layout, QWidget* parent) {
+  const std::optional<QString> where = askWhere(kCaptionFind, layout, parent);
+  if (!where) return std::nullopt;
+  return FindRecordSource(*where);
+}
+
+std::optional<QString> AskExportRange(const FieldLayout& layout, QWidget* parent) {
+  return askWhere(kCaptionExport, layout, parent);
+}
+
+BatchModifyResult BatchModify(Database& db, const FieldLayout& layout, QWidget* parent) {
+  BatchModifyResult result;
+  FSearch dialog(layout, ownerOf(parent));
+  dialog.setWindowTitle(GetText(kCaptionBatch));
+  dialog.setReplaceMode(true);
+  BatchStatement statement;
+  for (;;) {
+    if (!run(dialog)) return result;
+    statement = BuildBatchStatement(dialog.targetField(), dialog.changeMode(), dialog.replacement(),
+                                    dialog.WhereClause(), layout);
+    if (statement.status == BatchStatement::Status::Ok) break;
+    // A bad merge, and (never from the dialog's own lists) a field or mode out of range.
+    ShowMessage(kMsgBadMerge, kIconError);
+  }
+  result.statement = statement.sql;
+  int changed = 0;
+  result.error = db.execute(statement.sql, &changed);
+  if (result.error) {
+    result.status = BatchModifyResult::Status::Failed;
+    // The column-size rule refuses with its own text, naming the column and its size.
+    if (result.error.sqliteCode == SQLITE_CONSTRAINT)
+      MessageBox(result.error.text, kIconError);
+    else
+      ShowMessage(kMsgDiskError, kIconError);
+    return result;
+  }
+  result.status = BatchModifyResult::Status::Done;
+  result.changedRows = changed;
+  return result;
+}
+
+QString BatchModifyStatusText(int changedRows) {
+  return GetText(kCaptionBatch) + u' ' + GetText(kTextCount, QString::number(changedRows));
+}
+
+}  // namespace notes
