@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QTimer>
 
 #include "notes/mainwindow/MainWindow.h"
@@ -43,6 +45,13 @@ int RunNotes(int argc, char** argv) {
   // Outside a desktop session Qt knows no icon theme; the freedesktop default one is installed.
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
+
+  // Qt's own dialogs (file dialogs, buttons) speak the language of the built-in table.
+  static QTranslator qtTexts;
+  const QString qtLanguage =
+      CurrentBuiltinLanguage() == BuiltinLanguage::Traditional ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
+  if (qtTexts.load(QStringLiteral("qtbase_") + qtLanguage, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
 
   InterfaceFont();                                        // 1. the interface font
   InitProgramFolder(QCoreApplication::applicationDirPath());  // 2. the program folder
