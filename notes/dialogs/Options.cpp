@@ -148,6 +148,7 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   grid->addWidget(associate_, 4, 0, 1, 2);
   grid->addWidget(advanced, 4, 2, Qt::AlignRight);
   grid->setColumnMinimumWidth(1, 260);
+  for (QPushButton* b : {browseButton, fontButton}) b->setMaximumWidth(40);
 
   auto* help = button(this, "c0", GetText(11003));
   auto* ok = button(this, "c1", GetText(11001));

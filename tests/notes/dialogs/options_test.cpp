@@ -262,5 +262,14 @@ TEST(CharsetForFace, KeepsTheSetTheFaceHoldsElseTakesOneItHolds) {
   EXPECT_NE(CharsetForFace(kCjkFace, 177), 177);  // no Hebrew there
 }
 
+TEST_F(OptionsTest, Screenshot) {
+  const QString shots = qEnvironmentVariable("ORVIK_SHOT_DIR");
+  if (shots.isEmpty()) GTEST_SKIP() << "ORVIK_SHOT_DIR not set";
+  languageFile("English.lng", "English");
+  FOption d;
+  d.show();
+  ASSERT_TRUE(d.grab().save(shots + "/fOption.png"));
+}
+
 }  // namespace
 }  // namespace notes
