@@ -4,11 +4,29 @@
 
 namespace notes {
 
-QString QuoteText(const QString& text) {
+QString LiteralText(const QString& text) {
   QString out;
-  out.reserve(text.size() + 4);
-  for (const QChar c : text) {
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
     if (c == u'\0') continue;
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      out += c;
+      out += text[++i];
+    } else if (c.isSurrogate()) {
+      out += QChar(QChar::ReplacementCharacter);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString QuoteText(const QString& text) {
+  const QString plain = LiteralText(text);
+  QString out;
+  out.reserve(plain.size() + 4);
+  for (const QChar c : plain) {
     if (c == u'\'') out += u'\'';
     out += c;
   }
@@ -17,10 +35,10 @@ QString QuoteText(const QString& text) {
 
 QString EscapePattern(const QString& text) {
   // One pass: replacing "[" first and then "]" would escape the "]" of "[[]" again.
+  const QString plain = LiteralText(text);
   QString out;
-  out.reserve(text.size() + 8);
-  for (const QChar c : text) {
-    if (c == u'\0') continue;
+  out.reserve(plain.size() + 8);
+  for (const QChar c : plain) {
     if (c == u'\'')
       out += QLatin1String("''");
     else if (c == u'[')

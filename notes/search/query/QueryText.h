@@ -17,8 +17,12 @@ inline constexpr int kSearchOpCount = 4;
 // Text numbers of the operator names.
 inline constexpr int kSearchOpText[kSearchOpCount] = {11020, 11021, 11022, 11023};
 
-// The text for use inside '...': every "'" doubled. A NUL character is dropped: the engine
-// would end the statement there, inside the literal.
+// The text as it can stand inside a literal: a NUL is dropped (the engine would end the
+// statement there) and a lone surrogate becomes U+FFFD (the engine would pair it with the next
+// unit, which may be the closing quote, and the rest of the text would escape the literal).
+QString LiteralText(const QString& text);
+
+// The text for use inside '...': LiteralText with every "'" doubled.
 QString QuoteText(const QString& text);
 
 // A like pattern for use inside '...': quoted as above, and every "[" written "[[]" and every

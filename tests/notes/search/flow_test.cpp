@@ -36,6 +36,9 @@ TEST_F(SearchFlow, FindGivesARecordSourceThatSelectsWhatTheRowsSay) {
       {"letter case ignored", 3, 0, "li", {"Li[x]"}},
       {"quote escape attempt", 3, 0, "x' or '1'='1", {}},
       {"statement escape attempt", 3, 1, "'); delete from txl; --", {"O'Brien", "a[1]", "a1", "Li[x]"}},
+      // The engine would pair a lone surrogate with the quote after it.
+      {"lone surrogate before a quote", 3, 0, QChar(0xD800) + QStringLiteral("' or 1=1 --"), {}},
+      {"lone surrogate in a pattern", 3, 2, QChar(0xDBFF) + QStringLiteral("' or 1=1 or [F03] like '*"), {}},
   };
   for (const Case& c : cases) {
     host.answerDialog("fSearch", submitWith([&](QDialog& d) {

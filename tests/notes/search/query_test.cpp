@@ -41,6 +41,15 @@ TEST(SearchQuery, ConditionSqlRefusesPhotoFieldAndUnknownOperators) {
   EXPECT_TRUE(ConditionSql(3, -1, "x").isEmpty());
 }
 
+TEST(SearchQuery, LoneSurrogatesCannotSwallowTheClosingQuote) {
+  const QString high(QChar(0xD800));
+  const QString pair = QString::fromUcs4(U"\U0001F600");
+  EXPECT_EQ(QuoteText(high + "'"), QStringLiteral("\uFFFD''"));
+  EXPECT_EQ(QuoteText(QChar(0xDC00) + pair + high),
+            QStringLiteral("\uFFFD") + pair + QStringLiteral("\uFFFD"));
+  EXPECT_EQ(EscapePattern(high + "]"), QStringLiteral("\uFFFD[]]"));
+}
+
 TEST(SearchQuery, NulCharactersAreDroppedFromLiterals) {
   EXPECT_EQ(QuoteText(QStringView(u"a\0'b", 4).toString()), QStringLiteral("a''b"));
   EXPECT_EQ(EscapePattern(QStringView(u"[\0]", 3).toString()), QStringLiteral("[[][]]"));
