@@ -1,0 +1,69 @@
+#include "notes/printing/PrinterDevice.h"
+
+#include <QFontMetricsF>
+#include <QPen>
+#include <QPrinter>
+
+namespace notes {
+
+PrinterDevice::PrinterDevice(QPrinter& printer) : printer_(printer) { setFont(font_.family(), 9); }
+
+PrinterDevice::~PrinterDevice() {
+  if (painter_.isActive()) painter_.end();
+}
+
+double PrinterDevice::printableWidth() const { return printer_.pageRect(QPrinter::Millimeter).width(); }
+double PrinterDevice::printableHeight() const { return printer_.pageRect(QPrinter::Millimeter).height(); }
+
+bool PrinterDevice::begin(double originX, double originY) {
+  if (!painter_.begin(&printer_)) return false;
+  // Painter (0, 0) is the printable area's top-left corner, in device pixels.
+  originX_ = originX;
+  originY_ = originY;
+  painter_.setRenderHint(QPainter::TextAntialiasing);
+  QPen pen(Qt::black);
+  pen.setWidthF(0.2 * perMm());
+  painter_.setPen(pen);
+  painter_.setFont(font_);
+  return true;
+}
+
+void PrinterDevice::setFont(const QString& face, int points) {
+  font_ = QFont(face);
+  font_.setPointSize(points);
+  if (painter_.isActive()) painter_.setFont(font_);
+}
+
+double PrinterDevice::perMm() const { return printer_.resolution() / 25.4; }
+
+QPointF PrinterDevice::at(double x, double y) const {
+  return QPointF((x + originX_) * perMm(), (y + originY_) * perMm());
+}
+
+double PrinterDevice::textWidth(const QString& text) {
+  return QFontMetricsF(font_, &printer_).horizontalAdvance(text) / perMm();
+}
+
+double PrinterDevice::textHeight(const QString&) {
+  return QFontMetricsF(font_, &printer_).height() / perMm();
+}
+
+void PrinterDevice::drawText(double x, double y, const QString& text) {
+  if (!painter_.isActive()) return;
+  painter_.drawText(at(x, y) + QPointF(0, QFontMetricsF(font_, &printer_).ascent()), text);
+}
+
+void PrinterDevice::drawLine(double x1, double y1, double x2, double y2) {
+  if (painter_.isActive()) painter_.drawLine(at(x1, y1), at(x2, y2));
+}
+
+void PrinterDevice::newPage() {
+  if (painter_.isActive()) printer_.newPage();
+}
+
+bool PrinterDevice::end() {
+  if (!painter_.isActive()) return false;
+  return painter_.end();
+}
+
+}  // namespace notes
