@@ -131,6 +131,8 @@ class MainWindow : public QMainWindow {
   void openEmail();
   void startCalendar();
   void showAbout();
+  void showOptions();
+  void openFieldLayout();
   void fitHeight();
   bool queryUnload();
   bool OpenWorkingCopy(const QString& path, QString password);

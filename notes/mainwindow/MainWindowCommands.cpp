@@ -12,6 +12,7 @@
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/Options.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
 #include "notes/mainwindow/FieldValues.h"
@@ -41,6 +42,7 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 304: CancelAdd(); break;
     case 305: UpdateRecord(); break;
     case 306: ContinueAdding(); break;
+    case 501: showOptions(); break;
     case 502: ChangePassword(); break;
     case 503: startCalendar(); break;
     case 504: openInternet(); break;
@@ -56,6 +58,15 @@ void MainWindow::Dispatch(int id, const QString& path) {
     default: break;  // menus (101-105, 307), Undo, and identifiers without an action
   }
 }
+
+void MainWindow::showOptions() {
+  const OptionResult r = ShowOptions([this] { openFieldLayout(); }, this);
+  if (r.language) ApplyLanguage();  // the interface font comes with it
+  else if (r.font) ApplyInterfaceFont(this);
+  if (r.colours) ApplyColours();
+}
+
+void MainWindow::openFieldLayout() {}
 
 void MainWindow::updateContentCommands() {
   // Mode 2: the web and mail commands follow the fields' content, the photo commands the photo.

@@ -142,6 +142,15 @@ TEST_F(Commands, SavePhotoAddsTheBitmapExtension) {
   }
 }
 
+TEST_F(Commands, OptionsAreShownModallyAndCancelChangesNothing) {
+  host.answerDialog(QStringLiteral("fOption"), [](QDialog& d) {
+    d.reject();
+    return d.result();
+  });
+  window->Dispatch(501);
+  EXPECT_TRUE(host.allAnswered());
+}
+
 TEST_F(Commands, DeletingThePhotoDuringAnAdditionKeepsItAnAddition) {
   newBookWith({});
   window->AddRecord();
