@@ -1,0 +1,27 @@
+#pragma once
+// The formats the import and export commands offer, in the order of the format list.
+
+#include <QString>
+#include <vector>
+
+namespace notes {
+
+struct ExchangeFormat {
+  QString listText;    // what the list shows
+  QString formatText;  // what the format dialog hands on ("Access" for the first)
+  QString filter;      // the file dialog's filter
+};
+
+enum class FormatKind { Access, Xbase, Text, Notes2x, Unknown };
+
+// The ten import formats: Access, seven xBase dialects, text, 2.x.
+const std::vector<ExchangeFormat>& ImportFormats();
+// The export formats: those of the import list that can be written (the xBase dialects and
+// text; nothing on this platform writes Access files, and 2.x is import-only).
+std::vector<ExchangeFormat> ExportFormats();
+
+FormatKind KindOfFormat(const QString& formatText);
+// True for the FoxPro dialects (memo file .fpt); the dBASE ones write .dbt.
+bool IsFoxProFormat(const QString& formatText);
+
+}  // namespace notes

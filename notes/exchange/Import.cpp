@@ -1,0 +1,92 @@
+#include "notes/exchange/Import.h"
+
+#include "notes/dialogs/CommDlg.h"
+#include "notes/dialogs/DialogHost.h"
+#include "notes/dialogs/MessageBox.h"
+#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/ImportDialogs.h"
+#include "notes/shell/Language.h"
+
+namespace notes {
+
+namespace {
+void ShowProblem(const MappingProblem& p) {
+  MessageRequest r;
+  r.textId = p.textId;
+  r.arg = p.arg;
+  r.style = p.style;
+  r.prompt = GetText(p.textId, p.arg);
+  if (p.followedBy) r.prompt += GetText(p.followedBy, p.followedArg);
+  r.title = TitleText();
+  Host().message(r);
+}
+
+// The extension a filter's pattern names ("*.dbf" -> "dbf").
+QString FilterExtension(const QString& filter) {
+  const qsizetype dot = filter.lastIndexOf(u'.');
+  return dot < 0 ? QString() : filter.mid(dot + 1);
+}
+}  // namespace
+
+ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHooks& hooks) {
+  ImportOutcome outcome;
+  SelDataFormat format(ImportFormats(), hooks.parent);
+  Host().exec(format);
+  if (format.FormatText == QStringLiteral("Cancel")) return outcome;
+  const FormatKind kind = KindOfFormat(format.FormatText);
+
+  const QString file = ShowOpenDialog(format.Filter, FilterExtension(format.Filter));
+  if (file.isEmpty()) return outcome;
+
+  ImportSource source;
+  if (EngineError e = source.open(kind, file)) {
+    ShowMessage(ImportErrorMessage(e), kIconError);
+    return outcome;
+  }
+
+  FImport mapping(layout, hooks.parent);
+  if (kind == FormatKind::Notes2x) mapping.removePhotoTarget();
+  mapping.setFileBased(kind == FormatKind::Xbase || kind == FormatKind::Text);
+  EngineError loadError;
+  mapping.setTables(source.tables(), kind == FormatKind::Notes2x,
+                    [&](const QString& table, QStringList& columns) {
+                      if ((loadError = source.load(table))) {
+                        ShowMessage(ImportErrorMessage(loadError), kIconError);
+                        return false;
+                      }
+                      for (const SourceColumn& c : source.table().columns) columns << c.name;
+                      return true;
+                    });
+  // The first table could not be read: the import ends with its message. (A later choice in
+  // the dialog that fails only leaves the column list empty.)
+  if (loadError) return outcome;
+
+  for (;;) {
+    Host().exec(mapping);
+    if (mapping.Tag == QStringLiteral("Cancel")) return outcome;
+    const auto problem = CheckMapping(source.table(), mapping.mapping(), layout);
+    if (!problem) break;
+    ShowProblem(*problem);
+  }
+
+  if (hooks.status) hooks.status(GetText(11071));
+  auto ask = [&](const QString& listText) {
+    Rep rep(GetText(11073) + listText, hooks.parent);
+    Host().exec(rep);
+    return rep.Result;
+  };
+  const ImportStats stats = ImportRows(db, layout, source.table(), mapping.mapping(), ask,
+                                       kind == FormatKind::Notes2x ? &source.photos() : nullptr);
+  outcome.ran = true;
+  outcome.written = stats.written;
+  if (stats.written > 0) App().FileDirty = true;
+  if (stats.error) {
+    outcome.failed = true;
+    ShowMessage(ImportErrorMessage(stats.error), kIconError);
+    return outcome;
+  }
+  if (hooks.status) hooks.status(GetText(11077, QString::number(stats.written)));
+  return outcome;
+}
+
+}  // namespace notes

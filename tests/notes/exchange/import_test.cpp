@@ -1,0 +1,386 @@
+// The import: sources, the mapping checks, the run with its duplicates, and the command's flow
+// through its three windows.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "notes/dialogs/MessageBox.h"
+#include "notes/exchange/Import.h"
+#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/ImportDialogs.h"
+#include "notes/exchange/formats/TextFile.h"
+#include "tests/notes/exchange/BookFixture.h"
+
+namespace notes::test {
+namespace {
+
+// The 2.x columns onto the book's fields, as a user maps them.
+FieldMapping Map2x() {
+  FieldMapping m;
+  m[1] = QStringLiteral("昵称");
+  m[2] = QStringLiteral("组别");
+  m[3] = QStringLiteral("姓名");
+  m[7] = QStringLiteral("工作单位");
+  m[17] = QStringLiteral("手机号码");
+  m[20] = QStringLiteral("电子邮件");
+  m[22] = QStringLiteral("备注");
+  return m;
+}
+
+SourceTable TextTable(const QByteArray& csv) { return ReadTextTable(csv, QStringLiteral("t")); }
+
+class ImportCore : public BookFixture {};
+
+TEST_F(ImportCore, Version2xWithCompanionPhotos) {
+  ImportSource source;
+  ASSERT_TRUE(source.open(FormatKind::Notes2x, Fixture(QStringLiteral("contacts-2x.txl"))).ok());
+  EXPECT_EQ(source.tables(), QStringList{k2xContacts});
+  EXPECT_EQ(source.photos().size(), 4);  // the orphan is read but matches no contact
+  ASSERT_TRUE(source.load(k2xContacts).ok());
+  std::vector<QString> asked;
+  const ImportStats stats = ImportRows(
+      db(), layout, source.table(), Map2x(),
+      [&](const QString& t) {
+        asked.push_back(t);
+        return 1;
+      },
+      &source.photos());
+  ASSERT_TRUE(stats.error.ok()) << stats.error.text.toStdString();
+  EXPECT_EQ(stats.written, 5);
+  EXPECT_EQ(stats.skipped, 1);
+  EXPECT_EQ(asked, std::vector<QString>{QStringLiteral("王芳[小芳]")});  // row 6 duplicates row 5
+  const auto records = all();
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0].photo, FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
+  EXPECT_EQ(records[1].photo, FileBytes(Fixture(QStringLiteral("photo-2.jpg"))));
+  EXPECT_EQ(records[1].fields[1], QStringLiteral("O'Neil"));
+  EXPECT_EQ(records[2].fields[3], QStringLiteral("***"));  // no name
+  EXPECT_TRUE(records[2].photo.isEmpty());
+  EXPECT_EQ(records[3].fields[22].size(), 3000);  // 6000 bytes fit the memo field
+  EXPECT_EQ(records[4].photo, FileBytes(Fixture(QStringLiteral("photo-5.jpg"))));
+  EXPECT_EQ(records[4].fields[17], QStringLiteral("13588886666"));
+}
+
+TEST_F(ImportCore, Version2xWithoutCompanionHasNoPhotos) {
+  const QString txl = path(QStringLiteral("alone.txl"));
+  ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("contacts-2x.txl")), txl));
+  ImportSource source;
+  ASSERT_TRUE(source.open(FormatKind::Notes2x, txl).ok());
+  EXPECT_TRUE(source.photos().isEmpty());
+  ASSERT_TRUE(source.load(k2xContacts).ok());
+  const ImportStats stats = ImportRows(
+      db(), layout, source.table(), Map2x(), [](const QString&) { return 2; }, &source.photos());
+  EXPECT_EQ(stats.written, 6);  // the duplicate updated its twin
+  for (const RecordData& r : all()) EXPECT_TRUE(r.photo.isEmpty());
+}
+
+TEST_F(ImportCore, DuplicatesUpdateAllFieldsKeepPhotoAndApplyToAll) {
+  const QByteArray photo = FileBytes(Fixture(QStringLiteral("photo-1.jpg")));
+  const int first = add(QStringLiteral("张伟"), QStringLiteral("老张"), photo, 12);
+  add(QStringLiteral("李四"), QString(), {}, 12);
+  const SourceTable t = TextTable(
+      "name,nick,phone\n"
+      "张伟,老张,111\n"
+      "李四,,222\n"
+      "new,,333\n"
+      "NEW,,444\n");  // same list text as the row before, in other letters
+  FieldMapping m;
+  m[3] = QStringLiteral("name");
+  m[1] = QStringLiteral("nick");
+  m[17] = QStringLiteral("phone");
+  int asks = 0;
+  const ImportStats stats = ImportRows(db(), layout, t, m, [&](const QString&) {
+    ++asks;
+    return 12;
+  });
+  EXPECT_EQ(asks, 1);  // "apply to all" on the first duplicate
+  EXPECT_EQ(stats.written, 4);
+  const auto records = all();
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].id, first);
+  EXPECT_EQ(records[0].fields[17], QStringLiteral("111"));
+  EXPECT_TRUE(records[0].fields[12].isEmpty());  // field 12 was not mapped: emptied
+  EXPECT_EQ(records[0].photo, photo);            // no photo in the source: kept
+  EXPECT_EQ(records[2].fields[3], QStringLiteral("NEW"));
+  EXPECT_EQ(records[2].fields[17], QStringLiteral("444"));
+
+  // Skip for all leaves the book as it is; a closed question skips that row only.
+  int closes = 0;
+  EXPECT_EQ(ImportRows(db(), layout, t, m, [&](const QString&) { return ++closes, 0; }).written, 0);
+  EXPECT_EQ(closes, 4);
+  EXPECT_EQ(ImportRows(db(), layout, t, m, [](const QString&) { return 11; }).skipped, 4);
+  EXPECT_EQ(all()[0].fields[17], QStringLiteral("111"));
+}
+
+TEST_F(ImportCore, TextsAreTrimmedAndCutToFieldBytes) {
+  const SourceTable t =
+      TextTable("name,group\n\"  王芳王芳王芳王芳王芳王芳  \",\" 一二三四五六七八九十X \"\n");
+  FieldMapping m;
+  m[3] = QStringLiteral("name");
+  m[2] = QStringLiteral("group");
+  ASSERT_EQ(ImportRows(db(), layout, t, m, {}).written, 1);
+  const auto records = all();
+  EXPECT_EQ(records[0].fields[3], QStringLiteral("王芳王芳王芳王芳王芳"));  // 20 bytes
+  EXPECT_EQ(records[0].fields[2], QStringLiteral("一二三四五六七八九十"));
+}
+
+TEST_F(ImportCore, MappingChecks) {
+  SourceTable people;
+  ASSERT_TRUE(
+      ReadAccessTable(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("People"), people).ok());
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, QString>> map;
+    int textId, followedBy;
+    QString arg;
+  } cases[] = {
+      {"no name", {{1, QStringLiteral("Name")}}, 12011, 0, layout.FieldNames[3]},
+      {"photo onto text",
+       {{3, QStringLiteral("Name")}, {22, QStringLiteral("Photo")}},
+       12012,
+       12013,
+       QStringLiteral("Photo")},
+      {"guid onto text", {{3, QStringLiteral("Token")}}, 12012, 12013, QStringLiteral("Token")},
+      {"text onto photo",
+       {{3, QStringLiteral("Name")}, {23, QStringLiteral("Notes")}},
+       12012,
+       12014,
+       QStringLiteral("Notes")},
+      {"fine",
+       {{3, QStringLiteral("Name")}, {5, QStringLiteral("Born")}, {23, QStringLiteral("Photo")}},
+       0,
+       0,
+       {}},
+  };
+  for (const Case& c : cases) {
+    FieldMapping m;
+    for (const auto& [field, column] : c.map) m[size_t(field)] = column;
+    const auto problem = CheckMapping(people, m, layout);
+    if (!c.textId) {
+      EXPECT_FALSE(problem) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(problem) << c.what;
+    EXPECT_EQ(problem->textId, c.textId) << c.what;
+    EXPECT_EQ(problem->followedBy, c.followedBy) << c.what;
+    EXPECT_EQ(problem->arg, c.arg) << c.what;
+  }
+}
+
+TEST_F(ImportCore, AccessPhotosAreCopiedUnchanged) {
+  ImportSource source;
+  ASSERT_TRUE(source.open(FormatKind::Access, Fixture(QStringLiteral("mixed-types.mdb"))).ok());
+  ASSERT_TRUE(source.load(QStringLiteral("People")).ok());
+  FieldMapping m;
+  m[3] = QStringLiteral("Name");
+  m[5] = QStringLiteral("Born");
+  m[22] = QStringLiteral("Notes");
+  m[23] = QStringLiteral("Photo");
+  ASSERT_EQ(ImportRows(db(), layout, source.table(), m, {}).written, 5);
+  const auto records = all();
+  EXPECT_EQ(records[0].photo, FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
+  EXPECT_TRUE(records[1].photo.isEmpty());
+  EXPECT_EQ(records[0].fields[5], QStringLiteral("1985-03-12 00:00:00"));
+}
+
+// ---- the command and its windows ----
+
+// Picks format row in SelDataFormat and presses Next.
+ScriptedHost::DialogScript ChooseFormat(int row) {
+  return [row](QDialog& d) {
+    d.findChild<QComboBox*>(QStringLiteral("Combo1"))->setCurrentIndex(row);
+    d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    return d.result();
+  };
+}
+
+// Maps (source row, target row) pairs with the real buttons, then presses button.
+ScriptedHost::DialogScript MapAndPress(std::vector<std::pair<QString, int>> pairs,
+                                       const char* button = "Ok") {
+  return [pairs, button](QDialog& d) {
+    auto* sources = d.findChild<QListWidget*>(QStringLiteral("List1"));
+    auto* targets = d.findChild<QListWidget*>(QStringLiteral("List3"));
+    for (const auto& [column, target] : pairs) {
+      const auto items = sources->findItems(column, Qt::MatchExactly);
+      EXPECT_EQ(items.size(), 1) << column.toStdString();
+      if (items.isEmpty()) continue;
+      sources->setCurrentItem(items.front());
+      targets->setCurrentRow(target - 1);
+      d.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    }
+    d.findChild<QPushButton*>(QLatin1String(button))->click();
+    return d.result();
+  };
+}
+
+class ImportCommand : public BookFixture {
+ protected:
+  ScriptedHost host;
+  std::vector<QString> status;
+  ImportHooks hooks() {
+    ImportHooks h;
+    h.status = [this](const QString& s) { status.push_back(s); };
+    return h;
+  }
+};
+
+TEST_F(ImportCommand, CancellingAnyStepChangesNothing) {
+  host.answerDialog(QStringLiteral("SelDataFormat"), [](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    return d.result();
+  });
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(9)).answerFile(std::nullopt);
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(9))
+      .answerFile(Fixture(QStringLiteral("contacts-2x.txl")))
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({{QStringLiteral("姓名"), 3}}, "Cancel"));
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  EXPECT_TRUE(all().empty());
+  EXPECT_FALSE(App().FileDirty);
+  EXPECT_TRUE(status.empty());
+}
+
+TEST_F(ImportCommand, TextFileWithRefusalAndDuplicate) {
+  add(QStringLiteral("王芳"), QStringLiteral("小芳"));
+  const QString file = path(QStringLiteral("list.txt"));
+  ASSERT_TRUE(WriteTextFile(file, {QStringLiteral("姓名"), QStringLiteral("昵称"), QStringLiteral("手机")},
+                            {{QStringLiteral("王芳"), QStringLiteral("小芳"), QStringLiteral("1")},
+                             {QStringLiteral("张伟"), QString(), QStringLiteral("2")}})
+                  .ok());
+  host.answerDialog(QStringLiteral("SelDataFormat"),
+                    [](QDialog& d) {
+                      auto* combo = d.findChild<QComboBox*>(QStringLiteral("Combo1"));
+                      EXPECT_EQ(combo->count(), 10);
+                      EXPECT_EQ(combo->itemText(8), QStringLiteral("Text;"));
+                      return ChooseFormat(8)(d);
+                    })
+      .answerFile(file)
+      // OK without the name: refused with 12011, and the dialog comes back as it was left.
+      .answerDialog(QStringLiteral("fImport"),
+                    [](QDialog& d) {
+                      EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(),
+                                QStringLiteral("list"));
+                      EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("List3"))->count(), 23);
+                      return MapAndPress({{QStringLiteral("昵称"), 1}, {QStringLiteral("手机"), 17}})(d);
+                    })
+      .answerMessage(kResultOk, 12011)
+      .answerDialog(QStringLiteral("fImport"),
+                    [](QDialog& d) {
+                      EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("List2"))->item(0)->text(),
+                                QStringLiteral("昵称"));
+                      return MapAndPress({{QStringLiteral("姓名"), 3}})(d);
+                    })
+      .answerDialog(QStringLiteral("REP"), [](QDialog& d) {
+        EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+                  QStringLiteral("发现重记录：王芳[小芳]"));
+        d.findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+        return d.result();
+      });
+  const ImportOutcome outcome = RunImport(db(), layout, hooks());
+  EXPECT_TRUE(outcome.ran);
+  EXPECT_EQ(outcome.written, 2);
+  EXPECT_TRUE(App().FileDirty);
+  EXPECT_EQ(host.asked()[3].style, kIconInformation);
+  EXPECT_EQ(status, (std::vector<QString>{QStringLiteral("正在导入记录，请稍候..."),
+                                          QStringLiteral("导入完成，共导入 2 条记录")}));
+  const auto records = all();
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].fields[17], QStringLiteral("1"));
+}
+
+TEST_F(ImportCommand, Version2xHasNoPhotoTargetAndAFixedTable) {
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(9))
+      .answerFile(Fixture(QStringLiteral("contacts-2x.txl")))
+      .answerDialog(QStringLiteral("fImport"),
+                    [](QDialog& d) {
+                      EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("List3"))->count(), 22);
+                      EXPECT_FALSE(d.findChild<QComboBox*>(QStringLiteral("Combo1"))->isEnabled());
+                      return MapAndPress({{QStringLiteral("姓名"), 3}, {QStringLiteral("昵称"), 1}})(d);
+                    })
+      .answerDialog(QStringLiteral("REP"), [](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // skip
+        return d.result();
+      });
+  EXPECT_EQ(RunImport(db(), layout, hooks()).written, 5);
+  EXPECT_EQ(all()[4].photo.size(), 7278);
+}
+
+TEST_F(ImportCommand, WrongTypeIsRefusedBeforeWriting) {
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(0))
+      .answerFile(Fixture(QStringLiteral("mixed-types.mdb")))
+      .answerDialog(QStringLiteral("fImport"),
+                    MapAndPress({{QStringLiteral("Name"), 3}, {QStringLiteral("Photo"), 12}}))
+      .answerMessage(kResultOk, 12012)
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}, "Cancel"));
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  EXPECT_EQ(host.asked()[3].prompt, QStringLiteral("字段的数据类型不同，字段“Photo”不能转换为“家庭住址”！ "));
+  EXPECT_EQ(host.asked()[3].style, kIconError);
+  EXPECT_TRUE(all().empty());
+}
+
+TEST_F(ImportCommand, UnreadableFileEndsWithItsMessage) {
+  const QString junk = path(QStringLiteral("junk.mdb"));
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'j'));
+  }
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(0))
+      .answerFile(junk)
+      .answerMessage(kResultOk, 12003);
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+}
+
+TEST(ImportDialogs, MappingSwapsAndUnmaps) {
+  FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  FImport d(layout);
+  d.setTables({QStringLiteral("t")}, false, [](const QString&, QStringList& c) {
+    c = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    return true;
+  });
+  auto* sources = d.findChild<QListWidget*>(QStringLiteral("List1"));
+  auto* targets = d.findChild<QListWidget*>(QStringLiteral("List3"));
+  auto* unmap = d.findChild<QPushButton*>(QStringLiteral("Command1"));
+  targets->setCurrentRow(2);
+  EXPECT_FALSE(unmap->isEnabled());
+  sources->setCurrentRow(0);
+  d.mapSelected();  // a -> 3
+  EXPECT_EQ(d.mapping()[3], QStringLiteral("a"));
+  EXPECT_TRUE(unmap->isEnabled());
+  sources->setCurrentRow(0);
+  d.mapSelected();  // b replaces a, a goes back where b was
+  EXPECT_EQ(d.mapping()[3], QStringLiteral("b"));
+  EXPECT_EQ(sources->item(0)->text(), QStringLiteral("a"));
+  d.unmapSelected();
+  EXPECT_TRUE(d.mapping()[3].isEmpty());
+  EXPECT_EQ(sources->item(sources->count() - 1)->text(), QStringLiteral("b"));
+  // A new table clears the mapping.
+  d.mapSelected();
+  d.chooseTable(0);
+  EXPECT_TRUE(d.mapping()[3].isEmpty());
+  EXPECT_EQ(sources->count(), 3);
+}
+
+TEST(ImportDialogs, RepResultCodes) {
+  for (const auto& [button, all, expected] :
+       {std::tuple{"Command1", false, 1}, std::tuple{"Command2", false, 2}, std::tuple{"Command1", true, 11},
+        std::tuple{"Command2", true, 12}}) {
+    Rep rep(QStringLiteral("x"));
+    rep.findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(all);
+    rep.findChild<QPushButton*>(QLatin1String(button))->click();
+    EXPECT_EQ(rep.Result, expected);
+  }
+  Rep closed(QStringLiteral("x"));
+  closed.reject();
+  EXPECT_EQ(closed.Result, 0);
+}
+
+}  // namespace
+}  // namespace notes::test
