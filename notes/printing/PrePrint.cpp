@@ -105,8 +105,11 @@ PrePrint::PrePrint(PrintDevice& device, const PrintSource& source, int listCount
     tx_[i] = new QLineEdit(frame3);
     tx_[i]->setObjectName(QStringLiteral("Tx%1").arg(i));
   }
-  tx_[2]->setReadOnly(true);
-  tx_[3]->setReadOnly(true);
+  for (int i : {2, 3}) {
+    tx_[i]->setReadOnly(true);
+    tx_[i]->setMinimumWidth(tx_[i]->fontMetrics().horizontalAdvance(QStringLiteral("WenQuanYi Micro Hei")) +
+                            24);
+  }
   auto* command1 = new QPushButton(QStringLiteral("..."), frame3);
   command1->setObjectName(QStringLiteral("Command1"));
   auto* command2 = new QPushButton(QStringLiteral("..."), frame3);
@@ -172,8 +175,10 @@ PrePrint::PrePrint(PrintDevice& device, const PrintSource& source, int listCount
   combo1_->setCurrentIndex(2);
   tx_[0]->setText(QString::number(device_.printableWidth(), 'f', 1));
   tx_[1]->setText(QString::number(device_.printableHeight(), 'f', 1));
-  tx_[2]->setText(InterfaceFont().family());
-  tx_[3]->setText(InterfaceFont().family());
+  for (int i : {2, 3}) {
+    tx_[i]->setText(InterfaceFont().family());
+    tx_[i]->setCursorPosition(0);  // show the start of a long face name
+  }
   for (int i : {4, 5, 6}) tx_[i]->setText(QStringLiteral("20.0"));
   SetLabel();
   updateMoveButtons();
@@ -235,6 +240,7 @@ void PrePrint::chooseFont(QLineEdit* box) {
   const std::optional<QFont> chosen = Host().font(InterfaceFont());
   if (!chosen) return;
   box->setText(chosen->family());
+  box->setCursorPosition(0);
   // The sample is measured in the label font: a new face can change the columns.
   SetLabel();
 }

@@ -63,6 +63,13 @@ TEST_F(PrePrintTest, OpensWithTheCountsAndDefaults) {
   EXPECT_FALSE(d.oneColumn());
   EXPECT_DOUBLE_EQ(d.sampleHeight(), 4);
   EXPECT_EQ(child<QLabel>(d, "Label13")->text(), QString::fromUtf8("打印分栏数:  2"));
+
+  // On request a picture of the dialog is kept, to look at.
+  const QString shot = qEnvironmentVariable("ORVIK_PRINT_SCREENSHOT");
+  if (!shot.isEmpty()) {
+    d.adjustSize();
+    d.grab().save(shot);
+  }
 }
 
 TEST_F(PrePrintTest, WithoutSelectionOnlyAllRecords) {
