@@ -285,8 +285,14 @@ void AdvSet::confirm() {
     m.title = QStringLiteral("Orvik Notes");
     Host().message(m);
   }
+  const LayoutTexts before = MakeLayoutTexts(app.layout);
   app.layout = CommitLayout(w_, app.layout);
   savedToBook_ = SaveAdv();
+  const LayoutTexts after = MakeLayoutTexts(app.layout);
+  // The rows are only in the working copy: closing must not drop them unasked.
+  if (savedToBook_ && (before.names != after.names || before.defaults != after.defaults ||
+                       before.webEmail != after.webEmail || before.types != after.types))
+    app.FileDirty = true;
   accepted_ = true;
   accept();
 }

@@ -6,7 +6,8 @@
 // Use (from the options dialog's "高级设置..." button, through a hook the main window fills in):
 //   const FieldLayoutOutcome r = ShowFieldLayoutDialog(mainWindow.database(), parent);
 //   r.LayoutChanged: App().layout is new: re-apply captions (FieldCaption), the type letters
-//     of the field boxes and UrlField / EmailField; the open book's Dict already holds it.
+//     of the field boxes and UrlField / EmailField; the open book's Dict already holds it, and
+//     App().FileDirty is set when its rows changed.
 //   r.ColoursChanged: App().settings' colours or picture are new (and written to txl.ini):
 //     repaint when the options dialog is confirmed, as usual.
 

@@ -48,6 +48,7 @@ ComboEdit::ComboEdit(Database& db, int fieldNo, const QStringList& items, QWidge
   list1_ = new QListWidget(this);
   list1_->setObjectName(QStringLiteral("List1"));
   list1_->addItems(items);
+  initialText_ = JoinValueList(items);
   auto* cAdd = button(this, "cAdd", 11056);
   cModify_ = button(this, "cModify", 11055);
   cDel_ = button(this, "cDel", 11054);
@@ -131,6 +132,8 @@ int ComboEdit::ChangeFieldValue(const QString& oldValue, const QString& newValue
     return -2;
   }
   recordsChanged_ += changed;
+  // The rewritten records are only in the working copy: closing must not drop them unasked.
+  if (changed > 0) App().FileDirty = true;
   return changed;
 }
 
@@ -185,6 +188,7 @@ void ComboEdit::confirm() {
     ShowMessage(12002, kIconError);
     return;
   }
+  if (text != initialText_) App().FileDirty = true;
   valueText_ = text;
   accepted_ = true;
   accept();

@@ -2,7 +2,8 @@
 // ComboEdit: the value-list editor of one field. The user adds, renames, deletes and reorders
 // the items of the field's pick list; renaming or deleting an item that records hold rewrites
 // those records in the open book at once, after asking. OK stores the list in Dict; the caller
-// then rebuilds its pick list from ValueText.
+// then rebuilds its pick list from ValueText. Both mark the book modified (App().FileDirty)
+// when they change it, so closing asks before the changes could be lost.
 //
 // Use from the main window, when the last entry of pick list CTxt(f) is chosen:
 //   const ValueListOutcome r = EditValueList(*database(), f, itemsBetweenFirstAndLast, this);
@@ -58,6 +59,7 @@ class ComboEdit final : public QDialog {
   QPushButton* mvDn_ = nullptr;
   bool accepted_ = false;
   QString valueText_;
+  QString initialText_;
   int recordsChanged_ = 0;
 };
 

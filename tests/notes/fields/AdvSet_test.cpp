@@ -126,6 +126,7 @@ TEST_F(LayoutDialog, OkWithABookWritesDictAndTheSettings) {
   EXPECT_TRUE(r.LayoutChanged);
   EXPECT_TRUE(r.ColoursChanged);
   EXPECT_TRUE(r.SavedToBook);
+  EXPECT_TRUE(App().FileDirty);
   const FieldLayout& l = App().layout;
   EXPECT_EQ(l.UrlField, 5);
   EXPECT_EQ(l.EmailField, 20);
@@ -149,6 +150,32 @@ TEST_F(LayoutDialog, OkWithABookWritesDictAndTheSettings) {
   EXPECT_EQ(ini(QStringLiteral("BackgroundBitmap")), QString());
 }
 
+TEST_F(LayoutDialog, OkWithoutAnEditLeavesTheBookUnmodified) {
+  openBook();
+  const FieldLayoutOutcome r = run(&db, [](QDialog& d) { button(d, "Ok")->click(); });
+  EXPECT_TRUE(r.Accepted);
+  EXPECT_FALSE(r.LayoutChanged);
+  EXPECT_TRUE(r.SavedToBook);
+  EXPECT_FALSE(App().FileDirty);
+}
+
+TEST_F(LayoutDialog, ABookThatCannotBeWrittenIsReported) {
+  openBook();
+  ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Dict")).ok());
+  const FieldLayoutOutcome r = run(
+      &db,
+      [](QDialog& d) {
+        selectField(d, 3);
+        edit(d, "txtName")->setText(QStringLiteral("Name"));
+        button(d, "Ok")->click();
+      },
+      [this] { host.answerMessage(kResultOk, 12002); });
+  EXPECT_TRUE(r.Accepted);
+  EXPECT_FALSE(r.SavedToBook);
+  EXPECT_EQ(App().layout.FieldNames[3], QStringLiteral("Name"));  // memory has it all the same
+  EXPECT_FALSE(App().FileDirty);
+}
+
 TEST_F(LayoutDialog, OkWithoutABookChangesMemoryAndSettingsOnly) {
   const FieldLayoutOutcome r = run(nullptr, [](QDialog& d) {
     selectField(d, 7);
@@ -159,6 +186,7 @@ TEST_F(LayoutDialog, OkWithoutABookChangesMemoryAndSettingsOnly) {
   });
   EXPECT_TRUE(r.Accepted);
   EXPECT_FALSE(r.SavedToBook);
+  EXPECT_FALSE(App().FileDirty);
   EXPECT_EQ(App().layout.FieldLengths[7], 100);
   EXPECT_EQ(App().layout.FieldNames[7], QStringLiteral("Company"));
   EXPECT_EQ(App().layout.FieldTypes[7], u'N');
@@ -186,6 +214,7 @@ TEST_F(LayoutDialog, CancelChangesNothing) {
   EXPECT_EQ(App().settings.GeneralText, QStringLiteral("&H000000"));
   EXPECT_EQ(dictRow(kDictNames), names);
   EXPECT_FALSE(QFile::exists(SettingsPath()));
+  EXPECT_FALSE(App().FileDirty);
 }
 
 TEST_F(LayoutDialog, DefaultsKeepTheLengthsOfAnOpenBook) {

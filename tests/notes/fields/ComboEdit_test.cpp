@@ -40,6 +40,15 @@ TEST_F(ValueListDialog, AddingToAnEmptyListAndOkStoresTheList) {
   EXPECT_EQ(r.ValueText, QStringLiteral("Friends"));
   EXPECT_EQ(r.RecordsChanged, 0);
   EXPECT_EQ(dictRow(2), QStringLiteral("Friends"));
+  EXPECT_TRUE(App().FileDirty);
+}
+
+TEST_F(ValueListDialog, OkWithoutAChangeLeavesTheBookUnmodified) {
+  ComboEdit d(db, 4, {male, female});
+  button(d, "Command4")->click();
+  EXPECT_TRUE(d.Accepted());
+  EXPECT_EQ(d.ValueText(), male + u'|' + female);
+  EXPECT_FALSE(App().FileDirty);
 }
 
 TEST_F(ValueListDialog, DeletingTheOnlyUnusedItemAsksNothingAndStoresEmpty) {
@@ -68,9 +77,11 @@ TEST_F(ValueListDialog, RenamingAnItemInUseAsksAndRewritesTheRecords) {
     if (answer == kResultNo) {
       EXPECT_EQ(d.items(), (QStringList{male, female}));
       EXPECT_EQ(column(4), (QStringList{male, male, male, female}));
+      EXPECT_FALSE(App().FileDirty);
     } else {
       EXPECT_EQ(d.items(), (QStringList{QStringLiteral("Male"), female}));
       EXPECT_EQ(d.RecordsChanged(), 3);
+      EXPECT_TRUE(App().FileDirty);  // the records changed, even if the dialog is cancelled
       EXPECT_EQ(column(4), (QStringList{QStringLiteral("Male"), QStringLiteral("Male"),
                                         QStringLiteral("Male"), female}));
     }
@@ -143,6 +154,16 @@ TEST_F(ValueListDialog, ButtonsFollowTheSelectionAndMovesKeepIt) {
   button(d, "mvDn")->click();
   button(d, "Command4")->click();
   EXPECT_EQ(dictRow(2), QStringLiteral("a|c|b"));
+}
+
+TEST_F(ValueListDialog, AListThatCannotBeStoredKeepsTheDialogOpen) {
+  ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Dict")).ok());
+  ComboEdit d(db, 2, {QStringLiteral("x")});
+  d.show();
+  host.answerMessage(kResultOk, 12002);
+  button(d, "Command4")->click();
+  EXPECT_FALSE(d.Accepted());
+  EXPECT_TRUE(d.isVisible());
 }
 
 TEST_F(ValueListDialog, AFileWithoutTheRowGetsOne) {
