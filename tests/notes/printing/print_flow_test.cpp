@@ -13,6 +13,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/printing/PrePrint.h"
 #include "notes/printing/PrintRecords.h"
+#include "notes/printing/PrinterDevice.h"
 #include "tests/notes/printing/PrintFixture.h"
 
 namespace notes::test {
@@ -72,6 +73,23 @@ TEST_F(PrintFlowTest, PrintsChineseRecordsToPdf) {
     QFile::remove(keep);
     QFile::copy(pdf, keep);
   }
+}
+
+TEST_F(PrintFlowTest, DeviceMeasuresInMillimetresAtEverySize) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath(QStringLiteral("m.pdf")));
+  PrinterDevice device(printer);
+  // A full-width character is one em: the sample of six is 6 x size x 25.4 / 72 mm wide, also at
+  // the small sizes where a few device pixels per em would be rounded.
+  for (int points : {7, 9, 18}) {
+    device.setFont(kCjkFace, points);
+    const double em = points * 25.4 / 72;
+    EXPECT_NEAR(device.textWidth(QString::fromUtf8("扩展查询范围")), 6 * em, 0.01 * 6 * em) << points;
+    EXPECT_GT(device.textHeight(QString()), em);
+    EXPECT_LT(device.textHeight(QString()), 1.6 * em);
+  }
+  EXPECT_NEAR(device.printableWidth(), printer.pageRect(QPrinter::Millimeter).width(), 1e-9);
 }
 
 TEST_F(PrintFlowTest, PaperAndSettingsStartFromThePrinter) {
