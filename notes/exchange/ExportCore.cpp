@@ -1,0 +1,85 @@
+#include "notes/exchange/ExportCore.h"
+
+#include <vector>
+
+#include "notes/exchange/ExchangeFormats.h"
+#include "notes/exchange/formats/TextFile.h"
+#include "notes/exchange/formats/XbaseFile.h"
+#include "notes/store/DataFile.h"
+
+namespace notes {
+
+QString WithFilterExtension(const QString& name, const QString& filter) {
+  const QString ext = filter.right(4);
+  if (name.right(4).toUpper() == ext.toUpper()) return name;
+  return name + ext;
+}
+
+ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString& whereClause,
+                          const QString& formatText, const QString& path,
+                          const std::function<void(int, int)>& progress) {
+  ExportStats stats;
+  const FormatKind kind = KindOfFormat(formatText);
+  if (kind != FormatKind::Text && kind != FormatKind::Xbase) {
+    stats.error = EngineError::Other(QStringLiteral("this format cannot be written"));
+    return stats;
+  }
+  const QString source = QStringLiteral("Select * from txl") + whereClause;
+  int total = 0;
+  {
+    Statement count = db.prepare(QStringLiteral("Select count(*) from (%1)").arg(source), &stats.error);
+    if (stats.error) return stats;
+    if (count.step() != Statement::Step::Row) {
+      stats.error = count.error();
+      return stats;
+    }
+    total = int(count.integer(0));
+  }
+  Statement st = db.prepare(source, &stats.error);
+  if (stats.error) return stats;
+  std::array<int, kPhotoField + 1> column{};
+  for (int i = 1; i <= kPhotoField; ++i) column[size_t(i)] = st.columnIndex(FieldColumn(i));
+  const bool withPhoto = kind != FormatKind::Text;
+
+  std::vector<QStringList> textRows;
+  std::vector<XbaseRow> xbaseRows;
+  Statement::Step step;
+  while ((step = st.step()) == Statement::Step::Row) {
+    if (withPhoto) {
+      XbaseRow row;
+      row.reserve(kPhotoField);
+      for (int i = 1; i <= kFieldCount; ++i) row.push_back(st.text(column[size_t(i)]));
+      row.push_back(st.isNull(column[kPhotoField]) ? QVariant() : QVariant(st.blob(column[kPhotoField])));
+      xbaseRows.push_back(std::move(row));
+    } else {
+      QStringList row;
+      for (int i = 1; i <= kFieldCount; ++i) row << st.text(column[size_t(i)]);
+      textRows.push_back(std::move(row));
+    }
+    ++stats.written;
+    if (progress) progress(stats.written, total);
+  }
+  if (step == Statement::Step::Error) {
+    stats.error = st.error();
+    stats.written = 0;
+    return stats;
+  }
+
+  if (kind == FormatKind::Text) {
+    QStringList header;
+    for (int i = 1; i <= kFieldCount; ++i) header << layout.FieldNames[size_t(i)];
+    stats.error = WriteTextFile(path, header, textRows);
+  } else {
+    const XbaseFlavor flavor = IsFoxProFormat(formatText) ? XbaseFlavor::Fox : XbaseFlavor::Dbase;
+    std::vector<XbaseField> fields;
+    for (int i = 1; i < kFieldCount; ++i)
+      fields.push_back({layout.FieldNames[size_t(i)], 'C', layout.FieldLengths[size_t(i)]});
+    fields.push_back({layout.FieldNames[kFieldCount], 'M', 10});
+    fields.push_back({QStringLiteral("Photo"), flavor == XbaseFlavor::Fox ? 'G' : 'B', 10});
+    stats.error = WriteXbaseFile(path, flavor, fields, xbaseRows);
+  }
+  if (stats.error) stats.written = 0;
+  return stats;
+}
+
+}  // namespace notes
