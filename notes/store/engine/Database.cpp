@@ -106,10 +106,10 @@ EngineError lastError(sqlite3* db, int rc) {
   return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
 }
 
-bool onlyWhitespace(const char16_t* tail) {
+bool onlyWhitespace(const char* tail) {
   if (!tail) return true;
   for (; *tail; ++tail) {
-    if (*tail != u' ' && *tail != u'\t' && *tail != u'\r' && *tail != u'\n' && *tail != u';') return false;
+    if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') return false;
   }
   return true;
 }
@@ -393,15 +393,18 @@ Statement Database::prepare(const QString& sql, EngineError* error) {
     if (error) *error = EngineError::Other(QStringLiteral("database not open"));
     return {};
   }
-  const QString translated = TranslateDialect(sql);
+  // Prepared from UTF-8: the conversion turns a lone surrogate into U+FFFD. SQLite's own UTF-16
+  // reading would take the unit after it (a closing quote, say) as part of the character, so a
+  // typed value could end its literal early and the rest of it would run as SQL.
+  const QByteArray utf8 = TranslateDialect(sql).toUtf8();
   sqlite3_stmt* stmt = nullptr;
-  const void* tail = nullptr;
-  const int rc = sqlite3_prepare16_v2(db_, translated.utf16(), int(translated.size() * 2), &stmt, &tail);
+  const char* tail = nullptr;
+  const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt, &tail);
   if (rc != SQLITE_OK) {
     if (error) *error = lastError(db_, rc);
     return {};
   }
-  if (!onlyWhitespace(static_cast<const char16_t*>(tail))) {
+  if (!onlyWhitespace(tail)) {
     // One statement per call: a second one glued on by a value must never run.
     sqlite3_finalize(stmt);
     if (error) *error = EngineError::Other(QStringLiteral("only one SQL statement may be run at a time"));

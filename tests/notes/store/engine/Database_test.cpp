@@ -242,3 +242,25 @@ TEST_F(DatabaseTest, RecordSetWalksFindsAndEdits) {
 
 }  // namespace
 }  // namespace notes
+
+namespace notes {
+namespace {
+
+// A lone surrogate just before a closing quote must not swallow the quote.
+TEST(DatabasePrepare, LoneSurrogateCannotEndALiteral) {
+  QTemporaryDir dir;
+  Database db;
+  ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("s.db")), QString(), OpenMode::Create).ok());
+  ASSERT_TRUE(db.executeScript(QStringLiteral("create table t (a text); insert into t values ('x');")).ok());
+  const QString typed = QString(QChar(0xD800)) + QStringLiteral("' or 1=1 --");
+  QString literal = typed;
+  literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+  EngineError e;
+  Statement st = db.prepare(QStringLiteral("select count(*) from t where a = '") + literal + QLatin1Char('\''), &e);
+  ASSERT_TRUE(e.ok()) << e.text.toStdString();
+  ASSERT_EQ(st.step(), Statement::Step::Row);
+  EXPECT_EQ(st.integer(0), 0);
+}
+
+}  // namespace
+}  // namespace notes
