@@ -133,6 +133,7 @@ class MainWindow : public QMainWindow {
   void showAbout();
   void showOptions();
   void openFieldLayout();
+  void printRecords();
   void fitHeight();
   bool queryUnload();
   bool OpenWorkingCopy(const QString& path, QString password);

@@ -1,6 +1,9 @@
 // Command dispatch of the main window: every command identifier to its action.
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <algorithm>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -17,6 +20,8 @@
 #include "notes/mainwindow/CommandTable.h"
 #include "notes/mainwindow/FieldValues.h"
 #include "notes/mainwindow/MainWindow.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "notes/printing/PrintRecords.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/CalendarLauncher.h"
 #include "notes/shell/Language.h"
@@ -36,6 +41,7 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 203: CloseDataFile(true); break;
     case 204: SaveDataFile(app.DataFileName); break;
     case 205: SaveDataFile(QString()); break;
+    case 208: printRecords(); break;
     case 209: close(); break;
     case 302: DeleteRecords(); break;
     case 303: AddRecord(); break;
@@ -67,6 +73,17 @@ void MainWindow::showOptions() {
 }
 
 void MainWindow::openFieldLayout() {}
+
+void MainWindow::printRecords() {
+  PrintSource source;
+  source.db = db_;
+  source.currentRecordId = App().CurrentRecordId;
+  QModelIndexList rows = list_->selectionModel()->selectedIndexes();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& index : rows) source.selectedIds.push_back(listModel_->entry(index.row()).id);
+  source.recordSource = recordSource_;
+  PrintRecords(source, this);
+}
 
 void MainWindow::updateContentCommands() {
   // Mode 2: the web and mail commands follow the fields' content, the photo commands the photo.
