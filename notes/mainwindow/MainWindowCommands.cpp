@@ -1,6 +1,7 @@
 // Command dispatch of the main window: every command identifier to its action.
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
 #include "notes/mainwindow/FieldValues.h"
+#include "notes/fields/AdvSet.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/printing/PrintRecords.h"
@@ -72,7 +74,11 @@ void MainWindow::showOptions() {
   if (r.colours) ApplyColours();
 }
 
-void MainWindow::openFieldLayout() {}
+void MainWindow::openFieldLayout() {
+  // Opened from the options dialog; its colours take effect when that dialog is confirmed.
+  const FieldLayoutOutcome r = ShowFieldLayoutDialog(db_, QApplication::activeModalWidget());
+  if (r.LayoutChanged) applyLayout();
+}
 
 void MainWindow::printRecords() {
   PrintSource source;

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
+#include "notes/fields/ComboEdit.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/FieldValues.h"
 #include "notes/mainwindow/MainWindow.h"
@@ -98,7 +99,15 @@ void MainWindow::pickListChosen(int field, int index) {
     markChanged(field);
     return;
   }
-  // The last entry opens the value-list editor, which comes with the field-layout work.
+  // The last entry opens the value-list editor with the entries between the first and the last.
+  QStringList items;
+  for (int i = 1; i <= combo->count() - 2; ++i) items << combo->itemText(i);
+  if (db_) {
+    const ValueListOutcome r = EditValueList(*db_, field, items, this);
+    if (r.Accepted) ComboAdd(field, r.ValueText);
+    // Records whose value was renamed or deleted: show the shown one as it is stored now.
+    if (r.RecordsChanged > 0 && App().CurrentRecordId != -1 && App().EditState == 0) ShowRecord(App().CurrentRecordId);
+  }
   combo->setCurrentIndex(-1);
 }
 

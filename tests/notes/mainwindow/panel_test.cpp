@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 #include "notes/shell/Settings.h"
@@ -47,6 +48,24 @@ TEST_F(Panel, ChoosingFromAPickListSetsTheFieldAndTypingDoesNothing) {
   EXPECT_EQ(App().EditState, 1);
   emit c2->activated(0);  // the empty first entry empties the field
   EXPECT_EQ(window->fieldText(2), QString());
+}
+
+TEST_F(Panel, TheLastPickListEntryOpensTheValueListEditor) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  window->ComboAdd(2, QStringLiteral("家人|朋友"));
+  select(0);
+  auto* c2 = child<QComboBox>(QStringLiteral("CTxt2"));
+  QStringList shown;
+  host.answerDialog(QStringLiteral("ComboEdit"), [&shown](QDialog& d) {
+    for (QListWidget* l : d.findChildren<QListWidget*>())
+      for (int i = 0; i < l->count(); ++i) shown << l->item(i)->text();
+    d.reject();
+    return d.result();
+  });
+  emit c2->activated(c2->count() - 1);
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("家人"), QStringLiteral("朋友")}));
+  EXPECT_EQ(c2->currentIndex(), -1);
+  EXPECT_EQ(App().EditState, 0);
 }
 
 TEST_F(Panel, FocusColoursTheLabelAndTheBoxAndLeavingNormalises) {
