@@ -19,7 +19,7 @@ QString& readerOverride() {
   return path;
 }
 int& readerTimeout() {
-  static int ms = 30000;
+  static int ms = 60000;
   return ms;
 }
 

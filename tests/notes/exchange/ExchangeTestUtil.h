@@ -30,7 +30,7 @@ struct UseBuiltReader {
   UseBuiltReader() { SetAccessReaderPath(BuiltReaderPath()); }
   ~UseBuiltReader() {
     SetAccessReaderPath({});
-    SetAccessReaderTimeout(30000);
+    SetAccessReaderTimeout(60000);
   }
 };
 

@@ -6,6 +6,8 @@
 #include <QDataStream>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include "notes/exchange/formats/AccessFile.h"
@@ -309,6 +311,78 @@ TEST(AccessStream, MalformedOutputIsAnError) {
   EXPECT_EQ(t.rows.size(), 1u);
   for (qsizetype cut = 0; cut < ok.size(); ++cut)
     EXPECT_FALSE(DecodeAccessTable(ok.left(cut), t).ok()) << cut;
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// A dBASE III table as other programs write it: numbers, dates, logicals, a deleted record and
+// a memo ended by 0x1A in a 512-byte-block .dbt; Big5 by its language-driver byte.
+TEST(XbaseFile, ReadsForeignDbase3WithMemo) {
+  struct F {
+    const char* name;
+    char type;
+    int len;
+  };
+  const F fields[] = {{"NAME", 'C', 8}, {"AGE", 'N', 4}, {"BORN", 'D', 8}, {"OK", 'L', 1}, {"NOTE", 'M', 10}};
+  QByteArray dbf(32, '\0');
+  dbf[0] = char(0x83);
+  dbf[29] = char(0x78);  // Big5
+  int recLen = 1;
+  for (const F& f : fields) {
+    QByteArray d(32, '\0');
+    d.replace(0, int(qstrlen(f.name)), f.name);
+    d[11] = f.type;
+    d[16] = char(f.len);
+    dbf += d;
+    recLen += f.len;
+  }
+  dbf += '\x0D';
+  const int headerLen = int(dbf.size());
+  const QByteArray name =
+      QStringDecoder("Big5").isValid() ? QStringEncoder("Big5").encode(QStringLiteral("陳大")) : QByteArray();
+  ASSERT_EQ(name.size(), 4);
+  auto record = [&](char flag, const QByteArray& n, const char* age, const char* born, char ok,
+                    const char* memo) {
+    QByteArray r(1, flag);
+    r += n.leftJustified(8, ' ') + QByteArray(age).rightJustified(4, ' ') +
+         QByteArray(born).leftJustified(8, ' ') + QByteArray(1, ok) +
+         QByteArray(memo).rightJustified(10, ' ');
+    return r;
+  };
+  dbf += record(' ', name, "42", "19880808", 'T', "1");
+  dbf += record('*', "gone", "1", "", 'F', "");
+  dbf += record(' ', "", "", "", '?', "");
+  dbf += '\x1A';
+  dbf[4] = 3;
+  dbf[8] = char(headerLen & 0xFF);
+  dbf[9] = char(headerLen >> 8);
+  dbf[10] = char(recLen);
+  QByteArray dbt(512, '\0');
+  dbt[0] = 2;
+  dbt += QStringEncoder("Big5").encode(QStringLiteral("備註，第一行")) + "\x1A\x1A";
+
+  QTemporaryDir dir;
+  for (const auto& [file, bytes] :
+       {std::pair{QStringLiteral("OLD.DBF"), dbf}, std::pair{QStringLiteral("OLD.DBT"), dbt}}) {
+    QFile f(dir.filePath(file));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  SourceTable t;
+  ASSERT_TRUE(ReadXbaseFile(dir.filePath(QStringLiteral("OLD.DBF")), t).ok());
+  ASSERT_EQ(t.rows.size(), 2u);  // the deleted record is left out
+  EXPECT_EQ(t.columns[1].kind, ColumnKind::Number);
+  EXPECT_EQ(t.columns[2].kind, ColumnKind::Date);
+  EXPECT_EQ(t.rows[0][0].toString(), QStringLiteral("陳大"));
+  EXPECT_EQ(t.rows[0][1].toString(), QStringLiteral("42"));
+  EXPECT_EQ(t.rows[0][2].toString(), QStringLiteral("1988-08-08"));
+  EXPECT_EQ(t.rows[0][3].toString(), QStringLiteral("True"));
+  EXPECT_EQ(t.rows[0][4].toString(), QStringLiteral("備註，第一行"));
+  for (const QVariant& v : t.rows[1]) EXPECT_TRUE(v.isNull());
 }
 
 }  // namespace
