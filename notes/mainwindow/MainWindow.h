@@ -134,6 +134,8 @@ class MainWindow : public QMainWindow {
   void showOptions();
   void openFieldLayout();
   void printRecords();
+  void findRecords();
+  void batchModify();
   void fitHeight();
   bool queryUnload();
   bool OpenWorkingCopy(const QString& path, QString password);

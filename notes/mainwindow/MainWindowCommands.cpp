@@ -24,6 +24,7 @@
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/printing/PrintRecords.h"
+#include "notes/search/Search.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/CalendarLauncher.h"
 #include "notes/shell/Language.h"
@@ -50,6 +51,8 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 304: CancelAdd(); break;
     case 305: UpdateRecord(); break;
     case 306: ContinueAdding(); break;
+    case 401: findRecords(); break;
+    case 402: batchModify(); break;
     case 501: showOptions(); break;
     case 502: ChangePassword(); break;
     case 503: startCalendar(); break;
@@ -78,6 +81,25 @@ void MainWindow::openFieldLayout() {
   // Opened from the options dialog; its colours take effect when that dialog is confirmed.
   const FieldLayoutOutcome r = ShowFieldLayoutDialog(db_, QApplication::activeModalWidget());
   if (r.LayoutChanged) applyLayout();
+}
+
+void MainWindow::findRecords() {
+  const std::optional<QString> source = FindRecords(App().layout, this);
+  if (!source) return;
+  recordSource_ = *source;
+  FillList();
+  SetUiMode(1);
+}
+
+void MainWindow::batchModify() {
+  if (!db_) return;
+  const BatchModifyResult r = BatchModify(*db_, App().layout, this);
+  if (r.status != BatchModifyResult::Status::Done) return;
+  // A change of many records is a change of the book: closing must offer to save it.
+  if (r.changedRows > 0) App().FileDirty = true;
+  FillList();
+  SetUiMode(1);
+  statusText(BatchModifyStatusText(r.changedRows));
 }
 
 void MainWindow::printRecords() {

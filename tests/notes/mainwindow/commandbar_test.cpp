@@ -6,6 +6,7 @@
 
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
+#include "notes/mainwindow/RecordListModel.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/Startup.h"
 #include "notes/shell/AppState.h"
@@ -149,6 +150,20 @@ TEST_F(Commands, OptionsAreShownModallyAndCancelChangesNothing) {
   });
   window->Dispatch(501);
   EXPECT_TRUE(host.allAnswered());
+}
+
+TEST_F(Commands, CancelledSearchAndBatchModifyLeaveTheListAlone) {
+  newBookWith({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}});
+  for (int id : {401, 402}) {
+    host.answerDialog(QStringLiteral("fSearch"), [](QDialog& d) {
+      d.reject();
+      return d.result();
+    });
+    window->Dispatch(id);
+  }
+  EXPECT_EQ(window->recordSource(), QStringLiteral("txl"));
+  EXPECT_EQ(window->listModel()->count(), 2);
+  EXPECT_FALSE(App().FileDirty);
 }
 
 TEST_F(Commands, DeletingThePhotoDuringAnAdditionKeepsItAnAddition) {
