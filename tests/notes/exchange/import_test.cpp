@@ -384,3 +384,30 @@ TEST(ImportDialogs, RepResultCodes) {
 
 }  // namespace
 }  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// Set ORVIK_SHOT_DIR to keep pictures of the three import windows.
+TEST(ImportDialogs, Screenshot) {
+  const QString dir = qEnvironmentVariable("ORVIK_SHOT_DIR");
+  if (dir.isEmpty()) GTEST_SKIP() << "ORVIK_SHOT_DIR not set";
+  SetBuiltinLanguage(BuiltinLanguage::Simplified);
+  SelDataFormat format(ImportFormats());
+  format.show();
+  ASSERT_TRUE(format.grab().save(dir + QStringLiteral("/SelDataFormat.png")));
+  FImport mapping(DefaultLayout(BuiltinLanguage::Simplified));
+  mapping.setTables({QStringLiteral("通讯录")}, true, [](const QString&, QStringList& c) {
+    c = {QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("昵称"), QStringLiteral("备注")};
+    return true;
+  });
+  mapping.mapSelected();
+  mapping.show();
+  ASSERT_TRUE(mapping.grab().save(dir + QStringLiteral("/fImport.png")));
+  Rep rep(GetText(11073) + QStringLiteral("王芳[小芳]"));
+  rep.show();
+  ASSERT_TRUE(rep.grab().save(dir + QStringLiteral("/REP.png")));
+}
+
+}  // namespace
+}  // namespace notes::test
