@@ -296,11 +296,7 @@ void MainWindow::SetUiMode(int mode) {
       list_->setEnabled(true);
       fstFind_->setEnabled(true);
       l0_->setEnabled(true);
-      const QModelIndexList sel = list_->selectionModel()->selectedIndexes();
-      if (sel.size() > 1)
-        plan_->st2()->setText(GetText(11064, QString::number(sel.size())));
-      else if (list_->currentIndex().isValid())
-        plan_->st2()->setText(list_->currentIndex().data().toString());
+      selectionStatus();
       break;
     }
     case 3:
@@ -318,6 +314,14 @@ void MainWindow::SetUiMode(int mode) {
   if (mode == 2) updateContentCommands();
 }
 
+
+void MainWindow::selectionStatus() {
+  const QModelIndexList sel = list_->selectionModel()->selectedIndexes();
+  if (sel.size() > 1)
+    plan_->st2()->setText(GetText(11064, QString::number(sel.size())));
+  else if (list_->currentIndex().isValid())
+    plan_->st2()->setText(list_->currentIndex().data().toString());
+}
 
 void MainWindow::Tick() {
   AppState& app = App();

@@ -127,6 +127,7 @@ class MainWindow : public QMainWindow {
   bool fastFindKey(QKeyEvent* key);
   std::optional<ListEntry> currentEntry() const;
   void updateContentCommands();
+  void selectionStatus();
   void openInternet();
   void openEmail();
   void startCalendar();

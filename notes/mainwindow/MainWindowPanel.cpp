@@ -59,6 +59,10 @@ void MainWindow::connectPanel() {
   connect(cTxt4_, &QComboBox::activated, this, [this](int index) { pickListChosen(4, index); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { listEntryChosen(current.row()); });
+  // The selection is complete only after the current entry changed: count it again then.
+  connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    if (mode_ == 2) selectionStatus();
+  });
   fstFind_->installEventFilter(this);
 }
 
