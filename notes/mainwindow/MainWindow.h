@@ -137,6 +137,8 @@ class MainWindow : public QMainWindow {
   void printRecords();
   void findRecords();
   void batchModify();
+  void importRecords();
+  void exportRecords();
   void fitHeight();
   bool queryUnload();
   bool OpenWorkingCopy(const QString& path, QString password);

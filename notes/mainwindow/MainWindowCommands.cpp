@@ -20,6 +20,8 @@
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
 #include "notes/mainwindow/FieldValues.h"
+#include "notes/exchange/Export.h"
+#include "notes/exchange/Import.h"
 #include "notes/fields/AdvSet.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
@@ -44,6 +46,8 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 203: CloseDataFile(true); break;
     case 204: SaveDataFile(app.DataFileName); break;
     case 205: SaveDataFile(QString()); break;
+    case 206: exportRecords(); break;
+    case 207: importRecords(); break;
     case 208: printRecords(); break;
     case 209: close(); break;
     case 302: DeleteRecords(); break;
@@ -100,6 +104,33 @@ void MainWindow::batchModify() {
   FillList();
   SetUiMode(1);
   statusText(BatchModifyStatusText(r.changedRows));
+}
+
+void MainWindow::importRecords() {
+  if (!db_) return;
+  ImportHooks hooks;
+  hooks.parent = this;
+  hooks.status = [this](const QString& text) { statusText(text); };
+  const ImportOutcome r = RunImport(*db_, App().layout, hooks);
+  if (r.written <= 0) return;
+  // New records have new numbers: the list is read again.
+  FillList();
+  SetUiMode(1);
+  statusText(GetText(11077, QString::number(r.written)));
+}
+
+void MainWindow::exportRecords() {
+  if (!db_) return;
+  const std::optional<QString> where = AskExportRange(App().layout, this);
+  if (!where) return;
+  // The list shows what is exported, as a search would.
+  recordSource_ = QStringLiteral("Select * from txl") + *where;
+  FillList();
+  SetUiMode(1);
+  ExportHooks hooks;
+  hooks.parent = this;
+  hooks.status = [this](const QString& text) { statusText(text); };
+  RunExport(*db_, App().layout, *where, hooks);
 }
 
 void MainWindow::printRecords() {

@@ -152,10 +152,11 @@ TEST_F(Commands, OptionsAreShownModallyAndCancelChangesNothing) {
   EXPECT_TRUE(host.allAnswered());
 }
 
-TEST_F(Commands, CancelledSearchAndBatchModifyLeaveTheListAlone) {
+TEST_F(Commands, CancelledSearchBatchModifyExportAndImportLeaveTheListAlone) {
   newBookWith({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}});
-  for (int id : {401, 402}) {
-    host.answerDialog(QStringLiteral("fSearch"), [](QDialog& d) {
+  for (const auto& [id, dialog] : {std::pair{401, "fSearch"}, std::pair{402, "fSearch"}, std::pair{206, "fSearch"},
+                                   std::pair{207, "SelDataFormat"}}) {
+    host.answerDialog(QString::fromLatin1(dialog), [](QDialog& d) {
       d.reject();
       return d.result();
     });
