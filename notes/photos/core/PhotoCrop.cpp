@@ -125,8 +125,10 @@ PhotoCrop::Output PhotoCrop::Render() const {
   if (!HasPicture() || f.width() <= 0 || f.height() <= 0 || pixels_.isEmpty()) return out;
   const double toSrcX = double(pixels_.width()) / display_.width();
   const double toSrcY = double(pixels_.height()) / display_.height();
-  const int sx = Round((f.left() - display_.left()) * toSrcX);
-  const int sy = Round((f.top() - display_.top()) * toSrcY);
+  // A sliver of a frame against the right or bottom edge can round to the first pixel past the
+  // picture: keep at least the last one.
+  const int sx = std::clamp(Round((f.left() - display_.left()) * toSrcX), 0, pixels_.width() - 1);
+  const int sy = std::clamp(Round((f.top() - display_.top()) * toSrcY), 0, pixels_.height() - 1);
   const int sw = std::max(1, Round(f.width() * toSrcX));
   const int sh = std::max(1, Round(f.height() * toSrcY));
   out.source = QRect(sx, sy, std::min(sw, pixels_.width() - sx), std::min(sh, pixels_.height() - sy));

@@ -125,5 +125,21 @@ TEST(PhotoCrop, OutputIsNeverEnlargedAndAtMost3564High) {
   EXPECT_LT(out.preview.height(), 2520);
 }
 
+TEST(PhotoCrop, SliverAtTheEdgeStillSelectsAPixel) {
+  // 10 x 10 pixels shown at natural size, 3105 .. 3255 both ways: a one-twip-wide frame against
+  // the right edge lies in the last pixel column, not past it.
+  PhotoCrop c = WithPicture(150, 150);
+  ASSERT_EQ(c.Display(), QRect(3105, 3105, 150, 150));
+  EXPECT_EQ(Drag(c, {3254, 3200}, {9000, 3300}), QRect(3254, 3200, 1, 2));
+  PhotoCrop::Output out = c.Render();
+  ASSERT_TRUE(out.valid);
+  EXPECT_EQ(out.source, QRect(9, 6, 1, 1));
+  // The same against the bottom edge.
+  EXPECT_EQ(Drag(c, {3200, 3254}, {3300, 9000}), QRect(3200, 3254, 2, 1));
+  out = c.Render();
+  ASSERT_TRUE(out.valid);
+  EXPECT_EQ(out.source, QRect(6, 9, 1, 1));
+}
+
 }  // namespace
 }  // namespace notes
