@@ -129,7 +129,7 @@ void cDIBSection::RandomiseBits(bool bGray) {
 namespace {
 
 // Nearest whole number, halves to the even neighbour (the default rounding mode).
-inline float RoundEven(float v) { return std::nearbyint(v); }
+inline double RoundEven(double v) { return std::nearbyint(v); }
 
 }  // namespace
 
@@ -143,29 +143,31 @@ std::unique_ptr<cDIBSection> cDIBSection::Resample(int lNewHeight, int lNewWidth
   }
   // Factors over the new size (not new size - 1), held in single precision: the last column and
   // row fall short of the source edge, so the right and upper neighbours exist. A source one
-  // pixel wide or high repeats its edge pixel instead.
+  // pixel wide or high repeats its edge pixel instead. Only the factors are single precision: the
+  // positions and blends are worked in double, where they are exact (a float factor times a row
+  // number times a byte fits the mantissa), so only a true half is rounded to even.
   const float sx = float(width_ - 1) / float(lNewWidth);
   const float sy = float(height_ - 1) / float(lNewHeight);
   const int srcStride = BytesPerScanLine();
   const int dstStride = out->BytesPerScanLine();
   for (int y = 0; y < lNewHeight; ++y) {
-    const float fy = sy * float(y);
+    const double fy = double(sy) * y;
     const int iy = std::min(int(std::floor(fy)), height_ - 1);
-    const float dy = fy - float(iy);
+    const double dy = fy - iy;
     const int iy1 = std::min(iy + 1, height_ - 1);
     const unsigned char* row0 = bits_.data() + size_t(iy) * srcStride;
     const unsigned char* row1 = bits_.data() + size_t(iy1) * srcStride;
     unsigned char* dst = out->bits_.data() + size_t(y) * dstStride;
     for (int x = 0; x < lNewWidth; ++x) {
-      const float fx = sx * float(x);
+      const double fx = double(sx) * x;
       const int ix = std::min(int(std::floor(fx)), width_ - 1);
-      const float dx = fx - float(ix);
+      const double dx = fx - ix;
       const int ix1 = std::min(ix + 1, width_ - 1);
       for (int c = 0; c < 3; ++c) {
-        const float left = RoundEven((1.0f - dy) * row0[ix * 3 + c] + dy * row1[ix * 3 + c]);
-        const float right = RoundEven((1.0f - dy) * row0[ix1 * 3 + c] + dy * row1[ix1 * 3 + c]);
-        const float value = RoundEven((1.0f - dx) * left + dx * right);
-        dst[x * 3 + c] = static_cast<unsigned char>(std::clamp(value, 0.0f, 255.0f));
+        const double left = RoundEven((1.0 - dy) * row0[ix * 3 + c] + dy * row1[ix * 3 + c]);
+        const double right = RoundEven((1.0 - dy) * row0[ix1 * 3 + c] + dy * row1[ix1 * 3 + c]);
+        const double value = RoundEven((1.0 - dx) * left + dx * right);
+        dst[x * 3 + c] = static_cast<unsigned char>(std::clamp(value, 0.0, 255.0));
       }
     }
   }

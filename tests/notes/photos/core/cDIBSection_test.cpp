@@ -140,6 +140,24 @@ TEST(DibSection, ResampleRoundsEachBlendHalvesToEven) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(Px(*r, x, 0)[1], green0[x]) << x;
 }
 
+TEST(DibSection, ResampleBlendsAtTheFactorsTrueValue) {
+  cDIBSection d;
+  ASSERT_TRUE(d.Create(2, 2));
+  for (int x = 0; x < 2; ++x) {
+    Set(d, x, 0, 192, 10, 0);
+    Set(d, x, 1, 23, 11, 0);
+  }
+  auto r = d.Resample(6, 2);
+  ASSERT_TRUE(r);
+  // The factor is 1/6 in single precision, a little above a sixth: row 3 lies just past the
+  // middle, so blue is 107.49999... -> 107 (computed in float it is a half and goes to 108),
+  // while green, 10.50000001, rounds up to 11 instead of down to the even 10.
+  for (int x = 0; x < 2; ++x) {
+    EXPECT_EQ(Px(*r, x, 3)[0], 107) << x;
+    EXPECT_EQ(Px(*r, x, 3)[1], 11) << x;
+  }
+}
+
 TEST(DibSection, ResampleOfAOnePixelSourceRepeatsTheEdge) {
   cDIBSection d;
   ASSERT_TRUE(d.Create(1, 3));
