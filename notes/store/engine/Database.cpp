@@ -161,10 +161,11 @@ Statement& Statement::bind(int index, const QVariant& value) {
 
 Statement& Statement::bindText(int index, const QString& value) {
   if (stmt_) {
-    sqlite3_bind_text16(
-        stmt_, index,
-        value.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(value.utf16()),
-        int(value.size() * 2), SQLITE_TRANSIENT);
+    // Bound as UTF-8 (the files' own encoding): Qt replaces a lone surrogate, where
+    // SQLite's UTF-16 reading would merge it with the character after it and lose that one.
+    const QByteArray utf8 = value.toUtf8();
+    sqlite3_bind_text(stmt_, index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
+                      SQLITE_TRANSIENT);
   }
   return *this;
 }
@@ -393,7 +394,7 @@ Statement Database::prepare(const QString& sql, EngineError* error) {
     if (error) *error = EngineError::Other(QStringLiteral("database not open"));
     return {};
   }
-  // Prepared from UTF-8: the conversion turns a lone surrogate into U+FFFD. SQLite's own UTF-16
+  // Prepared from UTF-8: the conversion replaces a lone surrogate. SQLite's own UTF-16
   // reading would take the unit after it (a closing quote, say) as part of the character, so a
   // typed value could end its literal early and the rest of it would run as SQL.
   const QByteArray utf8 = TranslateDialect(sql).toUtf8();

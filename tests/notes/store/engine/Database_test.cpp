@@ -262,5 +262,26 @@ TEST(DatabasePrepare, LoneSurrogateCannotEndALiteral) {
   EXPECT_EQ(st.integer(0), 0);
 }
 
+// A bound value with a lone surrogate keeps the characters after it.
+TEST(DatabasePrepare, LoneSurrogateInABoundValueLosesNothingElse) {
+  QTemporaryDir dir;
+  Database db;
+  ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("s.db")), QString(), OpenMode::Create).ok());
+  ASSERT_TRUE(db.executeScript(QStringLiteral("create table t (a text)")).ok());
+  for (const char16_t lone : {u'\xD800', u'\xDC00'}) {
+    Statement ins = db.prepare(QStringLiteral("insert into t values (?1)"));
+    ins.bindText(1, QStringLiteral("a") + QChar(lone) + QStringLiteral("bc"));
+    ASSERT_TRUE(ins.run().ok());
+  }
+  Statement st = db.prepare(QStringLiteral("select a from t"));
+  for (int row = 0; row < 2; ++row) {
+    ASSERT_EQ(st.step(), Statement::Step::Row);
+    const QString back = st.text(0);
+    EXPECT_EQ(back.size(), 4) << row;
+    EXPECT_TRUE(back.startsWith(u'a') && back.endsWith(QStringLiteral("bc"))) << row;
+    EXPECT_FALSE(back.at(1).isSurrogate()) << row;  // a replacement character stands in
+  }
+}
+
 }  // namespace
 }  // namespace notes
