@@ -163,9 +163,12 @@ EngineError Book::changePassword(const QString& newPassword) {
 
 void Book::close() {
   db_.close();
-  removeWithJournal(workingCopy_);
-  QFile::remove(workingCopy_ + QStringLiteral(".rekey"));
-  QFile::remove(workingCopy_ + QStringLiteral(".repair"));
+  if (!workingCopy_.isEmpty()) {
+    // Without a working copy these names would be ".rekey" and ".repair" in the current folder.
+    removeWithJournal(workingCopy_);
+    QFile::remove(workingCopy_ + QStringLiteral(".rekey"));
+    QFile::remove(workingCopy_ + QStringLiteral(".repair"));
+  }
   workingCopy_.clear();
   wipe(password_);
   header_ = PackHeader{};

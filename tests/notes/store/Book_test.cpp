@@ -84,6 +84,23 @@ TEST_F(BookTest, CreateSaveCloseOpenRoundTrip) {
   EXPECT_GT(addRecord(b, "Third"), items[1].id);
 }
 
+TEST_F(BookTest, ClosingWithoutAWorkingCopyTouchesNoOtherFile) {
+  const QString folder = path(QStringLiteral("cwd"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  for (const char* name : {".rekey", ".repair", "-journal"}) writeAll(QString::fromLatin1(name), "keep");
+  {
+    Book b;  // never created nor unpacked
+    b.close();
+    EXPECT_EQ(b.unpack(path(QStringLiteral("missing.Kp3"))).status, UnpackStatus::Unreadable);
+  }
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  QDir::setCurrent(before);
+  EXPECT_EQ(left,
+            (QStringList{QStringLiteral("-journal"), QStringLiteral(".rekey"), QStringLiteral(".repair")}));
+}
+
 TEST_F(BookTest, UnreadableDataFilesGiveNoWorkingCopy) {
   const QString good = path(QStringLiteral("good.Kp3"));
   makeBook(good);
