@@ -109,7 +109,10 @@ EngineError RecordWriter::write(RecordData& record) {
   for (int i = 1; i <= kFieldCount; ++i) {
     record.fields[i] = limits_[i] > 0 ? TrimAndCut(record.fields[i], limits_[i]) : record.fields[i].trimmed();
   }
-  if (record.fields[3].isEmpty()) record.fields[3] = QStringLiteral("***");
+  // A name is never stored empty, also when the cut left nothing; "***" obeys the length too.
+  if (record.fields[3].isEmpty())
+    record.fields[3] =
+        limits_[3] > 0 ? LegacyByteCut(QStringLiteral("***"), limits_[3]) : QStringLiteral("***");
   const bool adding = record.id < 0;
   Statement& st = adding ? insert_ : update_;
   st.reset();

@@ -49,6 +49,20 @@ TEST_F(RecordsTest, WriteTrimsCutsAndReadsBack) {
   EXPECT_FALSE(WriteRecord(b.db(), layout, back).ok());
 }
 
+TEST_F(RecordsTest, NameIsNeverEmptyAlsoInAShortField) {
+  layout.FieldLengths[3] = 1;
+  Book b;
+  ASSERT_TRUE(b.create(layout).ok());
+  for (const char* name : {"  ", "张"}) {  // "张" takes 2 bytes: the cut leaves nothing
+    RecordData r = record(name);
+    const EngineError e = WriteRecord(b.db(), layout, r);
+    ASSERT_TRUE(e.ok()) << name << ": " << e.text.toStdString();
+    RecordData back;
+    ASSERT_TRUE(ReadRecord(b.db(), r.id, back).ok());
+    EXPECT_EQ(back.fields[3], QStringLiteral("*")) << name;
+  }
+}
+
 TEST_F(RecordsTest, BatchUpdateRefusesValuesLongerThanTheColumn) {
   Book b;
   ASSERT_TRUE(b.create(layout).ok());
