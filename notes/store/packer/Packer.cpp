@@ -237,6 +237,11 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
         return failed(QString::fromUtf8(ZSTD_getErrorName(pending)));
       }
       written += output.pos;
+      // More than the header promised: stop now rather than fill the disk with it.
+      if (written > r.header.unpackedSize) {
+        out.cancelWriting();
+        return failed(QStringLiteral("unpacked size does not match the header"));
+      }
       if (output.pos && out.write(outBuf.data(), qint64(output.pos)) != qint64(output.pos)) {
         const QString why = out.errorString();
         out.cancelWriting();

@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "notes/store/packer/Packer.h"
 
@@ -97,6 +98,10 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
   flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
   QByteArray plainZstd;  // a zstd frame without our header
   plainZstd = packed.mid(36);
+  // The header's unpacked size (offset 28) promising less, or more, than the frame holds.
+  QByteArray smaller = packed, larger = packed;
+  qToLittleEndian<quint64>(quint64(data.size() - 1000), smaller.data() + 28);
+  qToLittleEndian<quint64>(quint64(data.size() + 1), larger.data() + 28);
 
   struct Case {
     const char* name;
@@ -112,6 +117,8 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
       {"two frames", packed + packed.mid(36)},
       {"foreign text", QByteArray("just a text file\n").repeated(100)},
       {"plain zstd", plainZstd},
+      {"header size too small", smaller},
+      {"header size too large", larger},
   };
   for (const Case& c : cases) {
     writeAll(path("bad.Kp3"), c.bytes);
