@@ -2,15 +2,22 @@
 
 #include <unistd.h>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 namespace calendar {
 
 QString DefaultServerName() {
   const QString overridden = qEnvironmentVariable("ORVIK_CALENDAR_SERVER");
   if (!overridden.isEmpty()) return overridden;
-  return QStringLiteral("orvik-calendar-%1").arg(::getuid());
+  const QString name = QStringLiteral("orvik-calendar-%1").arg(::getuid());
+  // In the shared temporary folder another account could take the name (or its lock file)
+  // first and so keep the calendar from starting; the runtime folder belongs to this user alone.
+  const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir()) return QDir(runtime).filePath(name);
+  return name;
 }
 
 SendResult SendCommand(const QString& serverName, const QString& command, int timeoutMs) {

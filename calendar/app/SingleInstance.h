@@ -9,7 +9,8 @@
 
 namespace calendar {
 
-// "orvik-calendar-<uid>"; the environment variable ORVIK_CALENDAR_SERVER replaces it (tests run
+// "orvik-calendar-<uid>" in the user's runtime folder ($XDG_RUNTIME_DIR; the bare name, which
+// lands in the temporary folder, only where there is none); the environment variable ORVIK_CALENDAR_SERVER replaces it (tests run
 // their own instances beside a real one).
 QString DefaultServerName();
 

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
+#include <unistd.h>
 
 #include "calendar/app/CalendarApp.h"
 #include "calendar/app/CalendarText.h"
@@ -308,6 +310,21 @@ TEST_F(CalendarAppTest, StaleSocketIsTakenOver) {
   CalendarApp app({true, true, name});
   ASSERT_TRUE(app.Start());
   EXPECT_EQ(Send("FORM_SHOW"), "OK");
+}
+
+// The name lies in a folder only this user can enter, so no other account can take it first.
+TEST(SingleInstanceTest, DefaultNameIsInAFolderOfThisUserAlone) {
+  const QByteArray overridden = qgetenv("ORVIK_CALENDAR_SERVER");
+  qunsetenv("ORVIK_CALENDAR_SERVER");
+  const QString name = DefaultServerName();
+  if (!overridden.isEmpty()) qputenv("ORVIK_CALENDAR_SERVER", overridden);
+  EXPECT_TRUE(name.endsWith(QStringLiteral("/orvik-calendar-%1").arg(::getuid()))) << name.toStdString();
+  const QFileInfo folder(QFileInfo(name).absolutePath());
+  EXPECT_TRUE(folder.isDir());
+  EXPECT_EQ(folder.ownerId(), ::getuid());
+  const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+  EXPECT_EQ(folder.permissions() & others, QFileDevice::Permissions()) << folder.filePath().toStdString();
 }
 
 }  // namespace
