@@ -90,7 +90,8 @@ void ClockView::paintEvent(QPaintEvent*) {
   p.drawLine(centre_, h.hourEnd);
   p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(centre_, h.minuteEnd);
-  p.setPen(QPen(QColor(0xB8, 0x3A, 0x2E), 1));
+  // All three hands in the clock's one drawing colour.
+  p.setPen(QPen(ink, 1));
   p.drawLine(h.secondTail, h.secondEnd);
   p.setBrush(ink);
   p.setPen(Qt::NoPen);

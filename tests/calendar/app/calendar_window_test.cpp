@@ -185,6 +185,26 @@ TEST_F(CalendarWindowTest, TodayLineFollowsTheHour) {
   EXPECT_EQ(window.Displayed(), (YearMonth{2002, 6}));
 }
 
+// The hands are drawn in the clock's one drawing colour, the second hand too.
+TEST_F(CalendarWindowTest, ClockHandsShareOneColour) {
+  auto* pr = Find<ClockView>(&window, "PR");
+  pr->SetTime(QTime(3, 0, 30));  // the second hand points straight down
+  const QImage img = pr->grab().toImage();
+  const QPoint c = pr->Centre();
+  int darkest = 255 * 3;
+  QColor onHand;
+  for (int dx = -1; dx <= 1; ++dx) {
+    const QColor px = img.pixelColor(c.x() + dx, c.y() + 28);
+    if (px.red() + px.green() + px.blue() < darkest) {
+      darkest = px.red() + px.green() + px.blue();
+      onHand = px;
+    }
+  }
+  ASSERT_LT(darkest, 3 * 200);  // the hand is there
+  EXPECT_LE(std::abs(onHand.red() - onHand.green()), 16) << onHand.name().toStdString();
+  EXPECT_LE(std::abs(onHand.red() - onHand.blue()), 16) << onHand.name().toStdString();
+}
+
 TEST_F(CalendarWindowTest, TopmostToggleAndDragging) {
   Release(window, "FltBtn7");
   EXPECT_TRUE(window.Topmost());
