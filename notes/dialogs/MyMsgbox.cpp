@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 #include "notes/dialogs/ApplyFont.h"
@@ -16,6 +17,33 @@ namespace {
 QRect toPixels(const QRect& twips) {
   auto px = [](int t) { return (t + kTwipsPerPixel / 2) / kTwipsPerPixel; };
   return QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height()));
+}
+
+// A word wider than the label (a long path or address in the prompt) would be cut off at the
+// label's edge, hiding the rest of the message: such words get zero-width break points between
+// their characters so they wrap like the rest of the text.
+QString breakableText(const QString& text, const QFontMetrics& fm, int width) {
+  static const QChar kBreak(0x200B);
+  QString out;
+  out.reserve(text.size());
+  // Pieces between the places where a line may break anyway (after a blank, between two Chinese
+  // characters, ...): only a piece wider than the label needs more.
+  QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+  qsizetype start = 0;
+  for (qsizetype end = lines.toNextBoundary(); end > start; end = lines.toNextBoundary()) {
+    const QString piece = text.mid(start, end - start);
+    if (fm.horizontalAdvance(piece.trimmed()) <= width) {
+      out += piece;
+    } else {
+      for (qsizetype i = 0; i < piece.size(); ++i) {
+        out += piece[i];
+        const bool pairContinues = piece[i].isHighSurrogate();
+        if (!pairContinues && i + 1 < piece.size() && !piece[i + 1].isSpace()) out += kBreak;
+      }
+    }
+    start = end;
+  }
+  return out;
 }
 
 }  // namespace
@@ -62,6 +90,7 @@ void MyMsgbox::layOut() {
 
   label_->setWordWrap(geometry_.wrap);
   label_->setGeometry(toPixels(geometry_.label));
+  label_->setText(geometry_.wrap ? breakableText(prompt_, fm, label_->width()) : prompt_);
   image_->setVisible(geometry_.icon != 0);
   if (geometry_.icon) {
     image_->setGeometry(toPixels(geometry_.image));

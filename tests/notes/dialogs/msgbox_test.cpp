@@ -146,6 +146,27 @@ TEST(MyMsgboxWidget, ShowsTheLaidOutControlsAndAnEmptyTitleBecomesTheProgramName
   EXPECT_EQ(wide.windowTitle(), "t");
 }
 
+TEST(MyMsgboxWidget, AWordWiderThanTheLabelWrapsInsteadOfBeingCutOff) {
+  pinFont();
+  const QString path =
+      QStringLiteral("/home/someone/Documents/addressbooksfamilyandfriends2026backupoldarchive.kp3");
+  for (const QString& prompt : {GetText(12001, path), path + QStringLiteral(" ") + path}) {
+    MyMsgbox box(prompt, 16, {});
+    auto* label = box.findChild<QLabel*>("Label1");
+    ASSERT_TRUE(label->wordWrap());
+    QString shown = label->text();
+    EXPECT_EQ(shown.remove(QChar(0x200B)), prompt);  // only invisible break points were added
+    const QRect laidOut =
+        QFontMetrics(label->font())
+            .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
+    EXPECT_LE(laidOut.width(), label->width()) << prompt.toStdString();
+    EXPECT_LE(laidOut.height(), label->height()) << prompt.toStdString();
+  }
+  // Words that fit keep their text as it is.
+  MyMsgbox plain(QString(60, QChar(0x6587)), 0, {});
+  EXPECT_EQ(plain.findChild<QLabel*>("Label1")->text(), QString(60, QChar(0x6587)));
+}
+
 TEST(MyMsgboxWidget, ClickingTheRealButtonsReturnsTheirCodes) {
   pinFont();
   struct Case {
