@@ -35,10 +35,13 @@ QString breakableText(const QString& text, const QFontMetrics& fm, int width) {
     if (fm.horizontalAdvance(piece.trimmed()) <= width) {
       out += piece;
     } else {
-      for (qsizetype i = 0; i < piece.size(); ++i) {
-        out += piece[i];
-        const bool pairContinues = piece[i].isHighSurrogate();
-        if (!pairContinues && i + 1 < piece.size() && !piece[i + 1].isSpace()) out += kBreak;
+      // Between whole characters only, so no accent or surrogate pair is torn apart.
+      QTextBoundaryFinder chars(QTextBoundaryFinder::Grapheme, piece);
+      qsizetype from = 0;
+      for (qsizetype to = chars.toNextBoundary(); to > from; to = chars.toNextBoundary()) {
+        out += piece.mid(from, to - from);
+        if (to < piece.size() && !piece[to].isSpace()) out += kBreak;
+        from = to;
       }
     }
     start = end;

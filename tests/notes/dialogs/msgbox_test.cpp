@@ -150,7 +150,9 @@ TEST(MyMsgboxWidget, AWordWiderThanTheLabelWrapsInsteadOfBeingCutOff) {
   pinFont();
   const QString path =
       QStringLiteral("/home/someone/Documents/addressbooksfamilyandfriends2026backupoldarchive.kp3");
-  for (const QString& prompt : {GetText(12001, path), path + QStringLiteral(" ") + path}) {
+  // Accented letters (a base and a combining mark) stay whole.
+  const QString accents = QString(QStringLiteral("e\u0301")).repeated(80);
+  for (const QString& prompt : {GetText(12001, path), path + QStringLiteral(" ") + path, accents}) {
     MyMsgbox box(prompt, 16, {});
     auto* label = box.findChild<QLabel*>("Label1");
     ASSERT_TRUE(label->wordWrap());
@@ -161,6 +163,7 @@ TEST(MyMsgboxWidget, AWordWiderThanTheLabelWrapsInsteadOfBeingCutOff) {
             .boundingRect(QRect(0, 0, label->width(), 100000), Qt::TextWordWrap, label->text());
     EXPECT_LE(laidOut.width(), label->width()) << prompt.toStdString();
     EXPECT_LE(laidOut.height(), label->height()) << prompt.toStdString();
+    EXPECT_FALSE(label->text().contains(QStringLiteral("\u200B\u0301")));
   }
   // Words that fit keep their text as it is.
   MyMsgbox plain(QString(60, QChar(0x6587)), 0, {});
