@@ -656,6 +656,13 @@ EngineError RepairDatabase(const QString& path, const QString& password, const C
         e = put.run();
       }
     }
+    if (e.ok()) {
+      // The schema version goes with the rows, as it does when compacting.
+      Statement v = src.prepare(QStringLiteral("PRAGMA user_version"));
+      const qint64 version = v.step() == Statement::Step::Row ? v.integer(0) : 0;
+      v = Statement();
+      e = dst.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    }
     if (e.ok()) e = t.commit();
   }
   src.close();

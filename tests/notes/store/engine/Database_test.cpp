@@ -156,7 +156,9 @@ TEST_F(DatabaseTest, RepairRescuesTheReadableRows) {
     Database db;
     ASSERT_TRUE(db.open(p, QStringLiteral("pw"), OpenMode::Create).ok());
     ASSERT_TRUE(
-        db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);"))
+        db
+            .executeScript(QStringLiteral(
+                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT); PRAGMA user_version = 7;"))
             .ok());
     Transaction tr(db);
     for (int i = 0; i < 3000; ++i) {
@@ -188,6 +190,7 @@ TEST_F(DatabaseTest, RepairRescuesTheReadableRows) {
   // Numbering goes on after the highest number ever given out.
   ASSERT_TRUE(db.execute(QStringLiteral("insert into t (v) values ('new')")).ok());
   EXPECT_EQ(db.lastInsertId(), 3001);
+  EXPECT_EQ(names(db, QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("7")});
 }
 
 TEST_F(DatabaseTest, RecordSetWalksFindsAndEdits) {
