@@ -164,8 +164,14 @@ void MainWindow::applyLayout() {
 int MainWindow::SaveDataFile(const QString& givenName) {
   AppState& app = App();
   if (!db_) return 2;
-  // A change still in the panel is stored first, so saving never drops it.
-  if ((app.EditState == 1 || app.EditState == 3) && !SaveRecord()) return 2;
+  // A change still in the panel is stored first, so saving never drops it. The list is then
+  // read again as after Update: a stored addition must not stay in the panel as a record
+  // without a number, where the next store would write it a second time.
+  if (app.EditState == 1 || app.EditState == 3) {
+    if (!SaveRecord()) return 2;
+    FillList();
+    SetUiMode(1);
+  }
   QString name = givenName;
   if (name.isEmpty()) {
     name = ShowSaveDialog(QDir::currentPath(), GetText(13001), QStringLiteral("Kp3"));
@@ -221,6 +227,8 @@ void MainWindow::ChangePassword() {
 
 bool MainWindow::queryUnload() {
   AppState& app = App();
+  // An edit made since the last tick counts too: the timer may not have seen it yet.
+  app.FileDirty = app.FileDirty || app.EditState != 0;
   if (app.FileDirty) {
     switch (ShowMessage(12022, kYesNoCancel + kIconQuestion)) {
       case kResultCancel: return false;

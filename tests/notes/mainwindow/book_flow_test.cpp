@@ -211,6 +211,31 @@ TEST_F(BookFlow, ClosingTheWindowWithUnsavedChangesAsks) {
   EXPECT_EQ(window->database(), nullptr);
 }
 
+TEST_F(BookFlow, SavingDuringAnAdditionStoresItOnce) {
+  newBookWith({{QStringLiteral("Zhao"), QString()}});
+  window->AddRecord();
+  window->setFieldText(3, QStringLiteral("Wang"));
+  EXPECT_EQ(window->SaveDataFile(path(QStringLiteral("add.Kp3"))), 0);
+  // The stored addition is in the list, not left in the panel as a record without a number.
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Zhao"), QStringLiteral("Wang")}));
+  EXPECT_EQ(window->uiMode(), 1);
+  window->setFieldText(7, QStringLiteral("works"));  // the panel is empty and disabled now
+  window->UpdateRecord();
+  Statement st = window->database()->prepare(QStringLiteral("select count(*) from [txl] where [F03]='Wang'"));
+  ASSERT_EQ(st.step(), Statement::Step::Row);
+  EXPECT_EQ(st.integer(0), 1);
+}
+
+TEST_F(BookFlow, ClosingTheWindowRightAfterAnEditAsks) {
+  const QString file = savedBook(QStringLiteral("e.Kp3"));
+  window->OpenFile(file);
+  select(0);
+  window->setFieldText(12, QStringLiteral("street"));  // no tick has run since
+  host.answerMessage(kResultCancel, 12022);
+  EXPECT_FALSE(window->close());
+  EXPECT_NE(window->database(), nullptr);
+}
+
 }  // namespace
 }  // namespace notes::test
 
