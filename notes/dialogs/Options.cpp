@@ -31,29 +31,10 @@ namespace {
 constexpr int kMaxLanguageFiles = 16;
 constexpr int kFontDialogFlags = 74753;  // screen fonts only, as the old dialog was asked for
 
+// A Western or unknown set stands for Latin here: a face holding Latin keeps it.
 QFontDatabase::WritingSystem scriptOf(int charset) {
-  switch (charset) {
-    case 128:
-      return QFontDatabase::Japanese;
-    case 129:
-      return QFontDatabase::Korean;
-    case 134:
-      return QFontDatabase::SimplifiedChinese;
-    case 136:
-      return QFontDatabase::TraditionalChinese;
-    case 161:
-      return QFontDatabase::Greek;
-    case 177:
-      return QFontDatabase::Hebrew;
-    case 178:
-      return QFontDatabase::Arabic;
-    case 204:
-      return QFontDatabase::Cyrillic;
-    case 222:
-      return QFontDatabase::Thai;
-    default:
-      return QFontDatabase::Latin;
-  }
+  const QFontDatabase::WritingSystem ws = WritingSystemForCharset(charset);
+  return ws == QFontDatabase::Any ? QFontDatabase::Latin : ws;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption) {

@@ -14,7 +14,9 @@ int& charsetState() {
   return charset;
 }
 
-QFontDatabase::WritingSystem writingSystemFor(int charset) {
+}  // namespace
+
+QFontDatabase::WritingSystem WritingSystemForCharset(int charset) {
   switch (charset) {
     case 128:
       return QFontDatabase::Japanese;
@@ -40,6 +42,8 @@ QFontDatabase::WritingSystem writingSystemFor(int charset) {
       return QFontDatabase::Any;
   }
 }
+
+namespace {
 
 void apply(const QString& face, int charset) {
   QFont& f = InterfaceFont();
@@ -211,7 +215,7 @@ FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace,
 QString InstalledFaceFor(const QString& face, int charset) {
   QString name = face;
   if (FontInstalled(name)) return name;
-  const QFontDatabase::WritingSystem ws = writingSystemFor(charset);
+  const QFontDatabase::WritingSystem ws = WritingSystemForCharset(charset);
   QFont probe(face);
   probe.setStyleHint(QFont::SansSerif);
   const QString substitute = QFontInfo(probe).family();

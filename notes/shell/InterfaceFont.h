@@ -6,6 +6,7 @@
 // face fontconfig substitutes for them, or else an installed face holding the script, is used.
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QString>
 #include <functional>
@@ -28,6 +29,9 @@ bool FontInstalled(QString& name);
 // Character set of the user's locale; 0 for Western and unknown locales.
 int LocaleCharset();
 int FontSizeFor(int charset);
+
+// The script a character-set code stands for (Any for the Western and unknown sets).
+QFontDatabase::WritingSystem WritingSystemForCharset(int charset);
 
 // The pieces behind those, plain enough to test with any locale.
 // The old locale identifier of a locale: 2052 zh_CN, 1028 zh_TW, 3076 zh_HK, 1041 ja_JP, ...
