@@ -75,6 +75,9 @@ class MainWindow : public QMainWindow {
   void FastFind();
   void FillList();
   bool SaveRecord();
+  // Stores a change of the shown record before the list is rebuilt from another source; false
+  // when the store was refused (the panel is left for the user to correct).
+  bool storeShownRecord();
   void ShowRecord(int id);
 
   // The text of the record source: "txl" for the whole table, otherwise a query.

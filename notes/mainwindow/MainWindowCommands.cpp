@@ -88,6 +88,7 @@ void MainWindow::openFieldLayout() {
 }
 
 void MainWindow::findRecords() {
+  if (!storeShownRecord()) return;  // the new list empties the panel
   const std::optional<QString> source = FindRecords(App().layout, this);
   if (!source) return;
   recordSource_ = *source;
@@ -97,6 +98,8 @@ void MainWindow::findRecords() {
 
 void MainWindow::batchModify() {
   if (!db_) return;
+  // Stored first: storing the panel afterwards would undo the change on the shown record.
+  if (!storeShownRecord()) return;
   const BatchModifyResult r = BatchModify(*db_, App().layout, this);
   if (r.status != BatchModifyResult::Status::Done) return;
   // A change of many records is a change of the book: closing must offer to save it.
@@ -107,7 +110,7 @@ void MainWindow::batchModify() {
 }
 
 void MainWindow::importRecords() {
-  if (!db_) return;
+  if (!db_ || !storeShownRecord()) return;
   ImportHooks hooks;
   hooks.parent = this;
   hooks.status = [this](const QString& text) { statusText(text); };
@@ -120,7 +123,7 @@ void MainWindow::importRecords() {
 }
 
 void MainWindow::exportRecords() {
-  if (!db_) return;
+  if (!db_ || !storeShownRecord()) return;  // the export includes the change on screen
   const std::optional<QString> where = AskExportRange(App().layout, this);
   if (!where) return;
   // The list shows what is exported, as a search would.

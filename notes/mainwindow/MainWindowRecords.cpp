@@ -221,12 +221,20 @@ void MainWindow::SavePhoto() {
   ShowMessage(12008, kIconInformation, name);
 }
 
+bool MainWindow::storeShownRecord() {
+  const AppState& app = App();
+  if (app.CurrentRecordId == -1 || app.EditState != 1) return true;
+  return SaveRecord();
+}
+
 bool MainWindow::fastFindKey(QKeyEvent* key) {
   const QString typed = key->text();
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
     FastFind();
     return true;
   }
+  // Tab and Backtab move the focus on, as they do from every other box.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
   if (typed.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
   const char32_t ch = typed.toUcs4().value(0);
   if (key->key() == Qt::Key_Backspace) return false;
@@ -241,6 +249,8 @@ bool MainWindow::fastFindKey(QKeyEvent* key) {
 }
 
 void MainWindow::FastFind() {
+  // Rebuilding the list empties the panel: a change of the shown record is stored first.
+  if (!storeShownRecord()) return;
   recordSource_ = BuildFastFindSource(fstFind_->text(), App().layout).recordSource;
   FillList();
   SetUiMode(1);

@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QTest>
 
+#include "notes/dialogs/MessageBox.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
@@ -201,6 +202,41 @@ TEST_F(Records, NoMatchShowsTheNoRecordsText) {
   window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("zzz"));
   window->FastFind();
   EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("St2"))->text(), GetText(11065));
+}
+
+TEST_F(Records, FastFindStoresAChangeOfTheShownRecordFirst) {
+  newBookWith({{QStringLiteral("Wang"), QString()}, {QStringLiteral("Li"), QString()}});
+  auto* box = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  select(0);
+  const int id = App().CurrentRecordId;
+  type(12, QStringLiteral("street"));
+  box->setText(QStringLiteral("li"));
+  window->FastFind();
+  EXPECT_EQ(stored(id, 12), QStringLiteral("street"));
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("Li")});
+
+  // A store that is refused keeps the record on screen and the list as it was.
+  box->clear();
+  window->FastFind();
+  select(1);
+  type(3, QStringLiteral("wang"));
+  host.answerMessage(kResultOk, 12019);
+  box->setText(QStringLiteral("zz"));
+  window->FastFind();
+  EXPECT_EQ(window->uiMode(), 2);
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Wang"), QStringLiteral("Li")}));
+}
+
+TEST_F(Records, TabLeavesTheFastFindBox) {
+  newBookWith({{QStringLiteral("Wang"), QString()}});
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  auto* box = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  box->setFocus();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  QTest::keyClick(box, Qt::Key_Tab);
+  EXPECT_NE(QApplication::focusWidget(), box);
+  EXPECT_EQ(box->text(), QString());
 }
 
 TEST_F(Records, TypedBlankInFastFindBecomesAWildcard) {
