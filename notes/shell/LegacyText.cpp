@@ -60,7 +60,14 @@ QString LegacyByteCut(const QString& text, int maxBytes) {
   return text.left(i);
 }
 
-QString TrimAndCut(const QString& text, int maxBytes) { return LegacyByteCut(text.trimmed(), maxBytes); }
+QString TrimBlanks(const QString& text) {
+  qsizetype first = 0, last = text.size();
+  while (first < last && text.at(first) == QLatin1Char(' ')) ++first;
+  while (last > first && text.at(last - 1) == QLatin1Char(' ')) --last;
+  return text.mid(first, last - first);
+}
+
+QString TrimAndCut(const QString& text, int maxBytes) { return LegacyByteCut(TrimBlanks(text), maxBytes); }
 
 QByteArray ToLegacy(const QString& text) {
   QStringEncoder enc(CodePageName(page()));

@@ -23,7 +23,11 @@ int LegacyByteLength(const QString& text);
 // (neither a double-byte character nor a surrogate pair).
 QString LegacyByteCut(const QString& text, int maxBytes);
 
-// Trim, then cut: the store's rule for every value it writes.
+// Blanks (U+0020) removed at both ends; tabs, line breaks and ideographic spaces stay, so a
+// note indented with "　　" or ending in a line break keeps them.
+QString TrimBlanks(const QString& text);
+
+// Trim blanks, then cut: the store's rule for every value it writes.
 QString TrimAndCut(const QString& text, int maxBytes);
 
 // Encoding and decoding, for files written in the legacy code page.

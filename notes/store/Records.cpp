@@ -107,7 +107,7 @@ RecordWriter::RecordWriter(Database& db, const FieldLayout& layout) : db_(db) {
 EngineError RecordWriter::write(RecordData& record) {
   if (prepareError_) return prepareError_;
   for (int i = 1; i <= kFieldCount; ++i) {
-    record.fields[i] = limits_[i] > 0 ? TrimAndCut(record.fields[i], limits_[i]) : record.fields[i].trimmed();
+    record.fields[i] = limits_[i] > 0 ? TrimAndCut(record.fields[i], limits_[i]) : TrimBlanks(record.fields[i]);
   }
   // A name is never stored empty, also when the cut left nothing; "***" obeys the length too.
   if (record.fields[3].isEmpty())
