@@ -233,8 +233,8 @@ bool MainWindow::fastFindKey(QKeyEvent* key) {
     FastFind();
     return true;
   }
-  // Tab and Backtab move the focus on, as they do from every other box.
-  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+  // Tab and Delete are keys, not typed characters, even where the platform gives them a text.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Delete) return false;
   if (typed.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return false;
   const char32_t ch = typed.toUcs4().value(0);
   if (key->key() == Qt::Key_Backspace) return false;

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -245,6 +246,12 @@ TEST_F(Records, TypedBlankInFastFindBecomesAWildcard) {
   box->setFocus();
   QTest::keyClicks(box, QStringLiteral("a b'c"));
   EXPECT_EQ(box->text(), QStringLiteral("a?bc"));
+  // Delete removes the character after the cursor, as in any box, also with the text "\x7f"
+  // that X11 gives the key.
+  box->setCursorPosition(0);
+  QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+  QApplication::sendEvent(box, &del);
+  EXPECT_EQ(box->text(), QStringLiteral("?bc"));
 }
 
 }  // namespace
