@@ -140,7 +140,12 @@ bool MainWindow::SaveRecord() {
 void MainWindow::AddRecord() {
   AppState& app = App();
   if (app.EditState == 2 || app.EditState == 3) return;
-  if (app.CurrentRecordId != -1 && !SaveRecord()) return;
+  if (app.CurrentRecordId != -1) {
+    const bool changed = app.EditState == 1;
+    if (!SaveRecord()) return;
+    // The duplicate test of the new record looks at the list: it must show the stored name.
+    if (changed) FillList();
+  }
   clearPanel();
   app.EditState = 2;
   Tick();

@@ -153,6 +153,18 @@ TEST_F(Records, DefaultsCountAsAChange) {
   EXPECT_EQ(window->fieldText(9), QStringLiteral("staff"));
 }
 
+TEST_F(Records, AddingAfterARenameTestsAgainstTheStoredName) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  select(0);
+  type(3, QStringLiteral("X"));
+  window->AddRecord();
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("X")});
+  type(3, QStringLiteral("x"));
+  host.answerMessage(kResultOk, 12020);
+  window->UpdateRecord();
+  EXPECT_EQ(window->uiMode(), 3);
+}
+
 TEST_F(Records, ContinueAddingStoresAndStartsAnother) {
   newBookWith({});
   window->AddRecord();
