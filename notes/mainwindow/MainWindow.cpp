@@ -326,8 +326,7 @@ void MainWindow::selectionStatus() {
 void MainWindow::Tick() {
   AppState& app = App();
   const QDateTime now = QDateTime::currentDateTime();
-  plan_->st3()->setText(now.toString(QStringLiteral("yyyy-MM-dd ")) +
-                        QLocale::system().toString(now.time(), QLocale::LongFormat) + QStringLiteral("  "));
+  plan_->st3()->setText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss  ")));
   app.FileDirty = app.FileDirty || app.EditState != 0;
   const bool untouched = app.EditState == 2;
   bar_->action(305)->setEnabled(!untouched);

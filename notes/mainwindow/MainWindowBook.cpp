@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/MessageBox.h"
@@ -129,7 +130,9 @@ bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
         book_.reset();
         app.WorkingCopy.clear();
         SetUiMode(0);
-        QCoreApplication::exit(1);
+        // Queued, so that it also ends the program when the file was opened at start-up, before
+        // the event loop runs.
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
         return false;
     }
   }

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "notes/shell/Settings.h"
@@ -106,6 +107,19 @@ TEST_F(Panel, ModeZeroEmptiesAndDisablesTheListAndTheFind) {
   EXPECT_EQ(child<QLabel>(QStringLiteral("St2"))->text(), GetText(11100));
   EXPECT_EQ(child<QLabel>(QStringLiteral("St1"))->text(), QStringLiteral("Orvik Notes Ver 3.0"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvik Notes Ver 3.0"));
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+TEST_F(Panel, ClockShowsDateTimeAndTwoBlanks) {
+  window->Tick();
+  const QString text = window->findChild<QLabel*>(QStringLiteral("st3"))->text();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}  $")).match(text).hasMatch())
+      << text.toStdString();
 }
 
 }  // namespace
