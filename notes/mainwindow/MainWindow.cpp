@@ -227,7 +227,6 @@ void MainWindow::ApplyLanguage() {
     if (l) l->adjustSize();
   l0_->adjustSize();
   plan_->relayout();
-  listRowHeight_ = QFontMetrics(list_->font()).height() * 15;
   fitHeight();
 }
 

@@ -170,9 +170,7 @@ class MainWindow : public QMainWindow {
   QString recordSource_ = QStringLiteral("txl");
   Database* db_ = nullptr;
   std::unique_ptr<Book> book_;
-  double dataVersion_ = 0;
   int mode_ = 0;
-  int listRowHeight_ = 0;  // twips
 
   friend class MainWindowTest;
 };

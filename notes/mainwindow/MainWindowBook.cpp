@@ -140,13 +140,12 @@ bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
   DictContents dict;
   if (const EngineError e = LoadDict(*db_, app.layout, dict)) MessageBox(e.text, kIconError);
   app.layout = dict.layout;
-  dataVersion_ = dict.dataVersion;
   ComboAdd(2, QString());
   ComboAdd(4, QString());
   for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
   applyLayout();
   SetUiMode(1);
-  if (dataVersion_ > 10) plan_->setSt1(DataVersionCaption(dataVersion_));
+  if (dict.dataVersion > 10) plan_->setSt1(DataVersionCaption(dict.dataVersion));
   (void)path;
   app.CurrentRecordId = -1;
   return true;
@@ -209,7 +208,6 @@ bool MainWindow::CloseDataFile(bool saveFirst) {
   app.WorkingCopy.clear();
   if (!app.DataFileName.isEmpty()) bar_->setRecentFiles(RecordRecentFile(bar_->recentFiles(), app.DataFileName));
   app.DataFileName.clear();
-  dataVersion_ = 0;
   recordSource_ = QStringLiteral("txl");
   clearPanel();
   app.CurrentRecordId = -1;
