@@ -144,7 +144,8 @@ class MainWindow : public QMainWindow {
   void exportRecords();
   void fitHeight();
   bool queryUnload();
-  bool OpenWorkingCopy(const QString& path, QString password);
+  // Binds the unpacked working copy of book_, asking for the password as often as needed.
+  bool OpenWorkingCopy(QString password);
   bool closeBook(bool saveFirst);
   void applyLayout();
   void statusText(const QString& text);

@@ -59,7 +59,7 @@ void MainWindow::OpenFile(const QString& name) {
       break;
   }
   app.WorkingCopy = book_->workingCopy();
-  if (!OpenWorkingCopy(app.WorkingCopy, QString())) {
+  if (!OpenWorkingCopy(QString())) {
     app.DataFileName.clear();
     SetUiMode(0);
     return;
@@ -77,10 +77,10 @@ void MainWindow::NewBook() {
   }
   App().WorkingCopy = book_->workingCopy();
   App().DataFileName.clear();
-  if (OpenWorkingCopy(App().WorkingCopy, QString())) FillList();
+  if (OpenWorkingCopy(QString())) FillList();
 }
 
-bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
+bool MainWindow::OpenWorkingCopy(QString password) {
   AppState& app = App();
   recordSource_ = QStringLiteral("txl");
   if (!book_) return false;
@@ -146,7 +146,6 @@ bool MainWindow::OpenWorkingCopy(const QString& path, QString password) {
   applyLayout();
   SetUiMode(1);
   if (dict.dataVersion > 10) plan_->setSt1(DataVersionCaption(dict.dataVersion));
-  (void)path;
   app.CurrentRecordId = -1;
   return true;
 }
