@@ -170,7 +170,8 @@ FieldLayout CommitLayout(const WorkingLayout& w, const FieldLayout& current) {
   out.UrlField = w.webField;
   out.EmailField = w.emailField;
   for (int i = 1; i <= kFieldCount; ++i) {
-    out.FieldDefaults[i] = TrimAndCut(w.defaults[i], w.lengths[i]);
+    // The defaults are stored joined by "|": one inside a default would shift every later field's.
+    out.FieldDefaults[i] = TrimAndCut(QString(w.defaults[i]).replace(u'|', u' '), w.lengths[i]);
     out.FieldNames[i] = w.names[i];
     out.FieldLengths[i] = w.lengths[i];
     out.FieldTypes[i] = w.types[i].isNull() ? QChar(u'S') : w.types[i];

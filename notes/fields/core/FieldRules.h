@@ -72,7 +72,7 @@ struct NameProblem {
 std::vector<NameProblem> CheckNames(WorkingLayout& w, const FieldLayout& current);
 
 // The layout after OK: names, lengths, type letters (an empty one as "S"), web and e-mail field
-// from w, defaults trimmed and cut to their field's length. Types chosen while no file is open
+// from w, defaults trimmed and cut to their field's length (a "|" in one becomes a blank). Types chosen while no file is open
 // are kept too, so the next new file is made with them.
 FieldLayout CommitLayout(const WorkingLayout& w, const FieldLayout& current);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "notes/fields/core/FieldRules.h"
+#include "notes/store/DataFile.h"
 #include "tests/notes/fields/FieldsFixture.h"
 
 namespace notes::test {
@@ -184,6 +185,18 @@ TEST_F(CheckNamesTest, CommitCutsDefaultsToTheirLengthAndFillsEmptyTypes) {
   EXPECT_EQ(out.FieldLengths[7], 30);
   EXPECT_EQ(out.UrlField, 5);
   EXPECT_EQ(out.FieldNames[kPhotoField], QStringLiteral("photo"));
+}
+
+TEST_F(CheckNamesTest, ADefaultHoldingTheSeparatorCannotShiftTheOthers) {
+  w.defaults[5] = QStringLiteral("a|b ");
+  w.defaults[6] = QStringLiteral("six");
+  const FieldLayout out = CommitLayout(w, current);
+  EXPECT_EQ(out.FieldDefaults[5], QStringLiteral("a b"));
+  FieldLayout back = current;
+  double version = 0;
+  ApplyLayoutRow(back, version, -3, MakeLayoutTexts(out).defaults);
+  EXPECT_EQ(back.FieldDefaults[5], QStringLiteral("a b"));
+  EXPECT_EQ(back.FieldDefaults[6], QStringLiteral("six"));
 }
 
 }  // namespace
