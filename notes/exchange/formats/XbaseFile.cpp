@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+#include <array>
 #include <cstring>
 
 #include "notes/shell/LegacyText.h"
@@ -227,6 +228,9 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
     fd.decimals = quint8(f[17]);
     if (fd.type == 'C' && version != 0x30 && version != 0x31)
       fd.length |= quint8(f[17]) << 8;  // Clipper/FoxPro long text
+    // A field of no bytes holds nothing; many of them in a one-byte record would make every byte
+    // of the file thousands of empty values.
+    if (fd.length == 0) return bad;
     fd.offset = offset;
     offset += fd.length;
     if (offset + 1 > recordLength) return bad;
@@ -337,7 +341,12 @@ EngineError ReadXbaseFile(const QString& path, SourceTable& out) {
   MemoFormat format = MemoFormat::None;
   const QDir dir = info.dir();
   const QString base = info.completeBaseName();
-  for (const char* ext : {"fpt", "FPT", "dbt", "DBT"}) {
+  // The version byte says which memo file belongs to the table: a stale memo of the other kind
+  // beside it (an earlier export in the other flavor) must not be read in its place.
+  const MemoFormat expected = dbf.isEmpty() ? MemoFormat::None : MemoFormatForVersion(quint8(dbf[0]));
+  const bool dbtFirst = expected == MemoFormat::Dbase3 || expected == MemoFormat::Dbase4;
+  const std::array<const char*, 4> foxFirst{"fpt", "FPT", "dbt", "DBT"}, dbaseFirst{"dbt", "DBT", "fpt", "FPT"};
+  for (const char* ext : dbtFirst ? dbaseFirst : foxFirst) {
     QFile m(dir.filePath(base + u'.' + QLatin1String(ext)));
     if (m.open(QIODevice::ReadOnly)) {
       memo = m.readAll();
@@ -364,7 +373,9 @@ QStringList XbaseFieldNames(const QStringList& names) {
     // A cut can make two names alike: number the later ones within the ten bytes.
     for (int n = 1; used.contains(name.toCaseFolded()); ++n) {
       const QString suffix = QString::number(n);
-      name = LegacyByteCut(names[i].trimmed(), 10 - int(suffix.size())) + suffix;
+      QString stem = names[i].trimmed();
+      stem.replace(u' ', u'_');
+      name = LegacyByteCut(stem, 10 - int(suffix.size())) + suffix;
     }
     used.insert(name.toCaseFolded());
     out << name;

@@ -13,6 +13,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +121,8 @@ int main(int argc, char** argv) {
         }
         free(bytes);
       } else if (col->col_type == MDB_BINARY) {
-        s << quint8(ms::kBytes) << QByteArray(buffers[i].data(), lengths[i]);
+        s << quint8(ms::kBytes)
+          << QByteArray(buffers[i].data(), qsizetype(std::min<size_t>(size_t(lengths[i]), kBindSize)));
       } else {
         const size_t n = strnlen(buffers[i].data(), std::min<size_t>(size_t(lengths[i]), kBindSize));
         s << quint8(ms::kText) << QString::fromUtf8(buffers[i].data(), qsizetype(n));

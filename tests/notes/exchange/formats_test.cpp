@@ -199,6 +199,60 @@ TEST(XbaseFile, DamagedInputIsRefusedOrReadSafely) {
   EXPECT_TRUE(t.rows[0][4].toByteArray().size() < 7278);
 }
 
+// A memo file of the other flavor beside the table (left by an earlier export) is not read as
+// the table's memo; the version byte names the right one.
+TEST(XbaseFile, StaleMemoOfTheOtherFlavorIsIgnored) {
+  SetCodePage(LegacyCodePage::Gbk);
+  for (XbaseFlavor flavor : {XbaseFlavor::Dbase, XbaseFlavor::Fox}) {
+    const XbaseFlavor other = flavor == XbaseFlavor::Fox ? XbaseFlavor::Dbase : XbaseFlavor::Fox;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.dbf"));
+    std::vector<XbaseRow> stale = SampleRows();
+    stale[0][3] = QStringLiteral("old memo");
+    stale[0][4] = QByteArray("old photo");
+    ASSERT_TRUE(WriteXbaseFile(path, other, SampleFields(other), stale).ok());
+    ASSERT_TRUE(WriteXbaseFile(path, flavor, SampleFields(flavor), SampleRows()).ok());
+    ASSERT_TRUE(QFile::exists(XbaseMemoPath(path, other)));
+    SourceTable t;
+    ASSERT_TRUE(ReadXbaseFile(path, t).ok());
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_EQ(t.rows[0][3].toString(), Repeat(QStringLiteral("【段】"), 1000));
+    EXPECT_EQ(t.rows[0][4].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-5.jpg"))));
+  }
+}
+
+// Fields of no bytes are refused: 2000 of them in one-byte records would turn every byte of a
+// file into 2000 values.
+TEST(XbaseFile, ZeroLengthFieldsAreRefused) {
+  const int fieldCount = 2000;
+  const int headerLength = 32 + 32 * fieldCount + 1;
+  QByteArray dbf(headerLength, '\0');
+  dbf[0] = 0x03;
+  dbf[4] = char(0xFF);
+  dbf[5] = char(0xFF);
+  dbf[6] = char(0xFF);
+  dbf[8] = char(headerLength & 0xFF);
+  dbf[9] = char(headerLength >> 8);
+  dbf[10] = 1;
+  for (int i = 0; i < fieldCount; ++i) {
+    dbf[32 + 32 * i] = 'A';
+    dbf[32 + 32 * i + 11] = 'C';
+  }
+  dbf[headerLength - 1] = 0x0D;
+  dbf.append(100000, ' ');
+  SourceTable t;
+  EXPECT_EQ(ReadXbaseBytes(dbf, {}, MemoFormat::None, t).number, kEngineUnknownFormat);
+  EXPECT_TRUE(t.rows.empty());
+}
+
+// Names made unique by a number keep blanks turned into "_" like the others.
+TEST(XbaseFile, NumberedNamesHaveNoBlanks) {
+  SetCodePage(LegacyCodePage::Gbk);
+  const QStringList names =
+      XbaseFieldNames({QStringLiteral("Home Phone 1"), QStringLiteral("Home Phone 2"), QStringLiteral("Home")});
+  EXPECT_EQ(names, (QStringList{QStringLiteral("Home_Phone"), QStringLiteral("Home_Phon1"), QStringLiteral("Home")}));
+}
+
 // ---- Access ----
 
 class AccessFile : public ::testing::Test {
