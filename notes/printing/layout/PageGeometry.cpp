@@ -1,8 +1,20 @@
 #include "notes/printing/layout/PageGeometry.h"
 
 #include <cmath>
+#include <limits>
 
 namespace notes {
+namespace {
+
+// B from the line height; a height no paper has (a line spacing such as 1e20, or not a number)
+// is taken as one no page holds, rather than overflowing the whole-number conversion.
+int BlockHeight(double line, int fieldCount, int columns) {
+  const double raw = line * (fieldCount + 1);
+  if (!std::isfinite(raw) || std::fabs(raw) > 1e9) return std::numeric_limits<int>::max();
+  return int(RoundHalfEven(raw) / columns);
+}
+
+}  // namespace
 
 bool OneColumn(double sampleWidth, double paperWidth, double sideMargin) {
   return !(sampleWidth <= (paperWidth - 2 * sideMargin) * 0.15);
@@ -22,7 +34,7 @@ PageGeometry::PageGeometry(const PrintSettings& s, int fieldCount, bool oneColum
       line_((1 + s.lineSpacing / 100) * sampleHeight),
       fields_(fieldCount),
       columns_(oneColumn ? 1 : 2),
-      block_(int(RoundHalfEven(line_ * (fieldCount + 1)) / columns_)) {}
+      block_(BlockHeight(line_, fieldCount, columns_)) {}
 
 FieldPlace PageGeometry::place(int k) const {
   const double r = layoutWidth();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "notes/printing/layout/PageGeometry.h"
 #include "notes/printing/layout/PrintComposer.h"
 #include "tests/notes/printing/RecordingDevice.h"
@@ -59,6 +61,13 @@ TEST(PageGeometry, A4OneColumnAndTwoColumns) {
   PrintSettings small = A4();
   small.paperHeight = 120;  // U = 108 - 36 = 72 < 106
   EXPECT_FALSE(PageGeometry(small, 21, true, 4).holdsOneBlock());
+
+  // A line spacing far beyond any paper is a block no page holds (it overflowed the conversion).
+  for (double spacing : {1e20, -1e20, std::numeric_limits<double>::infinity()}) {
+    PrintSettings huge = A4();
+    huge.lineSpacing = spacing;
+    EXPECT_FALSE(PageGeometry(huge, 21, true, 4).holdsOneBlock()) << spacing;
+  }
 }
 
 TEST(PageGeometry, RoundsHalvesToEven) {
