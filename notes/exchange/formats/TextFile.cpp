@@ -82,6 +82,8 @@ SourceTable ReadTextTable(const QByteArray& bytes, const QString& tableName) {
   for (qsizetype i = 0; i < header.size(); ++i) {
     QString name = header[i].trimmed();
     if (name.isEmpty() || seen.contains(name.toCaseFolded())) name = QStringLiteral("F%1").arg(i + 1);
+    // A header may itself hold "F2": columns are mapped by name, so each name must be unique.
+    for (int n = 2; seen.contains(name.toCaseFolded()); ++n) name = QStringLiteral("F%1_%2").arg(i + 1).arg(n);
     seen.insert(name.toCaseFolded());
     table.columns.push_back({name, ColumnKind::Text, 0});
   }

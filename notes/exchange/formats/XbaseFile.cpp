@@ -238,6 +238,14 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
     fields.push_back(fd);
   }
   if (fields.empty()) return bad;
+  // Columns are mapped by name: a repeated name (a damaged or careless header) is numbered.
+  QSet<QString> seen;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    QString& name = fields[i].name;
+    if (seen.contains(name.toCaseFolded())) name = QStringLiteral("F%1").arg(i + 1);
+    for (int n = 2; seen.contains(name.toCaseFolded()); ++n) name = QStringLiteral("F%1_%2").arg(i + 1).arg(n);
+    seen.insert(name.toCaseFolded());
+  }
   for (const FieldDesc& f : fields)
     out.columns.push_back({f.name, KindFor(f.type, f.length, version), f.length});
 

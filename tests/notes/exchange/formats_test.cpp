@@ -73,6 +73,14 @@ TEST(TextFile, ParsesQuotedFieldsAndRaggedRows) {
   EXPECT_TRUE(t.rows[1][1].isNull());                       // missing trailing fields
   EXPECT_EQ(t.rows[2][3].toString(), QStringLiteral("4"));  // extra field dropped
   EXPECT_EQ(t.rows[3][0].toString(), QStringLiteral("open"));
+
+  // Columns are mapped by name: a header that already holds a made-up name still gives unique
+  // names, so the second column's values are reachable.
+  t = ReadTextTable("F2,,x\n1,2,3\n");
+  ASSERT_EQ(t.columns.size(), 3u);
+  EXPECT_EQ(t.columns[0].name, QStringLiteral("F2"));
+  ASSERT_EQ(t.columns[1].name, QStringLiteral("F2_2"));
+  EXPECT_EQ(t.rows[0][size_t(t.columnIndex(t.columns[1].name))].toString(), QStringLiteral("2"));
 }
 
 TEST(TextFile, WritesUtf8WithBomThatReadsBack) {
@@ -437,6 +445,15 @@ TEST(XbaseFile, ReadsForeignDbase3WithMemo) {
   EXPECT_EQ(t.rows[0][3].toString(), QStringLiteral("True"));
   EXPECT_EQ(t.rows[0][4].toString(), QStringLiteral("備註，第一行"));
   for (const QVariant& v : t.rows[1]) EXPECT_TRUE(v.isNull());
+
+  // A repeated field name (case aside) is numbered, so both columns can be mapped.
+  QByteArray twice = dbf;
+  twice.replace(32 + 32, 3, "nam");
+  twice[32 + 32 + 3] = 'E';
+  ASSERT_TRUE(ReadXbaseBytes(twice, dbt, MemoFormat::Dbase3, t).ok());
+  EXPECT_EQ(t.columns[0].name, QStringLiteral("NAME"));
+  ASSERT_EQ(t.columns[1].name, QStringLiteral("F2"));
+  EXPECT_EQ(t.rows[0][size_t(t.columnIndex(QStringLiteral("F2")))].toString(), QStringLiteral("42"));
 }
 
 }  // namespace
