@@ -28,6 +28,8 @@ bool PrintRecords(const PrintSource& source, QWidget* parent) {
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // Printing to a file stays offered: on a desktop without a print queue a PDF is the only
+    // printer there is.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     ApplyInterfaceFont(&dialog);
     if (Host().exec(dialog) != QDialog::Accepted) return false;
