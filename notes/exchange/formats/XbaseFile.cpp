@@ -252,6 +252,10 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
   const qint64 available = (dbf.size() - headerLength) / recordLength;
   const qint64 count = std::min<qint64>(recordCount, available);
   out.rows.reserve(size_t(count));
+  // Memos of a sound file never overlap, so together they are no larger than the memo file. A
+  // hostile one can point every record at the same unterminated memo and make each copy the
+  // rest of the file; past twice the file's size (and a little) memos read as null.
+  qint64 memoBudget = 2 * qint64(memo.size()) + (1 << 20);
   for (qint64 r = 0; r < count; ++r) {
     const char* rec = d + headerLength + r * recordLength;
     if (rec[0] == '*') continue;  // deleted
@@ -318,7 +322,9 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
             std::memcpy(&x, raw.data(), 8);
             v = QString::number(x, 'g', 15);
           } else if (kind == ColumnKind::Memo || kind == ColumnKind::LongBinary) {
-            const QByteArray bytes = ReadMemo(memo, memoFormat, MemoBlock(raw));
+            QByteArray bytes = ReadMemo(memo, memoFormat, MemoBlock(raw));
+            if (bytes.size() > memoBudget) bytes.clear();
+            memoBudget -= bytes.size();
             if (!bytes.isEmpty()) {
               if (kind == ColumnKind::Memo) {
                 QString s = decode(bytes);

@@ -253,6 +253,33 @@ TEST(XbaseFile, ZeroLengthFieldsAreRefused) {
   EXPECT_TRUE(t.rows.empty());
 }
 
+// Records that all point at one unterminated memo cannot make the reader copy the memo file
+// once per record: together the memos read stay near the memo file's size.
+TEST(XbaseFile, OverlappingMemosAreBounded) {
+  const int rows = 1000;
+  const int headerLength = 32 + 32 + 1;
+  QByteArray dbf(headerLength, '\0');
+  dbf[0] = char(0x83);
+  dbf[4] = char(rows & 0xFF);
+  dbf[5] = char(rows >> 8);
+  dbf[8] = char(headerLength);
+  dbf[10] = 11;
+  dbf.replace(32, 4, "NOTE");
+  dbf[32 + 11] = 'M';
+  dbf[32 + 16] = 10;
+  dbf[headerLength - 1] = 0x0D;
+  for (int r = 0; r < rows; ++r) dbf += QByteArray(" ") + QByteArray("1").rightJustified(10, ' ');
+  QByteArray dbt(512, '\0');
+  dbt.append(100 * 1024, 'x');  // no 0x1A: the memo runs to the end of the file
+  SourceTable t;
+  ASSERT_TRUE(ReadXbaseBytes(dbf, dbt, MemoFormat::Dbase3, t).ok());
+  ASSERT_EQ(t.rows.size(), size_t(rows));
+  EXPECT_EQ(t.rows[0][0].toString().size(), 100 * 1024);
+  qint64 total = 0;
+  for (const auto& row : t.rows) total += row[0].toString().size();
+  EXPECT_LE(total, 2 * dbt.size() + (1 << 20));
+}
+
 // Names made unique by a number keep blanks turned into "_" like the others.
 TEST(XbaseFile, NumberedNamesHaveNoBlanks) {
   SetCodePage(LegacyCodePage::Gbk);
