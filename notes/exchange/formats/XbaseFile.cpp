@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include "notes/shell/LegacyText.h"
 
@@ -512,16 +513,19 @@ QString XbaseMemoPath(const QString& path, XbaseFlavor flavor) {
 EngineError WriteXbaseFile(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields,
                            const std::vector<XbaseRow>& rows) {
   const XbaseImage image = WriteXbaseBytes(flavor, fields, rows);
-  auto put = [](const QString& p, const QByteArray& bytes) -> EngineError {
-    QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly)) return EngineError::Other(f.errorString());
-    f.write(bytes);
-    if (!f.commit()) return EngineError::Other(f.errorString());
-    return {};
-  };
-  if (!image.memo.isEmpty())
-    if (EngineError e = put(XbaseMemoPath(path, flavor), image.memo)) return e;
-  return put(path, image.dbf);
+  // Both files are written in full before either replaces its old one, so a failure (a full
+  // disk, a name that cannot be written) never pairs a new memo file with an old table.
+  QSaveFile table(path);
+  std::optional<QSaveFile> memo;
+  if (!image.memo.isEmpty()) memo.emplace(XbaseMemoPath(path, flavor));
+  for (auto [file, bytes] : {std::pair{&table, &image.dbf}, std::pair{memo ? &*memo : nullptr, &image.memo}}) {
+    if (!file) continue;
+    if (!file->open(QIODevice::WriteOnly) || file->write(*bytes) != bytes->size())
+      return EngineError::Other(file->errorString());
+  }
+  if (memo && !memo->commit()) return EngineError::Other(memo->errorString());
+  if (!table.commit()) return EngineError::Other(table.errorString());
+  return {};
 }
 
 }  // namespace notes

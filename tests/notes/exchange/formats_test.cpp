@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDataStream>
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -205,6 +206,23 @@ TEST(XbaseFile, DamagedInputIsRefusedOrReadSafely) {
       ReadXbaseBytes(image.dbf.left(image.dbf.size() - 40), image.memo.left(600), MemoFormat::Fox, t).ok());
   EXPECT_EQ(t.rows.size(), 1u);
   EXPECT_TRUE(t.rows[0][4].toByteArray().size() < 7278);
+}
+
+// When the table cannot be written, the old memo file beside it is not replaced either: a new
+// memo with the old table would be a damaged pair.
+TEST(XbaseFile, FailedWriteKeepsTheOldMemoFile) {
+  SetCodePage(LegacyCodePage::Gbk);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("book.dbf"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("book.dbf")));  // the table's name is taken
+  const QString memoPath = XbaseMemoPath(path, XbaseFlavor::Dbase);
+  {
+    QFile old(memoPath);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old memo");
+  }
+  EXPECT_FALSE(WriteXbaseFile(path, XbaseFlavor::Dbase, SampleFields(XbaseFlavor::Dbase), SampleRows()).ok());
+  EXPECT_EQ(FileBytes(memoPath), QByteArray("old memo"));
 }
 
 // A memo file of the other flavor beside the table (left by an earlier export) is not read as
