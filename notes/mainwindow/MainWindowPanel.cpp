@@ -107,6 +107,16 @@ void MainWindow::pickListChosen(int field, int index) {
   QStringList items;
   for (int i = 1; i <= combo->count() - 2; ++i) items << combo->itemText(i);
   if (db_) {
+    // A pending change of the shown record is stored first: the editor may rename or delete the
+    // very value the panel holds, and storing the panel afterwards would write the old one back.
+    if (!storeShownRecord()) {
+      combo->setCurrentIndex(-1);
+      return;
+    }
+    if (App().EditState == 1) {
+      App().FileDirty = true;
+      App().EditState = 0;
+    }
     const ValueListOutcome r = EditValueList(*db_, field, items, this);
     if (r.Accepted) ComboAdd(field, r.ValueText);
     // Records whose value was renamed or deleted: show the shown one as it is stored now.

@@ -69,6 +69,26 @@ TEST_F(Panel, TheLastPickListEntryOpensTheValueListEditor) {
   EXPECT_EQ(App().EditState, 0);
 }
 
+TEST_F(Panel, APendingChangeIsStoredBeforeTheValueListEditorOpens) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  window->ComboAdd(2, QStringLiteral("家人|朋友"));
+  select(0);
+  const int id = App().CurrentRecordId;
+  window->setFieldText(9, QStringLiteral("manager"));  // a change not stored yet
+  auto* c2 = child<QComboBox>(QStringLiteral("CTxt2"));
+  host.answerDialog(QStringLiteral("ComboEdit"), [](QDialog& d) {
+    d.reject();
+    return d.result();
+  });
+  emit c2->activated(c2->count() - 1);
+  Statement st = window->database()->prepare(QStringLiteral("select [F09] from [txl] where [F00]=?"));
+  st.bindInt(1, id);
+  ASSERT_EQ(st.step(), Statement::Step::Row);
+  EXPECT_EQ(st.text(0), QStringLiteral("manager"));
+  EXPECT_EQ(App().EditState, 0);
+  EXPECT_TRUE(App().FileDirty);
+}
+
 TEST_F(Panel, FocusColoursTheLabelAndTheBoxAndLeavingNormalises) {
   App().settings.FocusLabel = QStringLiteral("&HFF0000");  // blue
   App().settings.FocusText = QStringLiteral("&H0000FF");   // red
