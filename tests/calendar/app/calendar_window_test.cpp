@@ -22,6 +22,7 @@
 #include "calendar/app/CalendarWindow.h"
 #include "calendar/app/FltBtn.h"
 #include "calendar/app/SingleInstance.h"
+#include "tests/support/TestFiles.h"
 
 namespace calendar {
 namespace {
@@ -231,11 +232,9 @@ class CalendarAppTest : public ::testing::Test {
   void SetUp() override {
     SetCurrentLanguage(LunarLanguage::Simplified);
     ASSERT_TRUE(tmp.isValid());
-    oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    tempFolder.point(tmp.path());
     name = tmp.filePath(QStringLiteral("cal.sock"));
   }
-  void TearDown() override { qputenv("TMPDIR", oldTmp); }
 
   // Sends a command as a further start would and returns the answer line.
   QByteArray Send(const QByteArray& command) {
@@ -253,7 +252,7 @@ class CalendarAppTest : public ::testing::Test {
   }
 
   QTemporaryDir tmp;
-  QByteArray oldTmp;
+  orvik_test::ScopedTempFolder tempFolder;
   QString name;
 };
 

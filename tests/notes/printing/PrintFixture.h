@@ -17,6 +17,7 @@
 #include "notes/store/Records.h"
 #include "notes/store/WorkingCopy.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TestFiles.h"
 
 namespace notes::test {
 
@@ -27,9 +28,8 @@ class PrintFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    oldTmp = qgetenv("TMPDIR");
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
+    tempFolder.point(dir.filePath(QStringLiteral("tmp")));
     SetBuiltinLanguage(BuiltinLanguage::Simplified);
     SetCodePage(LegacyCodePage::Gbk);
     App() = AppState{};
@@ -38,10 +38,7 @@ class PrintFixture : public ::testing::Test {
     InterfaceFont().setFamily(kCjkFace);
     ASSERT_TRUE(book.create(App().layout).ok());
   }
-  void TearDown() override {
-    book.close();
-    qputenv("TMPDIR", oldTmp);
-  }
+  void TearDown() override { book.close(); }
 
   // Records "name1".."nameN" with a phone number in field 6; returns their F00s.
   std::vector<int> addRecords(int n) {
@@ -66,7 +63,7 @@ class PrintFixture : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  QByteArray oldTmp;
+  orvik_test::ScopedTempFolder tempFolder;
   Book book;
   ScriptedHost host;
 };

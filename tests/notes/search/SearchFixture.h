@@ -17,6 +17,7 @@
 #include "notes/store/Records.h"
 #include "notes/store/WorkingCopy.h"
 #include "tests/support/ScriptedHost.h"
+#include "tests/support/TestFiles.h"
 
 namespace notes::test {
 
@@ -62,16 +63,12 @@ class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    tempFolder.point(dir.path());
     SetBuiltinLanguage(BuiltinLanguage::Simplified);
     SetCodePage(LegacyCodePage::Gbk);
     layout = DefaultLayout(BuiltinLanguage::Simplified);
   }
-  void TearDown() override {
-    book.close();
-    qputenv("TMPDIR", oldTmp);
-  }
+  void TearDown() override { book.close(); }
 
   // A book with records (name, nickname, field 5).
   void makeBook(const std::vector<std::array<QString, 3>>& records) {
@@ -101,7 +98,7 @@ class SearchTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  QByteArray oldTmp;
+  orvik_test::ScopedTempFolder tempFolder;
   FieldLayout layout;
   Book book;
   ScriptedHost host;

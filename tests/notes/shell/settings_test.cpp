@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -13,16 +15,8 @@
 namespace notes {
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using orvik_test::ReadFileBytes;
+using orvik_test::WriteFileBytes;
 
 class SettingsFile : public ::testing::Test {
  protected:
@@ -35,7 +29,7 @@ class SettingsFile : public ::testing::Test {
 };
 
 TEST_F(SettingsFile, ReadsKeysWithoutRegardToCaseAndFallsBackToTheDefault) {
-  writeAll(path(),
+  WriteFileBytes(path(),
            "; comment\r\n[Default]\r\nLanguageFile = big5.lng \r\nphotoquality=2%\r\n"
            "[AdvanceSetting]\r\nGeneralText=&H00FF00\r\n[default]\r\nLanguageFile=second.lng\r\n");
   struct Case {
@@ -59,7 +53,7 @@ TEST_F(SettingsFile, LongValuesAreCutTo1022BytesWithoutSplittingACharacter) {
   const QString ascii(1500, QLatin1Char('a'));
   const QString chinese = QString(1021, QLatin1Char('b')) + QString(10, QChar(0x4E2D));  // 中: 2 bytes
   const QString odd = QString(1, QLatin1Char('c')) + QString(600, QChar(0x6587));        // 1 + 1200 bytes
-  writeAll(path(), ("[S]\nascii=" + ascii + "\nchinese=" + chinese + "\nodd=" + odd +
+  WriteFileBytes(path(), ("[S]\nascii=" + ascii + "\nchinese=" + chinese + "\nodd=" + odd +
                     "\nshort=" + QString(511, QChar(0x6587)) + "\n")
                        .toUtf8());
   EXPECT_EQ(ReadIniKey("S", "ascii", {}, path()), ascii.left(1022));
@@ -74,16 +68,16 @@ TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLineByteForByte) {
   const QByteArray before =
       "; keep me\r\n[Default]\r\nLanguageFile=a.lng\r\n  Odd Spacing =  x  "
       "\r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n";
-  writeAll(path(), before);
+  WriteFileBytes(path(), before);
   ASSERT_TRUE(WriteIniKey("default", "languagefile", "新.lng", path()));
-  EXPECT_EQ(readAll(path()), QByteArray("; keep me\r\n[Default]\r\nLanguageFile=") +
+  EXPECT_EQ(ReadFileBytes(path()), QByteArray("; keep me\r\n[Default]\r\nLanguageFile=") +
                                  QString("新.lng").toUtf8() +
                                  "\r\n  Odd Spacing =  x  \r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n");
 
   // A new key goes to the end of its section (before the blank line), a new section to the end.
   ASSERT_TRUE(WriteIniKey("Default", "PhotoQuality", "1", path()));
   ASSERT_TRUE(WriteIniKey("AdvanceSetting", "FocusLabel", "&HFF0000", path()));
-  EXPECT_EQ(readAll(path()),
+  EXPECT_EQ(ReadFileBytes(path()),
             QByteArray("; keep me\r\n[Default]\r\nLanguageFile=") + QString("新.lng").toUtf8() +
                 "\r\n  Odd Spacing =  x  \r\nPhotoQuality=1\r\n\r\n[RecentFiles]\r\n1=/b/c.Kp3\r\n"
                 "[AdvanceSetting]\r\nFocusLabel=&HFF0000\r\n");
@@ -94,39 +88,39 @@ TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLineByteForByte) {
 TEST_F(SettingsFile, WritingCreatesFileAndFolderAndCannotInjectKeys) {
   const QString p = dir.filePath("sub/folder/txl.ini");
   ASSERT_TRUE(WriteIniKey("Default", "DefaultOpenFile", "/x.Kp3\n[Default]\nFont=Evil", p));
-  EXPECT_EQ(readAll(p), "[Default]\nDefaultOpenFile=/x.Kp3 [Default] Font=Evil\n");
+  EXPECT_EQ(ReadFileBytes(p), "[Default]\nDefaultOpenFile=/x.Kp3 [Default] Font=Evil\n");
   EXPECT_EQ(ReadIniKey("Default", "Font", "none", p), "none");
   EXPECT_FALSE(WriteIniKey("Default", "a=b", "1", p));  // no line could hold that key
   EXPECT_FALSE(WriteIniKey("", "a", "1", p));
   // A last line without a line end gets one before a key is added after it.
-  writeAll(path(), "[A]\nx=1");
+  WriteFileBytes(path(), "[A]\nx=1");
   ASSERT_TRUE(WriteIniKey("A", "y", "2", path()));
-  EXPECT_EQ(readAll(path()), "[A]\nx=1\ny=2\n");
+  EXPECT_EQ(ReadFileBytes(path()), "[A]\nx=1\ny=2\n");
 }
 
 TEST_F(SettingsFile, AFileThatIsNotUtf8IsReadAndWrittenInTheLegacyCodePage) {
   const QByteArray gbk =
       ToLegacy(QStringLiteral("[Default]\r\nFont=宋体\r\nDefaultOpenFile=D:\\通讯录.Kp3\r\n"));
   ASSERT_FALSE(IsValidUtf8(gbk));
-  writeAll(path(), gbk);
+  WriteFileBytes(path(), gbk);
   EXPECT_EQ(ReadIniKey("Default", "Font", {}, path()), "宋体");
   // A key the code page can hold keeps the file in GBK.
   ASSERT_TRUE(WriteIniKey("Default", "Font", "黑体", path()));
-  EXPECT_EQ(readAll(path()),
+  EXPECT_EQ(ReadFileBytes(path()),
             ToLegacy(QStringLiteral("[Default]\r\nFont=黑体\r\nDefaultOpenFile=D:\\通讯录.Kp3\r\n")));
   // One it cannot hold moves the whole file to UTF-8, so no text is lost.
   ASSERT_TRUE(WriteIniKey("Default", "Font", "Noto Sans 한국어", path()));
-  EXPECT_TRUE(IsValidUtf8(readAll(path())));
+  EXPECT_TRUE(IsValidUtf8(ReadFileBytes(path())));
   EXPECT_EQ(ReadIniKey("Default", "Font", {}, path()), "Noto Sans 한국어");
   EXPECT_EQ(ReadIniKey("Default", "DefaultOpenFile", {}, path()), "D:\\通讯录.Kp3");
   // When the rewritten line held the only bytes that are not UTF-8, the rest ("茅" in GBK reads
   // as "é" in UTF-8) must not change meaning.
-  writeAll(path("flip.ini"), ToLegacy(QStringLiteral("[S]\nB=茅\nA=")) + "\xff\n");
+  WriteFileBytes(path("flip.ini"), ToLegacy(QStringLiteral("[S]\nB=茅\nA=")) + "\xff\n");
   ASSERT_TRUE(WriteIniKey("S", "A", "x", path("flip.ini")));
   EXPECT_EQ(ReadIniKey("S", "B", {}, path("flip.ini")), "茅");
   EXPECT_EQ(ReadIniKey("S", "A", {}, path("flip.ini")), "x");
   // A UTF-8 file with a byte-order mark.
-  writeAll(path("bom.ini"), "\xEF\xBB\xBF[Default]\nFont=WenQuanYi Micro Hei\n");
+  WriteFileBytes(path("bom.ini"), "\xEF\xBB\xBF[Default]\nFont=WenQuanYi Micro Hei\n");
   EXPECT_EQ(ReadIniKey("Default", "Font", {}, path("bom.ini")), "WenQuanYi Micro Hei");
 }
 
@@ -168,7 +162,7 @@ TEST_F(SettingsFile, TxlIniAndTxlIniInOtherCaseAreOneFile) {
   const QString folder = dir.path() + QLatin1Char('/');
   // No file yet: both spellings name the same new file.
   EXPECT_EQ(SettingsPathIn(folder, "txl.ini"), SettingsPathIn(folder, "Txl.ini"));
-  writeAll(path("TXL.INI"), "[RecentFiles]\n1=/a.Kp3\n");
+  WriteFileBytes(path("TXL.INI"), "[RecentFiles]\n1=/a.Kp3\n");
   EXPECT_EQ(SettingsPathIn(folder, "Txl.ini"), path("TXL.INI"));
   EXPECT_EQ(SettingsPathIn(folder, "txl.ini"), path("TXL.INI"));
   ASSERT_TRUE(WriteIniKey("RecentFiles", "2", "/b.Kp3", SettingsPathIn(folder, "txl.ini")));
@@ -203,7 +197,7 @@ TEST_F(SettingsFile, LoadSettingsReadsEveryKeyWithItsDefault) {
   EXPECT_EQ(state.settings.BackgroundBitmap, "");
   EXPECT_FALSE(state.settings.Font.isEmpty());  // the locale's default face was chosen
 
-  writeAll(path("Txl.ini"),
+  WriteFileBytes(path("Txl.ini"),
            "[Default]\nLanguageFile=x.lng\nPhotoQuality=2%\nDefaultAssociate=1\nDefaultOpenFile=/d/a.Kp3\n"
            "Font=wenquanyi micro "
            "hei\nFontCharSet=134\n[AdvanceSetting]\nGeneralText=255\nBackgroundBitmap=/p.bmp\n");
@@ -231,7 +225,7 @@ TEST_F(SettingsFile, LoadSettingsReadsEveryKeyWithItsDefault) {
   EXPECT_EQ(IniColour(again.settings.GeneralText), 0x00FF00u);
   EXPECT_EQ(again.settings.FontCharSet, 134);
 
-  writeAll(path("Txl.ini"), "[Default]\nPhotoQuality=7\n");
+  WriteFileBytes(path("Txl.ini"), "[Default]\nPhotoQuality=7\n");
   LoadSettings(state);
   EXPECT_EQ(state.settings.PhotoQuality, 0);  // any other value behaves like 0
 }

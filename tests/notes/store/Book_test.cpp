@@ -121,7 +121,7 @@ TEST_F(BookTest, UnreadableDataFilesGiveNoWorkingCopy) {
   }
 
   // No temporary folder: no name can be reserved.
-  qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("no/such/folder"))));
+  tempFolder.point(path(QStringLiteral("no/such/folder")));
   Book b;
   EXPECT_EQ(b.unpack(good).status, UnpackStatus::NoTempName);
   EXPECT_FALSE(b.create(layout).ok());
@@ -283,12 +283,12 @@ TEST_F(BookTest, FailedSaveLeavesTheOldFileIntact) {
   addRecord(b, "Unsaved");
 
   // No scratch name for the compacted copy.
-  qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("no/such/folder"))));
+  tempFolder.point(path(QStringLiteral("no/such/folder")));
   SaveResult s = b.save(file);
   EXPECT_FALSE(s.ok);
   EXPECT_FALSE(s.error.isEmpty());
   EXPECT_EQ(readAll(file), before);
-  qputenv("TMPDIR", QFile::encodeName(path(QStringLiteral("tmp"))));
+  tempFolder.point(path(QStringLiteral("tmp")));
 
   // A target folder that cannot be written (root may write anywhere, so only as a user).
   if (geteuid() != 0) {

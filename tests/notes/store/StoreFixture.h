@@ -14,6 +14,7 @@
 #include "notes/store/DataFile.h"
 #include "notes/store/Records.h"
 #include "notes/store/WorkingCopy.h"
+#include "tests/support/TestFiles.h"
 
 namespace notes::test {
 
@@ -21,27 +22,18 @@ class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    oldTmp = qgetenv("TMPDIR");
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
+    tempFolder.point(dir.filePath(QStringLiteral("tmp")));
     SetBuiltinLanguage(BuiltinLanguage::Simplified);
     SetCodePage(LegacyCodePage::Gbk);
     layout = DefaultLayout(BuiltinLanguage::Simplified);
   }
-  void TearDown() override { qputenv("TMPDIR", oldTmp); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
   QStringList tempFiles() const { return QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Files); }
 
-  static QByteArray readAll(const QString& p) {
-    QFile f(p);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  static void writeAll(const QString& p, const QByteArray& bytes) {
-    QFile f(p);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-  }
+  static QByteArray readAll(const QString& p) { return orvik_test::ReadFileBytes(p); }
+  static void writeAll(const QString& p, const QByteArray& bytes) { orvik_test::WriteFileBytes(p, bytes); }
 
   RecordData record(const char* name, const char* nick = "") {
     RecordData r;
@@ -64,7 +56,7 @@ class StoreTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  QByteArray oldTmp;
+  orvik_test::ScopedTempFolder tempFolder;
   FieldLayout layout;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -12,16 +14,8 @@
 namespace notes {
 namespace {
 
-QByteArray readAll(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+using orvik_test::ReadFileBytes;
+using orvik_test::WriteFileBytes;
 
 // Compressible but not trivially so, and larger than one read chunk.
 QByteArray sampleBytes(int size) {
@@ -44,7 +38,7 @@ class PackerTest : public ::testing::Test {
 
 TEST_F(PackerTest, RoundTripKeepsBytesHeaderAndReportsProgress) {
   const QByteArray data = sampleBytes(3 << 20);
-  writeAll(path("book.db"), data);
+  WriteFileBytes(path("book.db"), data);
   PackHeader h;
   h.encrypted = true;
   h.kdfIter = 12345;
@@ -61,7 +55,7 @@ TEST_F(PackerTest, RoundTripKeepsBytesHeaderAndReportsProgress) {
   seen.clear();
   r = DecompFile(path("out.db"), path("book.Kp3"), [&](int p) { seen.push_back(p); });
   ASSERT_TRUE(r.ok) << r.error.toStdString();
-  EXPECT_EQ(readAll(path("out.db")), data);
+  EXPECT_EQ(ReadFileBytes(path("out.db")), data);
   EXPECT_TRUE(r.header.encrypted);
   EXPECT_EQ(r.header.kdfIter, 12345u);
   EXPECT_EQ(r.header.cipherPageSize, 8192u);
@@ -69,7 +63,7 @@ TEST_F(PackerTest, RoundTripKeepsBytesHeaderAndReportsProgress) {
   EXPECT_EQ(seen.back(), 100);
 
   // Empty input packs and unpacks as well.
-  writeAll(path("empty.db"), {});
+  WriteFileBytes(path("empty.db"), {});
   ASSERT_TRUE(CompFile(path("empty.Kp3"), path("empty.db"), 9, {}).ok);
   ASSERT_TRUE(DecompFile(path("empty.out"), path("empty.Kp3")).ok);
   EXPECT_EQ(QFile(path("empty.out")).size(), 0);
@@ -79,7 +73,7 @@ TEST_F(PackerTest, StandardZstdReadsTheDataFile) {
   const QString zstd = QStandardPaths::findExecutable(QStringLiteral("zstd"));
   if (zstd.isEmpty()) GTEST_SKIP() << "zstd not installed";
   const QByteArray data = sampleBytes(200000);
-  writeAll(path("book.db"), data);
+  WriteFileBytes(path("book.db"), data);
   ASSERT_TRUE(CompFile(path("book.Kp3"), path("book.db"), 9, {}).ok);
   QProcess p;
   p.start(zstd, {QStringLiteral("-d"), QStringLiteral("-q"), QStringLiteral("-c"), path("book.Kp3")});
@@ -90,9 +84,9 @@ TEST_F(PackerTest, StandardZstdReadsTheDataFile) {
 
 TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
   const QByteArray data = sampleBytes(300000);
-  writeAll(path("book.db"), data);
+  WriteFileBytes(path("book.db"), data);
   ASSERT_TRUE(CompFile(path("book.Kp3"), path("book.db"), 9, {}).ok);
-  const QByteArray packed = readAll(path("book.Kp3"));
+  const QByteArray packed = ReadFileBytes(path("book.Kp3"));
 
   QByteArray flipped = packed;
   flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
@@ -121,8 +115,8 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
       {"header size too large", larger},
   };
   for (const Case& c : cases) {
-    writeAll(path("bad.Kp3"), c.bytes);
-    writeAll(path("out.db"), "stale content from before");
+    WriteFileBytes(path("bad.Kp3"), c.bytes);
+    WriteFileBytes(path("out.db"), "stale content from before");
     const PackResult r = DecompFile(path("out.db"), path("bad.Kp3"));
     EXPECT_FALSE(r.ok) << c.name;
     EXPECT_FALSE(r.error.isEmpty()) << c.name;
@@ -132,12 +126,12 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
 }
 
 TEST_F(PackerTest, FailedPackLeavesTheOldFileAlone) {
-  writeAll(path("old.Kp3"), "the old book");
+  WriteFileBytes(path("old.Kp3"), "the old book");
   // Missing input.
   EXPECT_FALSE(CompFile(path("old.Kp3"), path("missing.db"), 9, {}).ok);
-  EXPECT_EQ(readAll(path("old.Kp3")), QByteArray("the old book"));
+  EXPECT_EQ(ReadFileBytes(path("old.Kp3")), QByteArray("the old book"));
   // A folder that cannot be written.
-  writeAll(path("in.db"), sampleBytes(1000));
+  WriteFileBytes(path("in.db"), sampleBytes(1000));
   const PackResult r = CompFile(path("no/such/folder/x.Kp3"), path("in.db"), 9, {});
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.error.isEmpty());
