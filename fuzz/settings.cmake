@@ -2,9 +2,5 @@
 # read back as written. The shell sources are built in directly so they are instrumented.
 orvik_fuzz(fuzz_settings
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/settings_fuzz.cpp
-          ${PROJECT_SOURCE_DIR}/notes/shell/Settings.cpp
-          ${PROJECT_SOURCE_DIR}/notes/shell/LegacyText.cpp
-          ${PROJECT_SOURCE_DIR}/notes/shell/Language.cpp
-          ${PROJECT_SOURCE_DIR}/notes/shell/AppState.cpp
-          ${PROJECT_SOURCE_DIR}/notes/shell/InterfaceFont.cpp
+          ${ORVIK_FUZZ_SHELL_SOURCES}
   LIBS notes_resources Qt6::Gui)

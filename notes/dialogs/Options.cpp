@@ -16,6 +16,7 @@
 
 #include "notes/dialogs/ApplyFont.h"
 #include "notes/dialogs/CommDlg.h"
+#include "notes/dialogs/DialogButton.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
@@ -35,13 +36,6 @@ constexpr int kFontDialogFlags = 74753;  // screen fonts only, as the old dialog
 QFontDatabase::WritingSystem scriptOf(int charset) {
   const QFontDatabase::WritingSystem ws = WritingSystemForCharset(charset);
   return ws == QFontDatabase::Any ? QFontDatabase::Latin : ws;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QPushButton(caption, parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
 }
 
 QLabel* label(QWidget* parent, const char* name, int textId) {
@@ -97,7 +91,7 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
 
   defaultFile_ = new QLineEdit(s.DefaultOpenFile, frame);
   defaultFile_->setObjectName(QStringLiteral("Text1"));
-  auto* browseButton = button(frame, "Command1", QStringLiteral("..."));
+  auto* browseButton = DialogButton(frame, "Command1", QStringLiteral("..."));
 
   photo_ = new QComboBox(frame);
   photo_->setObjectName(QStringLiteral("Co1"));
@@ -107,13 +101,13 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   fontName_ = new QLineEdit(InterfaceFont().family(), frame);
   fontName_->setObjectName(QStringLiteral("Text2"));
   charset_ = InterfaceCharSet();
-  auto* fontButton = button(frame, "Command3", QStringLiteral("..."));
+  auto* fontButton = DialogButton(frame, "Command3", QStringLiteral("..."));
 
   associate_ = new QCheckBox(GetText(11079), frame);
   associate_->setObjectName(QStringLiteral("Ck"));
   associate_->setChecked(s.DefaultAssociate != 0);
 
-  auto* advanced = button(frame, "Command2", GetText(11008));
+  auto* advanced = DialogButton(frame, "Command2", GetText(11008));
 
   auto* grid = new QGridLayout(frame);
   grid->addWidget(label(frame, "l0", 11075), 0, 0);
@@ -131,9 +125,9 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   grid->setColumnMinimumWidth(1, 260);
   for (QPushButton* b : {browseButton, fontButton}) b->setMaximumWidth(40);
 
-  auto* help = button(this, "c0", GetText(11003));
-  auto* ok = button(this, "c1", GetText(11001));
-  auto* cancel = button(this, "c2", GetText(11002));
+  auto* help = DialogButton(this, "c0", GetText(11003));
+  auto* ok = DialogButton(this, "c1", GetText(11001));
+  auto* cancel = DialogButton(this, "c2", GetText(11002));
   ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/DialogButton.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
@@ -26,13 +27,6 @@ QLineEdit* passwordBox(QWidget* parent, const char* name) {
   return box;
 }
 
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-  auto* b = new QPushButton(GetText(textId), parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 void fixDialog(QDialog* d) {
   d->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   d->setWindowModality(Qt::ApplicationModal);
@@ -48,9 +42,9 @@ FrmKey::FrmKey(QWidget* parent) : QDialog(parent) {
   auto* prompt = new QLabel(GetText(11081), this);
   prompt->setObjectName(QStringLiteral("Label1"));
   txtKey_ = passwordBox(this, "txtKey");
-  ok_ = button(this, "Command1", 11001);
-  auto* cancel = button(this, "Command2", 11002);
-  auto* help = button(this, "Command3", 11003);
+  ok_ = DialogButton(this, "Command1", 11001);
+  auto* cancel = DialogButton(this, "Command2", 11002);
+  auto* help = DialogButton(this, "Command3", 11003);
   ok_->setDefault(true);
   ok_->setEnabled(false);
   txtKey_->setMinimumWidth(240);
@@ -97,8 +91,8 @@ ChKey::ChKey(QWidget* parent) : QDialog(parent) {
   passwd1_ = passwordBox(this, "Passwd1");
   passwd2_ = passwordBox(this, "Passwd2");
   passwd1_->setMinimumWidth(200);
-  auto* ok = button(this, "cmdOK", 11001);
-  auto* cancel = button(this, "cmdCancel", 11002);
+  auto* ok = DialogButton(this, "cmdOK", 11001);
+  auto* cancel = DialogButton(this, "cmdCancel", 11002);
   ok->setDefault(true);
 
   auto* grid = new QGridLayout;

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/DialogButton.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
@@ -18,13 +19,6 @@
 
 namespace notes {
 namespace {
-
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-  auto* b = new QPushButton(GetText(textId), parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 int ask(int textId, const QString& prompt, int style, const QString& arg) {
   MessageRequest r;
@@ -49,14 +43,14 @@ ComboEdit::ComboEdit(Database& db, int fieldNo, const QStringList& items, QWidge
   list1_->setObjectName(QStringLiteral("List1"));
   list1_->addItems(items);
   initialText_ = JoinValueList(items);
-  auto* cAdd = button(this, "cAdd", 11056);
-  cModify_ = button(this, "cModify", 11055);
-  cDel_ = button(this, "cDel", 11054);
-  mvUp_ = button(this, "mvUp", 11052);
-  mvDn_ = button(this, "mvDn", 11053);
-  auto* ok = button(this, "Command4", 11001);
-  auto* cancel = button(this, "Command1", 11002);
-  auto* help = button(this, "cHelp", 11003);
+  auto* cAdd = DialogButton(this, "cAdd", 11056);
+  cModify_ = DialogButton(this, "cModify", 11055);
+  cDel_ = DialogButton(this, "cDel", 11054);
+  mvUp_ = DialogButton(this, "mvUp", 11052);
+  mvDn_ = DialogButton(this, "mvDn", 11053);
+  auto* ok = DialogButton(this, "Command4", 11001);
+  auto* cancel = DialogButton(this, "Command1", 11002);
+  auto* help = DialogButton(this, "cHelp", 11003);
   ok->setDefault(true);
 
   auto* side = new QVBoxLayout;

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/DialogButton.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
@@ -23,13 +24,6 @@ namespace notes {
 namespace {
 
 constexpr int kFontSizes[] = {7, 8, 9, 10, 11, 12, 14, 16, 18};
-
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-  auto* b = new QPushButton(GetText(textId), parent);
-  b->setObjectName(QLatin1String(name));
-  b->setAutoDefault(false);
-  return b;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -86,10 +80,10 @@ PrePrint::PrePrint(PrintDevice& device, const PrintSource& source, int listCount
     item->setCheckState(f < kFieldCount ? Qt::Checked : Qt::Unchecked);
   }
   pList_->setCurrentRow(-1);
-  mvUp_ = button(frame2, "mvUp", 11052);
-  mvDn_ = button(frame2, "mvDn", 11053);
-  auto* command3 = button(frame2, "Command3", 11006);
-  auto* command4 = button(frame2, "Command4", 11004);
+  mvUp_ = DialogButton(frame2, "mvUp", 11052);
+  mvDn_ = DialogButton(frame2, "mvDn", 11053);
+  auto* command3 = DialogButton(frame2, "Command3", 11006);
+  auto* command4 = DialogButton(frame2, "Command4", 11004);
   auto* g2 = new QGridLayout(frame2);
   g2->addWidget(pList_, 0, 0, 5, 1);
   g2->addWidget(mvUp_, 0, 1);
@@ -149,9 +143,9 @@ PrePrint::PrePrint(PrintDevice& device, const PrintSource& source, int listCount
   }
   g3->addWidget(label13_, r, 0, 1, 3);
 
-  auto* cmdOK = button(this, "cmdOK", 11113);
-  auto* cmdCancel = button(this, "cmdCancel", 11002);
-  auto* cmdHelp = button(this, "cmdHelp", 11003);
+  auto* cmdOK = DialogButton(this, "cmdOK", 11113);
+  auto* cmdCancel = DialogButton(this, "cmdCancel", 11002);
+  auto* cmdHelp = DialogButton(this, "cmdHelp", 11003);
   cmdOK->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/DialogButton.h"
 #include "notes/dialogs/Help.h"
 #include "notes/search/query/BatchUpdate.h"
 #include "notes/search/query/QueryText.h"
@@ -48,12 +49,6 @@ QLabel* label(QWidget* parent, const char* name, int textId) {
   return named(new QLabel(GetText(textId), parent), name);
 }
 
-QPushButton* button(QWidget* parent, const char* name, int textId) {
-  auto* b = named(new QPushButton(GetText(textId), parent), name);
-  b->setAutoDefault(false);
-  return b;
-}
-
 QComboBox* pickList(QWidget* parent, const char* name) {
   auto* c = named(new QComboBox(parent), name);
   c->setEditable(false);
@@ -82,10 +77,10 @@ FSearch::FSearch(const FieldLayout& layout, QWidget* parent) : QDialog(parent), 
   sList_->setMinimumSize(460, 140);
   uList_ = named(new QListWidget(frame1), "UList");
   uList_->hide();
-  oand_ = button(frame1, "Oand", 11009);
-  oor_ = button(frame1, "Oor", 11010);
-  all_ = button(frame1, "All", 11006);
-  clear_ = button(frame1, "Clear", 11004);
+  oand_ = DialogButton(frame1, "Oand", 11009);
+  oor_ = DialogButton(frame1, "Oor", 11010);
+  all_ = DialogButton(frame1, "All", 11006);
+  clear_ = DialogButton(frame1, "Clear", 11004);
 
   for (int i = 1; i <= kFieldCount; ++i) cName_->addItem(layout_.FieldNames[size_t(i)], i);
   for (int textId : kSearchOpText) cOp_->addItem(GetText(textId));
@@ -122,11 +117,11 @@ FSearch::FSearch(const FieldLayout& layout, QWidget* parent) : QDialog(parent), 
   g3->addWidget(vl2_, 1, 2);
   g3->setColumnStretch(2, 1);
 
-  ok_ = button(this, "cmdOK", 11007);
+  ok_ = DialogButton(this, "cmdOK", 11007);
   ok_->setDefault(true);
   ok_->setAutoDefault(true);
-  auto* cancel = button(this, "Cancel", 11002);
-  auto* help = button(this, "help", 11003);
+  auto* cancel = DialogButton(this, "Cancel", 11002);
+  auto* help = DialogButton(this, "help", 11003);
   auto* bottom = new QHBoxLayout;
   bottom->addStretch();
   for (QPushButton* b : {ok_, cancel, help}) bottom->addWidget(b);
