@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <memory>
 #include <optional>
+
+#include "notes/dialogs/Progress.h"
 
 class QDialog;
 class QWidget;
@@ -54,6 +57,8 @@ class DialogHost {
   // Every custom modal dialog (password, input box, duplicate choice, ...) is shown through
   // here; the dialog's objectName says which one it is. Returns the exec() result.
   virtual int exec(QDialog& dialog) = 0;
+  // The progress of one long piece of work (see Progress.h); the production window by default.
+  virtual std::unique_ptr<Progress> progress(const ProgressRequest& request) { return MakeProgressWindow(request); }
 };
 
 // The host in use: the production host unless a test installed another.

@@ -32,6 +32,9 @@ ScriptedHost::~ScriptedHost() {
     ADD_FAILURE() << "scripted " << kindName(a.kind) << " answer left unused"
                   << (a.expectTextId ? " (text " + std::to_string(a.expectTextId) + ")" : std::string())
                   << (a.expectName.isEmpty() ? std::string() : " (" + a.expectName.toStdString() + ")");
+  for (qint64 at : cancelAt_) ADD_FAILURE() << "scripted Cancel of a progress window at " << at << " left unused";
+  for (const ProgressSeen& p : progress_)
+    if (!p.ended) ADD_FAILURE() << "progress window \"" << p.title.toStdString() << "\" outlived the host";
 }
 
 ScriptedHost& ScriptedHost::answerMessage(int result, int expectTextId) {
@@ -202,6 +205,47 @@ int ScriptedHost::exec(QDialog& dialog) {
     EXPECT_EQ(a->expectName.toStdString(), dialog.objectName().toStdString());
   }
   return a->script ? a->script(dialog) : QDialog::Rejected;
+}
+
+namespace {
+// Records what the work reports; presses Cancel where the script says.
+class ScriptedProgress final : public Progress {
+ public:
+  ScriptedProgress(ProgressSeen& seen, std::optional<qint64> cancelAt) : seen_(seen), cancelAt_(cancelAt) {}
+  ~ScriptedProgress() override { seen_.ended = true; }
+  void setLabel(const QString& text) override { seen_.label = text; }
+  bool cancelled() const override { return seen_.cancelled; }
+
+ protected:
+  bool report(qint64 done, qint64 total) override {
+    ++seen_.steps;
+    seen_.lastDone = done;
+    seen_.lastTotal = total;
+    if (cancelAt_ && done >= *cancelAt_) seen_.cancelled = true;
+    return !seen_.cancelled;
+  }
+
+ private:
+  ProgressSeen& seen_;
+  std::optional<qint64> cancelAt_;
+};
+}  // namespace
+
+ScriptedHost& ScriptedHost::cancelProgressAt(qint64 done) {
+  cancelAt_.push_back(done);
+  return *this;
+}
+
+std::unique_ptr<Progress> ScriptedHost::progress(const ProgressRequest& request) {
+  ProgressSeen& seen = progress_.emplace_back();
+  seen.title = request.title;
+  seen.label = request.label;
+  std::optional<qint64> at;
+  if (!cancelAt_.empty()) {
+    at = cancelAt_.front();
+    cancelAt_.pop_front();
+  }
+  return std::make_unique<ScriptedProgress>(seen, at);
 }
 
 }  // namespace notes::test

@@ -27,6 +27,17 @@ struct Asked {
   QString dialogName;       // custom dialogs: the dialog's objectName
 };
 
+// What a piece of work reported to its progress window (the stand-in the scripted host gives).
+struct ProgressSeen {
+  QString title;
+  QString label;
+  qint64 steps = 0;      // calls of step() and tick()
+  qint64 lastDone = 0;
+  qint64 lastTotal = 0;
+  bool cancelled = false;  // the script pressed Cancel
+  bool ended = false;      // the work let go of its progress
+};
+
 class ScriptedHost final : public DialogHost {
  public:
   using DialogScript = std::function<int(QDialog&)>;
@@ -49,6 +60,11 @@ class ScriptedHost final : public DialogHost {
   ScriptedHost& answerPassword(std::optional<QString> password);
   ScriptedHost& answerNewPassword(std::vector<std::pair<QString, QString>> attempts);
 
+  // Progress windows need no answer; each one is recorded. cancelProgressAt(n) presses Cancel
+  // in the next progress window once the work has reported n steps done (0: at its first step).
+  ScriptedHost& cancelProgressAt(qint64 done);
+  const std::deque<ProgressSeen>& progressSeen() const { return progress_; }
+
   const std::vector<Asked>& asked() const { return asked_; }
   std::vector<int> messageIds() const;  // text numbers of the messages asked, in order
   bool allAnswered() const { return answers_.empty(); }
@@ -58,6 +74,7 @@ class ScriptedHost final : public DialogHost {
   std::optional<QColor> color(const QColor& initial) override;
   std::optional<QFont> font(const QFont& initial) override;
   int exec(QDialog& dialog) override;
+  std::unique_ptr<Progress> progress(const ProgressRequest& request) override;
 
  private:
   struct Answer {
@@ -74,6 +91,8 @@ class ScriptedHost final : public DialogHost {
 
   std::deque<Answer> answers_;
   std::vector<Asked> asked_;
+  std::deque<qint64> cancelAt_;
+  std::deque<ProgressSeen> progress_;
   DialogHost* previous_ = nullptr;
 };
 
