@@ -181,6 +181,8 @@ bool ChineseDate::Lun2Sol() {
   const int m = month < 0 ? -month : month;
   if (month < 0 && m != info.leapMonth) {
     failed_ = true;  // that year has no such leap month
+  } else if (day > (month < 0 ? info.leapMonthLength : info.monthLengths[m - 1])) {
+    failed_ = true;  // day 30 of a 29-day month: the day does not exist
   } else {
     int days = 0;
     for (int n = 1; n < m; ++n) days += info.monthLengths[n - 1];

@@ -45,7 +45,8 @@ class ChineseDate {
   // Gregorian to lunar: reads SolDate, writes LunDate, TgDz and Animal.
   bool Sol2Lun();
   // Lunar to Gregorian: reads LunDate ("YYYYMMDD", an "R" anywhere in either case asks for the
-  // leap month), writes SolDate, LunDate, TgDz and Animal.
+  // leap month), writes SolDate, LunDate, TgDz and Animal. Fails for a date that does not exist:
+  // a leap month the year lacks, or a day beyond the month's length (day 30 of a 29-day month).
   bool Lun2Sol();
 
   const std::string& Animal() const { return animal_; }

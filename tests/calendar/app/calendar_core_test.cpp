@@ -164,9 +164,9 @@ TEST_F(CalendarCoreTest, SearchTexts) {
     bool leap;
     std::optional<QString> text;
   };
-  const QString long20250129 = QStringLiteral("2025年1月29日");
   const Case cases[] = {
-      {L, "2024", "12", "30", false, long20250129},  // day 30 of a 29-day month
+      {L, "2024", "12", "29", false, QStringLiteral("2025年1月28日")},
+      {L, "2024", "12", "30", false, CalText(116)},  // day 30 of a 29-day month does not exist
       {L, "2020", "4", "1", true, QStringLiteral("2020年5月23日")},
       {L, "30", "1", "1", false, QStringLiteral("1930年1月30日")},  // two digits: 1930 here
       {L, "29", "1", "1", false, QStringLiteral("2029年2月13日")},

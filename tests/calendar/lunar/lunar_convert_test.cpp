@@ -55,14 +55,14 @@ TEST(LunarConvertTest, WholeRangeBothWays) {
                  .toLatin1();
     asked << i;
   }
-  lunar += "20020405R\n";
+  lunar += "20020405R\n20241230\n";  // no leap fourth month in 2002; 腊月 2024 has 29 days
   const QStringList back = RunConvert(lunar);
-  ASSERT_EQ(back.size(), asked.size() + 1);
+  ASSERT_EQ(back.size(), asked.size() + 2);
   for (int j = 0; j < asked.size(); ++j) {
     const QStringList f = out[asked[j]].split(QLatin1Char('\t'));
     ASSERT_EQ(back[j], dates[asked[j]] + '\t' + f[4] + '\t' + f[5] + '\t' + f[6]);
   }
-  EXPECT_EQ(back.back(), QStringLiteral("error"));
+  EXPECT_EQ(back.mid(asked.size()), (QStringList{"error", "error"}));
 }
 
 }  // namespace
