@@ -4,4 +4,5 @@ orvik_fuzz(fuzz_fastfind
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fastfind.cpp
           ${PROJECT_SOURCE_DIR}/notes/mainwindow/FastFind.cpp
           ${PROJECT_SOURCE_DIR}/notes/mainwindow/FieldValues.cpp
-  LIBS Qt6::Core)
+          ${PROJECT_SOURCE_DIR}/notes/birthdays/core/LunarBirthday.cpp
+  LIBS Qt6::Core calendar_lunar)

@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   calendar::ChineseDate back;
   back.SetSolDate(sol);
   if (!back.Sol2Lun()) std::abort();
-  // Day 30 of a 29-day month names the next month's first day; every other date comes back.
-  if (cd.LunarDay() != 30 && back.LunDate() != cd.LunDate()) std::abort();
+  if (back.LunDate() != cd.LunDate()) std::abort();
   return 0;
 }

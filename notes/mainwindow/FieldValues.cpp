@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "notes/birthdays/core/LunarBirthday.h"
+
 namespace notes {
 
 namespace {
@@ -148,6 +150,7 @@ QString NormaliseValue(const QString& text, QChar typeLetter) {
     return others.isEmpty() ? s : QString();
   }
   if (type == u'D') {
+    if (auto lunar = NormaliseLunarDate(text)) return *lunar;
     QString s = text;
     s.replace(u'.', QStringLiteral(" - "));
     if (IsNumberText(s)) {

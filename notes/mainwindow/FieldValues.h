@@ -38,7 +38,8 @@ inline bool IsDateText(QStringView text) { return ParseDateText(text).has_value(
 
 // The value of a field box after the user leaves it, by its type letter (compared without
 // regard to case): N numbers and telephone numbers, D dates; any other letter keeps the text.
-// A value that does not fit its type becomes empty.
+// A value that does not fit its type becomes empty. A lunar date in a D field ("农历八月十五",
+// "L1985-8-15") is stored in its canonical form (NormaliseLunarDate).
 QString NormaliseValue(const QString& text, QChar typeLetter);
 
 // The simple pattern syntax of the content tests: "?" one character, "*" any run, "#" one
