@@ -135,6 +135,73 @@ std::optional<DateText> ParseDateText(QStringView text) {
   return std::nullopt;
 }
 
+std::optional<MonthDay> ParseYearlessDate(QStringView text) {
+  const auto tokens = TokeniseDate(text);
+  if (!tokens) return std::nullopt;
+  const std::vector<DateToken>& t = *tokens;
+  // Any year will do to test the day, as long as it has a 29 February.
+  const auto valid = [](const DateToken& m, const DateToken& d) -> std::optional<MonthDay> {
+    if (m.len > 2 || d.len > 2 || !QDate(2000, m.value, d.value).isValid()) return std::nullopt;
+    return MonthDay{m.value, d.value};
+  };
+  if (t.size() == 3 && IsNumber(t[0]) && IsSlashDashDot(t[1]) && IsNumber(t[2])) {
+    if (auto r = valid(t[0], t[2])) return r;  // month-day first, as the full dates read
+    return valid(t[2], t[0]);
+  }
+  if ((t.size() == 3 || t.size() == 4) && IsNumber(t[0]) && t[1].sep == u'月' && IsNumber(t[2]) &&
+      (t.size() == 3 || t[3].sep == u'日'))
+    return valid(t[0], t[2]);
+  return std::nullopt;
+}
+
+namespace {
+
+// The forms a date field accepts, each a reader that gives the value to store or nothing when the
+// text is not of its form. NormaliseDate tries them in order; a new form is one more reader here.
+std::optional<QString> BareYearForm(const QString& typed) {
+  const QString s = QString(typed).replace(u'.', QStringLiteral(" - "));
+  if (!IsNumberText(s)) return std::nullopt;
+  // A bare year, written with two or four digits; any other number is no date at all.
+  const double v = s.trimmed().toDouble();
+  int year = 0;
+  if (s.size() == 2 && v >= 0 && v <= 30)
+    year = 2000 + static_cast<int>(v);
+  else if (s.size() == 2 && v > 30)
+    year = 1900 + static_cast<int>(v);
+  else if (s.size() == 4 && v > 1900 && v < 2070)
+    year = static_cast<int>(v);
+  return year ? QString::number(year) : QString();
+}
+
+std::optional<QString> FullDateForm(const QString& typed) {
+  QString s = QString(typed).replace(u'.', QStringLiteral(" - "));
+  const auto date = ParseDateText(s);
+  if (!date) return std::nullopt;
+  // Keep the user's form, but with the full year.
+  if (date->yearLen == 2)
+    s.replace(date->yearPos, 2, QStringLiteral("%1").arg(date->date.year(), 4, 10, QChar(u'0')));
+  while (s.contains(QStringLiteral("  "))) s.replace(QStringLiteral("  "), QStringLiteral(" "));
+  return s;
+}
+
+// A birthday without a year is kept exactly as typed: widening it with some year would give it
+// a meaning the user did not type.
+std::optional<QString> YearlessForm(const QString& typed) {
+  if (!ParseYearlessDate(typed)) return std::nullopt;
+  return typed;
+}
+
+using DateForm = std::optional<QString> (*)(const QString& typed);
+constexpr DateForm kDateForms[] = {NormaliseLunarDate, BareYearForm, FullDateForm, YearlessForm};
+
+}  // namespace
+
+QString NormaliseDate(const QString& text) {
+  for (DateForm form : kDateForms)
+    if (std::optional<QString> value = form(text)) return *value;
+  return {};
+}
+
 QString NormaliseValue(const QString& text, QChar typeLetter) {
   const char16_t type = typeLetter.toUpper().unicode();
   if (type == u'N') {
@@ -149,30 +216,7 @@ QString NormaliseValue(const QString& text, QChar typeLetter) {
     others.replace(QStringLiteral("()"), QStringLiteral(""));
     return others.isEmpty() ? s : QString();
   }
-  if (type == u'D') {
-    if (auto lunar = NormaliseLunarDate(text)) return *lunar;
-    QString s = text;
-    s.replace(u'.', QStringLiteral(" - "));
-    if (IsNumberText(s)) {
-      // A bare year, written with two or four digits.
-      const double v = s.trimmed().toDouble();
-      int year = 0;
-      if (s.size() == 2 && v >= 0 && v <= 30)
-        year = 2000 + static_cast<int>(v);
-      else if (s.size() == 2 && v > 30)
-        year = 1900 + static_cast<int>(v);
-      else if (s.size() == 4 && v > 1900 && v < 2070)
-        year = static_cast<int>(v);
-      return year ? QString::number(year) : QString();
-    }
-    const auto date = ParseDateText(s);
-    if (!date) return {};
-    // Keep the user's form, but with the full year.
-    if (date->yearLen == 2)
-      s.replace(date->yearPos, 2, QStringLiteral("%1").arg(date->date.year(), 4, 10, QChar(u'0')));
-    while (s.contains(QStringLiteral("  "))) s.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return s;
-  }
+  if (type == u'D') return NormaliseDate(text);
   return text;
 }
 

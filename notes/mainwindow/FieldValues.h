@@ -36,6 +36,20 @@ struct DateText {
 std::optional<DateText> ParseDateText(QStringView text);
 inline bool IsDateText(QStringView text) { return ParseDateText(text).has_value(); }
 
+// A month and day without a year: "5-20", "5/20", "5.20" (month-day, or day-month when that is
+// the only valid reading), "5月20日" ("日" optional). The day must exist in some year.
+struct MonthDay {
+  int month = 0;
+  int day = 0;
+};
+std::optional<MonthDay> ParseYearlessDate(QStringView text);
+
+// What a date field stores of a typed text (docs/field-values.md): a lunar date in its canonical
+// form (NormaliseLunarDate, docs/birthdays.md), a bare year widened to four
+// digits, a date in the form typed with its year widened to four digits ("." becomes " - "), a
+// month-day without a year as typed; anything else is no date and gives the empty text.
+QString NormaliseDate(const QString& text);
+
 // The value of a field box after the user leaves it, by its type letter (compared without
 // regard to case): N numbers and telephone numbers, D dates; any other letter keeps the text.
 // A value that does not fit its type becomes empty. A lunar date in a D field ("农历八月十五",

@@ -1,5 +1,7 @@
 #include "notes/mainwindow/MainWindow.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -154,6 +156,8 @@ void MainWindow::buildPanel() {
     box->setObjectName(QStringLiteral("Txt%1").arg(i));
     const bool hidden = (i == 2 || i == 4);
     box->setGeometry(Tw(f.boxLeft), Tw(f.boxTop), Tw(f.boxWidth), Tw(hidden ? 270 : 300));
+    // The limit is for typing: setFieldText lets a longer stored or normalised text in whole.
+    box->setProperty("typingLimit", f.maxLength);
     if (f.maxLength) box->setMaxLength(f.maxLength);
     box->setProperty("typeLetter", QString(QLatin1Char(f.type)));
     box->installEventFilter(this);
@@ -199,8 +203,13 @@ void MainWindow::setFieldText(int field, const QString& text) {
   if (field == 22)
     memo_->setPlainText(text);
   else if (field >= 1 && field <= 21) {
-    txt_[size_t(field)]->setText(text);
-    txt_[size_t(field)]->setCursorPosition(0);  // a long value shows from its start
+    QLineEdit* box = txt_[size_t(field)];
+    // A line box cuts what it is given at its length limit; the limit only keeps typing short,
+    // so a value the program puts in is never cut (nor is a date normalised into a longer form).
+    const int limit = box->property("typingLimit").toInt();
+    box->setMaxLength(limit > 0 ? std::max<int>(limit, int(text.size())) : 32767);
+    box->setText(text);
+    box->setCursorPosition(0);  // a long value shows from its start
   }
 }
 
@@ -326,7 +335,6 @@ void MainWindow::Tick() {
   AppState& app = App();
   const QDateTime now = QDateTime::currentDateTime();
   plan_->st3()->setText(now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss  ")));
-  app.FileDirty = app.FileDirty || app.EditState != 0;
   const bool untouched = app.EditState == 2;
   bar_->action(305)->setEnabled(!untouched);
   bar_->action(306)->setEnabled(!untouched);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "notes/mainwindow/RecordListModel.h"
+#include "notes/shell/AppState.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -31,6 +32,9 @@ class Database;
 
 // Twips (1/1440 inch) to pixels at the usual 15 per pixel; Qt scales pixels on high-DPI screens.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }
+
+// How many stored values of a field its type letter would not accept as typed (kept as they are).
+int CountUnfitValues(Database& db, int field, QChar typeLetter);
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -73,6 +77,8 @@ class MainWindow : public QMainWindow {
   void SavePhoto();
   void ChangePhoto();
   void FastFind();
+  // The field-layout editor (reached from the options dialog).
+  void openFieldLayout();
   void FillList();
   bool SaveRecord();
   // Stores a change of the shown record before the list is rebuilt from another source; false
@@ -107,8 +113,10 @@ class MainWindow : public QMainWindow {
   // Empties every field box, the photo and the pick-list choices (without counting as an edit).
   void clearPanel();
 
-  // Marks the shown record changed (bit 0 of EditState); ignored while the panel is filled.
+  // Marks the shown record changed (bit 0 of EditState) and the field as the user's; ignored
+  // while the panel is filled.
   void markChanged(int field);
+  bool fieldTouched(int field) const { return field >= 1 && field <= kPhotoField && touched_[size_t(field)]; }
   bool isFilling() const;
 
   // Public members other windows read or set.
@@ -136,7 +144,6 @@ class MainWindow : public QMainWindow {
   void startCalendar();
   void showAbout();
   void showOptions();
-  void openFieldLayout();
   void printRecords();
   void findRecords();
   void batchModify();
@@ -166,6 +173,11 @@ class MainWindow : public QMainWindow {
   StatusStrip* plan_ = nullptr;
   QTimer* timer1_ = nullptr;
   QImage photoSrc_;
+  // The shown record as stored, and which of its fields (23: the photo) the user changed since:
+  // only those are written back, everything else keeps its stored bytes.
+  std::array<QString, kFieldCount + 1> storedFields_;
+  QByteArray storedPhoto_;
+  std::array<bool, kPhotoField + 1> touched_{};
   int filling_ = 0;  // > 0 while the program fills the panel
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");

@@ -222,13 +222,14 @@ void MainWindow::ChangePassword() {
     MessageBox(e.text, kIconError);  // the old password stays
     return;
   }
+  App().FileDirty = true;  // the working copy has the new key; the data file not yet
   if (ShowMessage(12004, kYesNo + kIconQuestion) == kResultYes) SaveDataFile(App().DataFileName);
 }
 
 bool MainWindow::queryUnload() {
   AppState& app = App();
-  // An edit made since the last tick counts too: the timer may not have seen it yet.
-  app.FileDirty = app.FileDirty || app.EditState != 0;
+  // Every write to the book sets FileDirty at once; a change still in the panel counts too.
+  app.FileDirty = app.FileDirty || app.EditState == 1 || app.EditState == 3;
   if (app.FileDirty) {
     switch (ShowMessage(12022, kYesNoCancel + kIconQuestion)) {
       case kResultCancel: return false;

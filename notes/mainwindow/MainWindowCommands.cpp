@@ -30,6 +30,8 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/CalendarLauncher.h"
 #include "notes/shell/Language.h"
+#include "notes/store/DataFile.h"
+#include "notes/store/engine/Database.h"
 
 namespace notes {
 namespace {
@@ -83,8 +85,38 @@ void MainWindow::showOptions() {
 
 void MainWindow::openFieldLayout() {
   // Opened from the options dialog; its colours take effect when that dialog is confirmed.
+  const FieldLayout before = App().layout;
   const FieldLayoutOutcome r = ShowFieldLayoutDialog(db_, QApplication::activeModalWidget());
-  if (r.LayoutChanged) applyLayout();
+  if (!r.LayoutChanged) return;
+  applyLayout();
+  if (!db_) return;
+  // A new type applies to what is typed from now on; stored values that do not fit it are kept,
+  // and the user is told how many there are.
+  const FieldLayout& after = App().layout;
+  for (int i = 1; i <= kFieldCount; ++i) {
+    const QChar type = after.FieldTypes[size_t(i)];
+    if (type.toUpper() == before.FieldTypes[size_t(i)].toUpper()) continue;
+    const int unfit = CountUnfitValues(*db_, i, type);
+    if (unfit <= 0) continue;
+    MessageRequest m;
+    m.textId = 12501;
+    m.prompt = GetText(12500, FieldCaption(after.FieldNames[size_t(i)]).chopped(1)) + GetText(12501, QString::number(unfit));
+    m.style = kIconInformation;
+    m.arg = QString::number(unfit);
+    Host().message(m);
+  }
+}
+
+int CountUnfitValues(Database& db, int field, QChar typeLetter) {
+  EngineError e;
+  Statement st = db.prepare(QStringLiteral("SELECT [%1] FROM txl").arg(FieldColumn(field)), &e);
+  if (e) return 0;
+  int unfit = 0;
+  while (st.step() == Statement::Step::Row) {
+    const QString value = st.text(0);
+    if (!value.isEmpty() && NormaliseValue(value, typeLetter).isEmpty()) ++unfit;
+  }
+  return unfit;
 }
 
 void MainWindow::findRecords() {

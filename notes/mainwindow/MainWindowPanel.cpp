@@ -69,6 +69,7 @@ void MainWindow::connectPanel() {
 void MainWindow::markChanged(int field) {
   if (isFilling()) return;
   App().EditState |= 1;
+  if (field >= 1 && field <= kPhotoField) touched_[size_t(field)] = true;
   // The two fields that make up the list text: the record must be stored by Update first.
   if (field == 1 || field == 3) list_->setEnabled(false);
 }
@@ -79,6 +80,9 @@ void MainWindow::clearPanel() {
   cTxt2_->setCurrentIndex(-1);
   cTxt4_->setCurrentIndex(-1);
   setPhoto(QImage());
+  storedFields_ = {};
+  storedPhoto_.clear();
+  touched_ = {};
 }
 
 void MainWindow::ComboAdd(int field, const QString& values) {
@@ -113,10 +117,7 @@ void MainWindow::pickListChosen(int field, int index) {
       combo->setCurrentIndex(-1);
       return;
     }
-    if (App().EditState == 1) {
-      App().FileDirty = true;
-      App().EditState = 0;
-    }
+    if (App().EditState == 1) App().EditState = 0;
     const ValueListOutcome r = EditValueList(*db_, field, items, this);
     if (r.Accepted) ComboAdd(field, r.ValueText);
     // Records whose value was renamed or deleted: show the shown one as it is stored now.
@@ -132,7 +133,9 @@ void MainWindow::fieldFocus(QWidget* box, bool in) {
   const QColor general = colourOf(s.GeneralText);
   setTextColour(ll_[size_t(i)], in ? colourOf(s.FocusLabel) : general);
   setTextColour(box, in ? colourOf(s.FocusText) : general);
-  if (!in && i != 2 && i != 4) {
+  // Only what the user typed is normalised: a stored value that does not fit its type (an
+  // imported "1984-07-19 00:00:00", a mobile "+86 151-0801-1835") stays as it is.
+  if (!in && i != 2 && i != 4 && fieldTouched(i)) {
     const QString letter = box->property("typeLetter").toString();
     const QChar type = letter.isEmpty() ? QLatin1Char('S') : letter.at(0);
     const QString text = fieldText(i);

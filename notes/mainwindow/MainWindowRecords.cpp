@@ -33,6 +33,13 @@ namespace {
 
 constexpr int kShortestPhoto = 33;  // fewer bytes than any real picture
 
+// Filling the panel is never taken for an edit: the guard nests.
+struct FillGuard {
+  int& depth;
+  explicit FillGuard(int& d) : depth(d) { ++depth; }
+  ~FillGuard() { --depth; }
+};
+
 }  // namespace
 
 std::optional<ListEntry> MainWindow::currentEntry() const {
@@ -71,20 +78,19 @@ void MainWindow::ShowRecord(int id) {
   bool found = false;
   if (ReadRecord(*db_, id, record, &found) || !found) return;  // the record is gone: nothing to show
   {
-    struct Guard {
-      int& d;
-      ~Guard() { --d; }
-    } guard{++filling_};
-    for (int i = 1; i <= kFieldCount; ++i) {
-      const QString type = fieldBox(i)->property("typeLetter").toString();
-      setFieldText(i, NormaliseValue(record.fields[size_t(i)], type.isEmpty() ? QLatin1Char('S') : type.at(0)));
-    }
+    FillGuard guard(filling_);
+    // Stored texts are shown as they are: normalising is for what the user types, and a value
+    // that does not fit its type (any more) must neither vanish nor be written back changed.
+    for (int i = 1; i <= kFieldCount; ++i) setFieldText(i, record.fields[size_t(i)]);
     for (auto [field, combo] : {std::pair{2, cTxt2_}, std::pair{4, cTxt4_}}) {
       const int index = combo->findText(fieldText(field), Qt::MatchExactly);
       combo->setCurrentIndex(index > 0 && index < combo->count() - 1 ? index : -1);
     }
     setPhoto(record.photo.size() < kShortestPhoto ? QImage() : QImage::fromData(record.photo));
   }
+  storedFields_ = record.fields;
+  storedPhoto_ = record.photo;
+  touched_ = {};
   App().CurrentRecordId = id;
 }
 
@@ -93,15 +99,18 @@ bool MainWindow::SaveRecord() {
   if (!db_) return true;
   if (app.EditState != 1 && app.EditState != 3) return true;
   if (listModel_->count() == 0 && app.EditState != 3) return true;
-  if (fieldText(3).trimmed().isEmpty()) setFieldText(3, QStringLiteral("***"));
+  const bool adding = app.EditState == 3;
+  // A stored record gets back only what the user changed; a new one is all the user's.
+  const auto changed = [&](int i) { return adding || touched_[size_t(i)]; };
+  if (changed(3) && fieldText(3).trimmed().isEmpty()) setFieldText(3, QStringLiteral("***"));
 
   const auto& lengths = app.layout.FieldLengths;
   std::array<QString, kFieldCount + 1> values;
-  for (int i = 1; i <= kFieldCount; ++i) values[size_t(i)] = TrimAndCut(fieldText(i), lengths[size_t(i)]);
+  for (int i = 1; i <= kFieldCount; ++i)
+    values[size_t(i)] = changed(i) ? TrimAndCut(fieldText(i), lengths[size_t(i)]) : storedFields_[size_t(i)];
 
   // Duplicate test on the list as shown, by the text the record will have once stored.
   const QString candidate = ListText(values[3], values[1]);
-  const bool adding = app.EditState == 3;
   if (adding) {
     if (listModel_->countMatching(candidate) > 0) {
       ShowMessage(12020, kIconError);
@@ -109,31 +118,43 @@ bool MainWindow::SaveRecord() {
     }
   } else if (listModel_->hasOtherEntry(candidate, app.CurrentRecordId)) {
     ShowMessage(12019, kIconError);
-    RecordData stored;
-    bool found = false;
-    if (!ReadRecord(*db_, app.CurrentRecordId, stored, &found) && found) {
-      setFieldText(3, stored.fields[3]);
-      setFieldText(1, stored.fields[1]);
+    {
+      FillGuard guard(filling_);
+      setFieldText(3, storedFields_[3]);
+      setFieldText(1, storedFields_[1]);
     }
-    return false;
-  }
-
-  JpegResult photo = CompressPhoto(photoSrc_, app.settings.PhotoQuality);
-  if (!photo.ok) {
-    MessageBox(QStringLiteral("Failed to save the picture to the file: '") + app.WorkingCopy +
-                   QStringLiteral(".jpg'"),
-               kIconWarning);
+    touched_[3] = touched_[1] = false;
     return false;
   }
 
   RecordData record;
   record.id = adding ? -1 : app.CurrentRecordId;
   for (int i = 1; i <= kFieldCount; ++i) record.fields[size_t(i)] = values[size_t(i)];
-  record.photo = photo.bytes;
-  if (const EngineError e = WriteRecord(*db_, app.layout, record)) {
+  record.photo = storedPhoto_;
+  // Encoding is lossy: a photo is encoded only when the user gave a new one.
+  if (changed(kPhotoField)) {
+    JpegResult photo = CompressPhoto(photoSrc_, app.settings.PhotoQuality);
+    if (!photo.ok) {
+      MessageBox(QStringLiteral("Failed to save the picture to the file: '") + app.WorkingCopy +
+                     QStringLiteral(".jpg'"),
+                 kIconWarning);
+      return false;
+    }
+    record.photo = photo.bytes;
+  }
+  std::array<bool, kPhotoField + 1> columns{};
+  for (int i = 1; i <= kPhotoField; ++i) columns[size_t(i)] = changed(i);
+  const EngineError e =
+      adding ? WriteRecord(*db_, app.layout, record) : WriteChangedFields(*db_, app.layout, record, columns);
+  if (e) {
     MessageBox(e.text, kIconError);
     return false;
   }
+  app.FileDirty = true;
+  for (int i = 1; i <= kFieldCount; ++i)
+    if (changed(i)) storedFields_[size_t(i)] = record.fields[size_t(i)];
+  storedPhoto_ = record.photo;
+  touched_ = {};
   return true;
 }
 
@@ -185,17 +206,17 @@ void MainWindow::ContinueAdding() {
 void MainWindow::DeleteRecords() {
   AppState& app = App();
   if (!db_) return;
-  const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+  // Exactly the highlighted entries: with several highlighted all of them, never another one.
   std::vector<int> ids;
-  if (selected.size() == 1 && app.CurrentRecordId != -1) {
-    ids.push_back(app.CurrentRecordId);
-  } else {
-    for (const QModelIndex& index : selected) ids.push_back(listModel_->entry(index.row()).id);
-  }
+  for (const QModelIndex& index : list_->selectionModel()->selectedIndexes())
+    if (index.row() < listModel_->count()) ids.push_back(listModel_->entry(index.row()).id);
+  if (ids.empty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const EngineError error = notes::DeleteRecords(*db_, ids);
+  int deleted = 0;
+  const EngineError error = notes::DeleteRecords(*db_, ids, &deleted);
   QApplication::restoreOverrideCursor();
   if (error) MessageBox(error.text, kIconError);
+  if (deleted > 0) app.FileDirty = true;
   app.CurrentRecordId = -1;
   app.EditState = 4;
   UpdateRecord();

@@ -79,15 +79,33 @@ EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found) {
   return {};
 }
 
-RecordWriter::RecordWriter(Database& db, const FieldLayout& layout) : db_(db) {
+namespace {
+
+std::array<int, kFieldCount + 1> fieldLimits(Database& db, const FieldLayout& layout) {
+  std::array<int, kFieldCount + 1> limits{};
   const auto columnSizes = ColumnSizes(db);
   for (int i = 1; i <= kFieldCount; ++i) {
     // The layout's length, but never more than the column holds (a broken layout row must not
     // turn into refused writes, nor an empty length into erased values).
     int limit = layout.FieldLengths[i] > 0 ? layout.FieldLengths[i] : columnSizes[i];
     if (columnSizes[i] > 0 && (limit <= 0 || limit > columnSizes[i])) limit = columnSizes[i];
-    limits_[i] = limit;
+    limits[i] = limit;
   }
+  return limits;
+}
+
+QString storedForm(const QString& text, int limit) { return limit > 0 ? TrimAndCut(text, limit) : TrimBlanks(text); }
+
+QString storedName(const QString& name, int limit) {
+  // A name is never stored empty, also when the cut left nothing; "***" obeys the length too.
+  if (!name.isEmpty()) return name;
+  return limit > 0 ? LegacyByteCut(QStringLiteral("***"), limit) : QStringLiteral("***");
+}
+
+}  // namespace
+
+RecordWriter::RecordWriter(Database& db, const FieldLayout& layout) : db_(db) {
+  limits_ = fieldLimits(db, layout);
   QStringList columns, marks, sets;
   for (int i = 1; i <= kPhotoField; ++i) {
     columns << u'[' + FieldColumn(i) + u']';
@@ -106,13 +124,8 @@ RecordWriter::RecordWriter(Database& db, const FieldLayout& layout) : db_(db) {
 
 EngineError RecordWriter::write(RecordData& record) {
   if (prepareError_) return prepareError_;
-  for (int i = 1; i <= kFieldCount; ++i) {
-    record.fields[i] = limits_[i] > 0 ? TrimAndCut(record.fields[i], limits_[i]) : TrimBlanks(record.fields[i]);
-  }
-  // A name is never stored empty, also when the cut left nothing; "***" obeys the length too.
-  if (record.fields[3].isEmpty())
-    record.fields[3] =
-        limits_[3] > 0 ? LegacyByteCut(QStringLiteral("***"), limits_[3]) : QStringLiteral("***");
+  for (int i = 1; i <= kFieldCount; ++i) record.fields[i] = storedForm(record.fields[i], limits_[i]);
+  record.fields[3] = storedName(record.fields[3], limits_[3]);
   const bool adding = record.id < 0;
   Statement& st = adding ? insert_ : update_;
   st.reset();
@@ -130,6 +143,37 @@ EngineError RecordWriter::write(RecordData& record) {
 
 EngineError WriteRecord(Database& db, const FieldLayout& layout, RecordData& record) {
   return RecordWriter(db, layout).write(record);
+}
+
+EngineError WriteChangedFields(Database& db, const FieldLayout& layout, RecordData& record,
+                               const std::array<bool, kPhotoField + 1>& changed) {
+  const auto limits = fieldLimits(db, layout);
+  QStringList sets;
+  std::vector<int> columns;
+  for (int i = 1; i <= kPhotoField; ++i) {
+    if (!changed[size_t(i)]) continue;
+    columns.push_back(i);
+    sets << QStringLiteral("[%1]=?%2").arg(FieldColumn(i)).arg(columns.size());
+    if (i == kPhotoField) continue;
+    record.fields[size_t(i)] = storedForm(record.fields[size_t(i)], limits[size_t(i)]);
+    if (i == 3) record.fields[3] = storedName(record.fields[3], limits[3]);
+  }
+  if (columns.empty()) return {};
+  EngineError e;
+  Statement st = db.prepare(
+      QStringLiteral("UPDATE txl SET %1 WHERE [F00] = ?%2").arg(sets.join(u',')).arg(columns.size() + 1), &e);
+  if (e) return e;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const int i = columns[k];
+    if (i == kPhotoField)
+      st.bindBlob(int(k + 1), record.photo);
+    else
+      st.bindText(int(k + 1), record.fields[size_t(i)]);
+  }
+  st.bindInt(int(columns.size() + 1), record.id);
+  if ((e = st.run())) return e;
+  if (db.changes() == 0) return EngineError::Other(QStringLiteral("record %1 no longer exists").arg(record.id));
+  return {};
 }
 
 EngineError DeleteRecords(Database& db, const std::vector<int>& ids, int* deleted) {

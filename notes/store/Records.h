@@ -41,6 +41,12 @@ EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found = null
 // the caller's, who knows which list is shown.
 EngineError WriteRecord(Database& db, const FieldLayout& layout, RecordData& record);
 
+// Writes only the columns marked in changed (index = field number 1..23, 23 the photo) of the
+// existing row record.id, trimmed and cut as WriteRecord does; every other column keeps its
+// stored bytes. An empty name among them is stored as "***". Nothing marked: nothing written.
+EngineError WriteChangedFields(Database& db, const FieldLayout& layout, RecordData& record,
+                               const std::array<bool, kPhotoField + 1>& changed);
+
 // The same for many records in a row (import, generators): column sizes and statements are
 // prepared once. Wrap the writes in a Transaction for speed.
 class RecordWriter {

@@ -58,7 +58,16 @@ TEST(NormaliseValue, Table) {
       {"D", "75年3月4日", "1975年3月4日"},
       {"D", "2002-2-30", ""},
       {"D", "2002-13-1", ""},
-      {"D", "5-20", ""},  // no year
+      {"D", "16.12.1984", "16 - 12 - 1984"},
+      {"D", "5-20", "5-20"},  // a birthday without a year stays as typed
+      {"D", "5/20", "5/20"},
+      {"D", "20/5", "20/5"},
+      {"D", "5.20", "5.20"},
+      {"D", "5月20日", "5月20日"},
+      {"D", "2-29", "2-29"},
+      {"D", "2-30", ""},
+      {"D", "13-13", ""},
+      {"D", "5月", ""},
       {"D", "2002-5-20x", ""},
       {"d", "75", "1975"},
       // Text, and any other letter: unchanged.
@@ -101,6 +110,22 @@ TEST(FieldSyntax, NumbersAndDates) {
   for (const char* no : {"", "2002", "13800", "2003-2-29", "5-20", "2002-5-20-1", "2002--5-20", "02002-5-20",
                          "5-4-3", "2002-5-20 10:30", "0050-1-1", "2002年5月20日1"})
     EXPECT_FALSE(IsDateText(QString::fromUtf8(no))) << no;
+}
+
+TEST(FieldSyntax, YearlessDates) {
+  struct Case {
+    const char* text;
+    int month, day;
+  };
+  for (const Case& c : {Case{"5-20", 5, 20}, {"20-5", 5, 20}, {"12/1", 12, 1}, {" 5 . 20 ", 5, 20}, {"5月20日", 5, 20},
+                        {"5月20", 5, 20}, {"2-29", 2, 29}}) {
+    const auto md = ParseYearlessDate(QString::fromUtf8(c.text));
+    ASSERT_TRUE(md) << c.text;
+    EXPECT_EQ(md->month, c.month) << c.text;
+    EXPECT_EQ(md->day, c.day) << c.text;
+  }
+  for (const char* no : {"", "5", "2002-5", "5-20-2002", "0-5", "5-0", "2-30", "123-4", "5年20日", "5月20日1"})
+    EXPECT_FALSE(ParseYearlessDate(QString::fromUtf8(no))) << no;
 }
 
 TEST(ContentPatterns, InternetAndEmail) {

@@ -183,7 +183,7 @@ TEST_F(Records, BrowsingWithoutChangesNeverMarksTheFileDirty) {
   }
   EXPECT_FALSE(App().FileDirty);
   type(12, QStringLiteral("street"));
-  window->Tick();
+  window->UpdateRecord();  // the store itself marks the book changed, no tick needed
   EXPECT_TRUE(App().FileDirty);
 }
 
