@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 #include "notes/dialogs/ApplyFont.h"
+#include "notes/history/History.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
@@ -219,6 +220,7 @@ void MainWindow::ApplyLanguage() {
   AppState& app = App();
   setFont(InterfaceFont());
   bar_->applyCaptions([](int number) { return GetMenu(number); });
+  refreshUndoCommands();
   for (int i = 1; i <= kFieldCount; ++i) {
     QString name = app.layout.FieldNames[size_t(i)];
     name.replace(QLatin1Char('_'), QLatin1Char(' '));
@@ -320,6 +322,7 @@ void MainWindow::SetUiMode(int mode) {
   photoPlan_->setEnabled(fields);
   bar_->showForMode(mode);
   if (mode == 2) updateContentCommands();
+  refreshUndoCommands();
 }
 
 

@@ -29,6 +29,7 @@ class RecordListModel;
 class StatusStrip;
 class Book;
 class Database;
+class History;
 
 // Twips (1/1440 inch) to pixels at the usual 15 per pixel; Qt scales pixels on high-DPI screens.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }
@@ -119,6 +120,10 @@ class MainWindow : public QMainWindow {
   bool fieldTouched(int field) const { return field >= 1 && field <= kPhotoField && touched_[size_t(field)]; }
   bool isFilling() const;
 
+  // Undo and redo of the book's changes (MainWindowUndo.cpp).
+  void undoRedo(bool redo);
+  History* history() const { return history_.get(); }
+
   // Public members other windows read or set.
   int UrlField = 21;
   int EmailField = 20;
@@ -156,6 +161,9 @@ class MainWindow : public QMainWindow {
   bool closeBook(bool saveFirst);
   void applyLayout();
   void statusText(const QString& text);
+  void startHistory();
+  void endHistory();
+  void refreshUndoCommands();
 
   CommandBar* bar_ = nullptr;
   QWidget* panel_ = nullptr;
@@ -183,6 +191,7 @@ class MainWindow : public QMainWindow {
   QString recordSource_ = QStringLiteral("txl");
   Database* db_ = nullptr;
   std::unique_ptr<Book> book_;
+  std::unique_ptr<History> history_;  // after book_: ends before the book's connection does
   int mode_ = 0;
 
   friend class MainWindowTest;

@@ -137,6 +137,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
     }
   }
   db_ = &book_->db();
+  startHistory();
   DictContents dict;
   if (const EngineError e = LoadDict(*db_, app.layout, dict)) MessageBox(e.text, kIconError);
   app.layout = dict.layout;
@@ -202,6 +203,7 @@ int MainWindow::SaveDataFile(const QString& givenName) {
 bool MainWindow::CloseDataFile(bool saveFirst) {
   AppState& app = App();
   if (saveFirst && SaveDataFile(app.DataFileName) == 2) return false;
+  endHistory();
   book_.reset();  // closes the database and deletes the working copy
   db_ = nullptr;
   app.WorkingCopy.clear();
@@ -223,6 +225,7 @@ void MainWindow::ChangePassword() {
     return;
   }
   App().FileDirty = true;  // the working copy has the new key; the data file not yet
+  startHistory();  // the connection was opened again: the history carries on
   if (ShowMessage(12004, kYesNo + kIconQuestion) == kResultYes) SaveDataFile(App().DataFileName);
 }
 

@@ -23,6 +23,7 @@
 #include "notes/exchange/Export.h"
 #include "notes/exchange/Import.h"
 #include "notes/fields/AdvSet.h"
+#include "notes/history/History.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/printing/PrintRecords.h"
@@ -52,6 +53,8 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 207: importRecords(); break;
     case 208: printRecords(); break;
     case 209: close(); break;
+    case 301: undoRedo(false); break;
+    case 308: undoRedo(true); break;
     case 302: DeleteRecords(); break;
     case 303: AddRecord(); break;
     case 304: CancelAdd(); break;
@@ -72,8 +75,11 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 702: DelPhoto(); break;
     case 703: SavePhoto(); break;
     case kRecentFileId: OpenFile(path); break;
-    default: break;  // menus (101-105, 307), Undo, and identifiers without an action
+    default: break;  // menus (101-105, 307) and identifiers without an action
   }
+  // A change no command named is still a step of its own.
+  if (history_) history_->seal(steps::Change());
+  refreshUndoCommands();
 }
 
 void MainWindow::showOptions() {
@@ -132,7 +138,9 @@ void MainWindow::batchModify() {
   if (!db_) return;
   // Stored first: storing the panel afterwards would undo the change on the shown record.
   if (!storeShownRecord()) return;
+  notes::UndoStep step(*db_, steps::BatchModify(0));
   const BatchModifyResult r = BatchModify(*db_, App().layout, this);
+  step.rename(steps::BatchModify(r.changedRows));
   if (r.status != BatchModifyResult::Status::Done) return;
   // A change of many records is a change of the book: closing must offer to save it.
   if (r.changedRows > 0) App().FileDirty = true;
@@ -146,7 +154,9 @@ void MainWindow::importRecords() {
   ImportHooks hooks;
   hooks.parent = this;
   hooks.status = [this](const QString& text) { statusText(text); };
+  notes::UndoStep step(*db_, steps::Import(0));
   const ImportOutcome r = RunImport(*db_, App().layout, hooks);
+  step.rename(steps::Import(r.written));
   if (r.written <= 0) return;
   // New records have new numbers: the list is read again.
   FillList();

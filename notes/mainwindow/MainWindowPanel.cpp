@@ -15,6 +15,7 @@
 #include "notes/fields/ComboEdit.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/FieldValues.h"
+#include "notes/history/History.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
@@ -118,6 +119,7 @@ void MainWindow::pickListChosen(int field, int index) {
       return;
     }
     if (App().EditState == 1) App().EditState = 0;
+    notes::UndoStep step(*db_, steps::ValueList());
     const ValueListOutcome r = EditValueList(*db_, field, items, this);
     if (r.Accepted) ComboAdd(field, r.ValueText);
     // Records whose value was renamed or deleted: show the shown one as it is stored now.

@@ -14,6 +14,7 @@
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/history/History.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/FastFind.h"
 #include "notes/mainwindow/FieldValues.h"
@@ -144,6 +145,7 @@ bool MainWindow::SaveRecord() {
   }
   std::array<bool, kPhotoField + 1> columns{};
   for (int i = 1; i <= kPhotoField; ++i) columns[size_t(i)] = changed(i);
+  notes::UndoStep step(*db_, adding ? steps::Add(candidate) : steps::Store(candidate));
   const EngineError e =
       adding ? WriteRecord(*db_, app.layout, record) : WriteChangedFields(*db_, app.layout, record, columns);
   if (e) {
@@ -213,6 +215,7 @@ void MainWindow::DeleteRecords() {
   if (ids.empty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   int deleted = 0;
+  notes::UndoStep step(*db_, steps::Delete(int(ids.size())));
   const EngineError error = notes::DeleteRecords(*db_, ids, &deleted);
   QApplication::restoreOverrideCursor();
   if (error) MessageBox(error.text, kIconError);

@@ -44,16 +44,22 @@ TEST_F(CommandBarTest, ModeZeroShowsOnlyFileOpeningToolsAndHelp) {
 
 TEST_F(CommandBarTest, ModeThreeHidesTheFileMenuAndKeepsAddingCommands) {
   window->SetUiMode(3);
-  const std::vector<int> expected = {102, 104, 105, 304, 305, 306, 307, 501,
+  const std::vector<int> expected = {102, 104, 105, 301, 304, 305, 306, 307, 308, 501,
                                      503, 601, 602, 603, 604, 701, 702, 703};
   EXPECT_EQ(shownIds(*window->commandBar()), expected);
 }
 
-TEST_F(CommandBarTest, UndoIsNeverShown) {
+TEST_F(CommandBarTest, UndoAndRedoAreShownWithABookAndDisabledWithoutSteps) {
   for (int mode = 0; mode <= 3; ++mode) {
     window->SetUiMode(mode);
-    EXPECT_FALSE(window->commandBar()->action(301)->isVisible()) << "mode " << mode;
+    for (int id : {301, 308}) {
+      EXPECT_EQ(window->commandBar()->action(id)->isVisible(), mode > 0) << "mode " << mode;
+      EXPECT_FALSE(window->commandBar()->action(id)->isEnabled()) << "mode " << mode;
+    }
   }
+  EXPECT_EQ(window->commandBar()->action(301)->text(), QStringLiteral("撤销(&U)"));
+  EXPECT_EQ(window->commandBar()->action(301)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+  EXPECT_EQ(window->commandBar()->action(308)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
 }
 
 TEST_F(CommandBarTest, RecentFilesFollowTheirMask) {

@@ -1,0 +1,461 @@
+#include "notes/history/History.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <array>
+#include <limits>
+#include <map>
+#include <utility>
+
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/store/DataFile.h"
+#include "notes/store/WorkingCopy.h"
+
+namespace notes {
+namespace {
+
+constexpr int kColumns = kFieldCount + 1;  // F01..F23, the photo last
+constexpr int kInserted = 0, kUpdated = 1, kDeleted = 2;
+constexpr int kBatch = 2000;  // log rows read at a time while replaying a step
+
+QHash<const Database*, History*>& registry() {
+  static QHash<const Database*, History*> map;
+  return map;
+}
+
+QString col(int i) { return FieldColumn(i); }
+
+// The triggers live in the connection's temporary schema: the book's own schema never changes,
+// and a copy of the book made by any other connection records nothing.
+QString triggerScript() {
+  QStringList cols, oldValues, changed, masked, maskSum;
+  qint64 all = 0;
+  for (int i = 1; i <= kColumns; ++i) {
+    const QString c = col(i);
+    const qint64 bit = qint64(1) << i;
+    all |= bit;
+    cols << c;
+    oldValues << QStringLiteral("old.") + c;
+    // Binary: a change of letter case alone is a change, whatever the column's collation.
+    const QString differs = QStringLiteral("old.%1 COLLATE BINARY IS NOT new.%1").arg(c);
+    changed << differs;
+    masked << QStringLiteral("CASE WHEN %1 THEN old.%2 END").arg(differs, c);
+    maskSum << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(differs).arg(bit);
+  }
+  const QString colList = cols.join(u',');
+  return QStringLiteral(
+             "CREATE TEMP TRIGGER orvik_undo_insert AFTER INSERT ON main.txl BEGIN "
+             "INSERT INTO undo_log (step, op, rid) SELECT open, 0, new.F00 FROM undo_state; END;\n"
+             "CREATE TEMP TRIGGER orvik_undo_delete AFTER DELETE ON main.txl BEGIN "
+             "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 2, old.F00, %2, %3 FROM undo_state; END;\n"
+             "CREATE TEMP TRIGGER orvik_undo_update AFTER UPDATE ON main.txl "
+             "WHEN old.F00 = new.F00 AND (%4) BEGIN "
+             "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 1, old.F00, %5, %6 FROM undo_state; END;\n"
+             "CREATE TEMP TRIGGER orvik_undo_renumber AFTER UPDATE OF F00 ON main.txl "
+             "WHEN old.F00 <> new.F00 BEGIN "
+             "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 2, old.F00, %2, %3 FROM undo_state; "
+             "INSERT INTO undo_log (step, op, rid) SELECT open, 0, new.F00 FROM undo_state; END;\n")
+      .arg(colList)
+      .arg(all)
+      .arg(oldValues.join(u','), changed.join(QStringLiteral(" OR ")), maskSum.join(u'+'), masked.join(u','));
+}
+
+QString schemaScript() {
+  QStringList cols;
+  for (int i = 1; i <= kColumns; ++i) cols << col(i);
+  return QStringLiteral(
+             "CREATE TABLE orvik_undo.undo_state (open INTEGER NOT NULL);\n"
+             "INSERT INTO orvik_undo.undo_state VALUES (1);\n"
+             "CREATE TABLE orvik_undo.undo_log (seq INTEGER PRIMARY KEY, step INTEGER NOT NULL, "
+             "op INTEGER NOT NULL, rid INTEGER NOT NULL, mask INTEGER NOT NULL DEFAULT 0, %1);\n"
+             "CREATE INDEX orvik_undo.undo_log_step ON undo_log (step, rid);\n")
+      .arg(cols.join(u','));
+}
+
+void removeFile(const QString& path) {
+  if (path.isEmpty()) return;
+  QFile::remove(path);
+  QFile::remove(path + QStringLiteral("-journal"));
+}
+
+// One row of the log: what to do to record rid, and the old values it keeps.
+struct LogRow {
+  qint64 seq = 0, rid = 0, mask = 0, present = 0;
+  int op = 0;
+  std::vector<std::pair<int, QVariant>> values;  // field number, old value (non-NULL only)
+
+  static LogRow from(const Statement& st) {
+    LogRow r;
+    r.seq = st.integer(0);
+    r.op = int(st.integer(1));
+    r.rid = st.integer(2);
+    r.mask = st.integer(3);
+    for (int i = 1; i <= kColumns; ++i) {
+      const int c = 3 + i;
+      if (!(r.mask & (qint64(1) << i)) || st.isNull(c)) continue;
+      r.present |= qint64(1) << i;
+      switch (st.type(c)) {
+        case ColumnType::Blob: r.values.emplace_back(i, st.blob(c)); break;
+        case ColumnType::Integer: r.values.emplace_back(i, st.integer(c)); break;
+        case ColumnType::Real: r.values.emplace_back(i, st.real(c)); break;
+        default: r.values.emplace_back(i, st.text(c)); break;
+      }
+    }
+    return r;
+  }
+};
+
+// Applies the log rows of one step, newest first, restoring each row as it was.
+class Replayer {
+ public:
+  explicit Replayer(Database& db) : db_(db) {}
+
+  EngineError apply(const LogRow& row) {
+    EngineError e;
+    const int op = row.op;
+    const qint64 rid = row.rid;
+    qint64 mask = row.mask;
+    if (op == kInserted) {
+      if (!delete_.isValid()) delete_ = db_.prepare(QStringLiteral("DELETE FROM txl WHERE F00 = ?1"), &e);
+      if (e) return e;
+      delete_.reset();
+      delete_.bindInt(1, rid);
+      return delete_.run();
+    }
+    Statement* st = nullptr;
+    if (op == kDeleted) {
+      if (!insert_.isValid()) {
+        QStringList cols{QStringLiteral("F00")}, marks{QStringLiteral("?1")};
+        for (int i = 1; i <= kColumns; ++i) {
+          cols << col(i);
+          marks << QStringLiteral("?%1").arg(i + 1);
+        }
+        insert_ = db_.prepare(
+            QStringLiteral("INSERT INTO txl (%1) VALUES (%2)").arg(cols.join(u','), marks.join(u',')), &e);
+        if (e) return e;
+      }
+      st = &insert_;
+      mask = (qint64(1) << (kColumns + 1)) - 2;
+    } else {
+      Statement& u = updates_[mask];
+      if (!u.isValid()) {
+        QStringList sets;
+        for (int i = 1; i <= kColumns; ++i)
+          if (mask & (qint64(1) << i)) sets << QStringLiteral("%1 = ?%2").arg(col(i)).arg(i + 1);
+        if (sets.isEmpty()) return {};
+        u = db_.prepare(QStringLiteral("UPDATE txl SET %1 WHERE F00 = ?1").arg(sets.join(u',')), &e);
+        if (e) return e;
+      }
+      st = &u;
+    }
+    st->reset();
+    st->bindInt(1, rid);
+    // Log columns 4.. hold F01..F23.
+    for (const auto& [field, value] : row.values) {
+      if (!(mask & (qint64(1) << field))) continue;
+      if (value.isNull()) st->bindNull(field + 1);
+      else st->bind(field + 1, value);
+    }
+    // Old values that were NULL (reset keeps the last row's bindings).
+    for (int i = 1; i <= kColumns; ++i)
+      if ((mask & (qint64(1) << i)) && !(row.present & (qint64(1) << i))) st->bindNull(i + 1);
+    return st->run();
+  }
+
+ private:
+  Database& db_;
+  Statement delete_, insert_;
+  std::map<qint64, Statement> updates_;
+};
+
+}  // namespace
+
+QString StepName::display() const { return text ? GetText(text, arg) : QString(); }
+
+namespace steps {
+StepName Store(const QString& listText) { return {11804, listText}; }
+StepName Add(const QString& listText) { return {11805, listText}; }
+StepName Delete(int count) { return {11806, QString::number(count)}; }
+StepName BatchModify(int count) { return {11807, QString::number(count)}; }
+StepName Import(int count) { return {11808, QString::number(count)}; }
+StepName ValueList() { return {11809, {}}; }
+StepName Change() { return {11810, {}}; }
+}  // namespace steps
+
+History::~History() { detach(); }
+
+History* History::of(const Database* db) { return registry().value(db, nullptr); }
+
+EngineError History::attach(Database& db) {
+  detach();
+  if (!db.isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  QString path;
+  if (!MakeTempName(path)) return EngineError::Other(QStringLiteral("no temporary file name could be reserved"));
+  {
+    // Readable by its owner only, like the working copy; made here because the connection
+    // may not be allowed to create files.
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+      return EngineError::Other(QStringLiteral("cannot write %1").arg(path));
+  }
+  // A raw key of 256 random bits: the old rows are as private as the book, and the key never
+  // leaves this process.
+  std::array<quint32, 8> bits;
+  QRandomGenerator::system()->fillRange(bits.data(), bits.size());
+  key_ = "x'" + QByteArray(reinterpret_cast<const char*>(bits.data()), sizeof bits).toHex() + "'";
+  bits.fill(0);
+  db_ = &db;
+  file_ = path;
+  EngineError e = bind();
+  if (e.ok()) e = db.executeScript(schemaScript());
+  if (e) {
+    detach();
+    return e;
+  }
+  open_ = 1;
+  next_ = 2;
+  registry().insert(db_, this);
+  return {};
+}
+
+EngineError History::bind() {
+  Statement a = db_->prepare(QStringLiteral("ATTACH DATABASE ?1 AS orvik_undo KEY ?2"));
+  if (!a.isValid()) return a.error();
+  a.bindText(1, file_).bindText(2, QString::fromLatin1(key_));
+  EngineError e = a.run();
+  a = Statement();
+  // Its own cipher settings, whatever defaults the connection was given for other attachments
+  // in the meantime (the key is raw, so no key derivation runs).
+  if (e.ok()) e = db_->executeScript(QStringLiteral("PRAGMA orvik_undo.cipher_page_size = 4096"));
+  if (e.ok()) e = db_->executeScript(triggerScript());
+  return e;
+}
+
+EngineError History::reattach() {
+  if (!db_) return EngineError::Other(QStringLiteral("no history"));
+  if (!db_->isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  // A reopened connection has lost both the attachment and its temporary triggers.
+  Statement list = db_->prepare(QStringLiteral("PRAGMA database_list"));
+  while (list.step() == Statement::Step::Row)
+    if (list.text(1) == QLatin1String("orvik_undo")) return {};
+  list = Statement();
+  return bind();
+}
+
+void History::detach() {
+  if (db_) {
+    registry().remove(db_);
+    if (db_->isOpen()) {
+      db_->executeScript(
+          QStringLiteral("DROP TRIGGER IF EXISTS temp.orvik_undo_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_delete;"
+                         "DROP TRIGGER IF EXISTS temp.orvik_undo_update; DROP TRIGGER IF EXISTS temp.orvik_undo_renumber;"));
+      db_->executeScript(QStringLiteral("DETACH DATABASE orvik_undo"));
+    }
+  }
+  removeFile(file_);
+  file_.clear();
+  key_.fill('\0');
+  key_.clear();
+  db_ = nullptr;
+  depth_ = 0;
+  pending_ = {};
+  undo_.clear();
+  redo_.clear();
+}
+
+void History::begin(const StepName& name) {
+  if (depth_ == 0) {
+    // What was changed outside any step so far is a step of its own, not part of this one.
+    seal(steps::Change());
+    pending_ = name;
+  }
+  ++depth_;
+}
+
+void History::rename(const StepName& name) {
+  if (depth_ > 0) pending_ = name;
+}
+
+EngineError History::end() {
+  if (depth_ == 0) return {};
+  if (--depth_ > 0) return {};
+  const StepName name = pending_;
+  pending_ = {};
+  return seal(name);
+}
+
+bool History::hasRows(qint64 step) {
+  Statement st = db_->prepare(QStringLiteral("SELECT 1 FROM undo_log WHERE step = ?1 LIMIT 1"));
+  st.bindInt(1, step);
+  return st.step() == Statement::Step::Row;
+}
+
+EngineError History::setOpen(qint64 id) {
+  Statement st = db_->prepare(QStringLiteral("UPDATE undo_state SET open = ?1"));
+  st.bindInt(1, id);
+  return st.run();
+}
+
+EngineError History::dropSteps(std::vector<Step>& list) {
+  if (list.empty()) return {};
+  Statement st = db_->prepare(QStringLiteral("DELETE FROM undo_log WHERE step = ?1"));
+  for (const Step& s : list) {
+    st.reset();
+    st.bindInt(1, s.id);
+    if (EngineError e = st.run()) return e;
+  }
+  list.clear();
+  return {};
+}
+
+EngineError History::seal(const StepName& name) {
+  if (!db_ || depth_ > 0) return {};
+  if (EngineError e = reattach()) return e;
+  if (!hasRows(open_)) return {};
+  Transaction t(*db_);
+  if (!t.isActive()) return t.error();
+  if (EngineError e = dropSteps(redo_)) return e;
+  const qint64 id = open_;
+  if (EngineError e = setOpen(next_)) return e;
+  if (EngineError e = t.commit()) return e;
+  undo_.push_back({id, name.isEmpty() ? steps::Change() : name});
+  open_ = next_++;
+  return {};
+}
+
+UndoOutcome History::undo() { return replay(undo_, redo_); }
+UndoOutcome History::redo() { return replay(redo_, undo_); }
+
+UndoOutcome History::replay(std::vector<Step>& from, std::vector<Step>& to) {
+  UndoOutcome out;
+  if (!db_ || from.empty() || depth_ > 0) return out;
+  if ((out.error = reattach())) return out;
+  // Loose changes are a step of their own, undone before anything older.
+  if (&from == &undo_ && hasRows(open_)) {
+    if ((out.error = seal(steps::Change()))) return out;
+  }
+  const Step step = from.back();
+  out.name = step.name;
+  // The inverse of what is replayed is logged under a fresh step: it becomes the other
+  // direction's step.
+  const qint64 inverse = open_;
+  Transaction t(*db_);
+  if (!t.isActive()) {
+    out.error = t.error();
+    return out;
+  }
+  if ((out.error = touched(step.id, out.ids))) return out;
+  bool whole = false;
+  if ((out.error = replayWhole(step.id, whole))) return out;
+  if (!whole && (out.error = replayRows(step.id))) return out;
+  Statement drop = db_->prepare(QStringLiteral("DELETE FROM undo_log WHERE step = ?1"), &out.error);
+  if (out.error) return out;
+  drop.bindInt(1, step.id);
+  if ((out.error = drop.run())) return out;
+  if ((out.error = setOpen(next_))) return out;
+  if ((out.error = t.commit())) return out;
+  from.pop_back();
+  to.push_back({inverse, step.name});
+  open_ = next_++;
+  out.done = true;
+  return out;
+}
+
+EngineError History::touched(qint64 step, std::vector<int>& ids) {
+  EngineError e;
+  Statement st = db_->prepare(QStringLiteral("SELECT DISTINCT rid FROM undo_log WHERE step = ?1 LIMIT 2"), &e);
+  if (e) return e;
+  st.bindInt(1, step);
+  while (st.step() == Statement::Step::Row) ids.push_back(int(st.integer(0)));
+  return st.error();
+}
+
+// The common big steps (a batch modify, an import, a delete of many) touch each record once
+// in the same way: one statement then restores them all.
+EngineError History::replayWhole(qint64 step, bool& done) {
+  done = false;
+  EngineError e;
+  Statement probe = db_->prepare(QStringLiteral("SELECT count(*), count(DISTINCT rid), min(op), max(op), "
+                                                "min(mask), max(mask) FROM undo_log WHERE step = ?1"),
+                                 &e);
+  if (e) return e;
+  probe.bindInt(1, step);
+  if (probe.step() != Statement::Step::Row) return probe.error();
+  const qint64 count = probe.integer(0), distinct = probe.integer(1), mask = probe.integer(4);
+  const int op = int(probe.integer(2));
+  if (count == 0 || count != distinct || op != probe.integer(3) || mask != probe.integer(5)) return {};
+  probe = Statement();
+  QString sql;
+  if (op == kInserted) {
+    sql = QStringLiteral("DELETE FROM txl WHERE F00 IN (SELECT rid FROM undo_log WHERE step = ?1)");
+  } else if (op == kDeleted) {
+    QStringList cols;
+    for (int i = 1; i <= kColumns; ++i) cols << col(i);
+    sql = QStringLiteral("INSERT INTO txl (F00,%1) SELECT rid,%1 FROM undo_log WHERE step = ?1 ORDER BY rid")
+              .arg(cols.join(u','));
+  } else {
+    QStringList sets;
+    for (int i = 1; i <= kColumns; ++i)
+      if (mask & (qint64(1) << i))
+        sets << QStringLiteral("%1 = (SELECT u.%1 FROM undo_log u WHERE u.step = ?1 AND u.rid = txl.F00)").arg(col(i));
+    if (sets.isEmpty()) return {};
+    sql = QStringLiteral("UPDATE txl SET %1 WHERE F00 IN (SELECT rid FROM undo_log WHERE step = ?1)")
+              .arg(sets.join(u','));
+  }
+  Statement st = db_->prepare(sql, &e);
+  if (e) return e;
+  st.bindInt(1, step);
+  if ((e = st.run())) return e;
+  done = true;
+  return {};
+}
+
+// Any other step, row by row: each record's changes newest first (records are independent of
+// each other, so they go in the log index's order).
+EngineError History::replayRows(qint64 step) {
+  EngineError e;
+  Replayer replayer(*db_);
+  QStringList cols;
+  for (int i = 1; i <= kColumns; ++i) cols << col(i);
+  Statement read = db_->prepare(QStringLiteral("SELECT seq, op, rid, mask, %1 FROM undo_log WHERE step = ?1 "
+                                               "AND (rid < ?2 OR (rid = ?2 AND seq < ?3)) "
+                                               "ORDER BY rid DESC, seq DESC LIMIT %2")
+                                    .arg(cols.join(u','))
+                                    .arg(kBatch),
+                                &e);
+  if (e) return e;
+  qint64 belowRid = std::numeric_limits<qint64>::max(), belowSeq = 0;
+  for (;;) {
+    // A batch is read completely before it is applied: the log grows while it is replayed.
+    std::vector<LogRow> rows;
+    rows.reserve(kBatch);
+    read.reset();
+    read.bindInt(1, step).bindInt(2, belowRid).bindInt(3, belowSeq);
+    Statement::Step s;
+    while ((s = read.step()) == Statement::Step::Row) rows.push_back(LogRow::from(read));
+    if (s == Statement::Step::Error) return read.error();
+    for (const LogRow& row : rows)
+      if ((e = replayer.apply(row))) return e;
+    if (int(rows.size()) < kBatch) return {};
+    belowRid = rows.back().rid;
+    belowSeq = rows.back().seq;
+  }
+}
+
+UndoStep::UndoStep(Database& db, const StepName& name) : history_(History::of(&db)) {
+  if (history_) history_->begin(name);
+}
+
+UndoStep::~UndoStep() {
+  if (history_) history_->end();
+}
+
+void UndoStep::rename(const StepName& name) {
+  if (history_) history_->rename(name);
+}
+
+}  // namespace notes

@@ -1,0 +1,85 @@
+// Undo and redo through the window: the Edit menu names the step, the list shows the result,
+// the book is marked changed.
+
+#include <QAction>
+#include <QItemSelectionModel>
+
+#include "notes/history/History.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+
+namespace notes::test {
+namespace {
+
+class UndoWindowTest : public WindowFixture {
+ protected:
+  QStringList listTexts() {
+    QStringList out;
+    for (int i = 0; i < window->listModel()->count(); ++i) out << window->listModel()->entry(i).text;
+    return out;
+  }
+  QString caption(int id) { return window->commandBar()->action(id)->text(); }
+  bool enabled(int id) { return window->commandBar()->action(id)->isEnabled(); }
+};
+
+TEST_F(UndoWindowTest, DeleteOfSeveralAndStoreUndoAndRedo) {
+  newBookWith({{QStringLiteral("甲"), {}}, {QStringLiteral("乙"), {}}, {QStringLiteral("丙"), {}},
+               {QStringLiteral("丁"), {}}, {QStringLiteral("戊"), {}}});
+  const QStringList all = listTexts();
+
+  // A stored change of one record.
+  select(1);
+  window->setFieldText(6, QStringLiteral("YM"));
+  window->markChanged(6);
+  window->Dispatch(305);
+  EXPECT_EQ(caption(301), QStringLiteral("撤销修改记录“乙”"));
+
+  // A delete of three.
+  QItemSelectionModel* sel = window->list()->selectionModel();
+  sel->clearSelection();
+  for (int row : {0, 2, 4}) sel->select(window->list()->model()->index(row, 0), QItemSelectionModel::Select);
+  window->Dispatch(302);
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("乙"), QStringLiteral("丁")}));
+  EXPECT_EQ(caption(301), QStringLiteral("撤销删除 3 条记录"));
+  EXPECT_TRUE(enabled(301));
+  EXPECT_FALSE(enabled(308));
+
+  App().FileDirty = false;
+  window->Dispatch(301);
+  EXPECT_EQ(listTexts(), all);
+  EXPECT_TRUE(App().FileDirty);
+  EXPECT_EQ(caption(308), QStringLiteral("重做删除 3 条记录"));
+  EXPECT_EQ(caption(301), QStringLiteral("撤销修改记录“乙”"));
+
+  // The store undone: the one record is shown as it was.
+  window->Dispatch(301);
+  EXPECT_EQ(window->uiMode(), 2);
+  EXPECT_EQ(App().CurrentRecordId, window->listModel()->entry(1).id);
+  EXPECT_EQ(window->fieldText(6), QString());
+  window->Dispatch(308);
+  EXPECT_EQ(window->fieldText(6), QStringLiteral("YM"));
+  window->Dispatch(308);
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("乙"), QStringLiteral("丁")}));
+  EXPECT_FALSE(enabled(308));
+
+  // Ctrl+Z on the list does the same as the menu.
+  window->list()->setFocus();
+  window->commandBar()->action(301)->trigger();
+  EXPECT_EQ(listTexts(), all);
+}
+
+TEST_F(UndoWindowTest, ClosingTheBookEndsItsHistory) {
+  newBookWith({{QStringLiteral("甲"), {}}});
+  select(0);
+  window->Dispatch(302);
+  ASSERT_NE(window->history(), nullptr);
+  EXPECT_TRUE(window->history()->canUndo());
+  window->CloseDataFile(false);
+  EXPECT_EQ(window->history(), nullptr);
+  window->SetUiMode(0);
+  EXPECT_FALSE(window->commandBar()->action(301)->isVisible());
+}
+
+}  // namespace
+}  // namespace notes::test
