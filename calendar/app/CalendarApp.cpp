@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "calendar/app/CalendarSettings.h"
 #include "calendar/app/CalendarText.h"
 #include "calendar/app/CalendarWindow.h"
 #include "calendar/app/SingleInstance.h"
@@ -33,6 +34,11 @@ bool CalendarApp::Start() {
 
   window_ = std::make_unique<CalendarWindow>();
   window_->SetTrayAvailable(trayAvailable_);
+  window_->SetShowMarks(LoadShowMarks());
+  // The same menu on the window itself, for desktops without a tray.
+  window_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(window_.get(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { menu_.popup(window_->mapToGlobal(pos)); });
   connect(server_.get(), &InstanceServer::ShowRequested, window_.get(), &CalendarWindow::ShowWindow);
   connect(window_.get(), &CalendarWindow::Unloaded, this, [this] {
     Shutdown();
@@ -65,6 +71,10 @@ void CalendarApp::buildMenu() {
   m1->setObjectName(QStringLiteral("M1"));
   QAction* m2 = menu_.addAction(CalText(126));
   m2->setObjectName(QStringLiteral("M2"));
+  QAction* marks = menu_.addAction(CalText(137));
+  marks->setObjectName(QStringLiteral("MMarks"));
+  marks->setCheckable(true);
+  marks->setChecked(window_->ShowMarks());
   menu_.addSeparator()->setObjectName(QStringLiteral("M3"));
   QAction* m4 = menu_.addAction(CalText(124));
   m4->setObjectName(QStringLiteral("M4"));
@@ -74,6 +84,10 @@ void CalendarApp::buildMenu() {
   connect(m2, &QAction::triggered, this,
           [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerHomePage))); });
   connect(m4, &QAction::triggered, window_.get(), &QWidget::close);
+  connect(marks, &QAction::toggled, this, [this](bool on) {
+    window_->SetShowMarks(on);
+    SaveShowMarks(on);
+  });
 }
 
 bool CalendarApp::TrayVisible() const { return tray_ && tray_->isVisible(); }

@@ -60,7 +60,9 @@ class CalendarApp : public QObject {
   bool shutDown_ = false;
   std::unique_ptr<InstanceServer> server_;
   std::unique_ptr<CalendarWindow> window_;
-  QMenu menu_;  // frm_Menu's menuPopup: M0 show, M1 search, M2 home page, M3 separator, M4 exit
+  // frm_Menu's menuPopup: M0 show, M1 search, M2 home page, MMarks terms and festivals on/off,
+  // M3 separator, M4 exit.
+  QMenu menu_;
   QSystemTrayIcon* tray_ = nullptr;
 };
 

@@ -5,6 +5,7 @@
 
 #include "calendar/app/CalendarText.h"
 #include "calendar/lunar/ChineseDate.h"
+#include "calendar/lunar/SolarTerms.h"
 
 namespace calendar {
 namespace {
@@ -32,6 +33,12 @@ int lunarDayOf(const QString& lunDate, LunarLanguage lang) {
 
 QString dayName(int k, LunarLanguage lang) { return CalText(104, lang).mid(3 * k - 3, 2); }
 
+QString marksText(const SolarDate& d, LunarLanguage lang) {
+  QString text;
+  for (const std::string& name : MarkNames(MarksOfDate(d), lang)) text += QLatin1Char(' ') + fromStd(name);
+  return text;
+}
+
 }  // namespace
 
 MonthPage BuildMonthPage(int year, int month, LunarLanguage lang) {
@@ -48,6 +55,7 @@ MonthPage BuildMonthPage(int year, int month, LunarLanguage lang) {
   int k = lunarDayOf(lun, lang);
   page.label2 = fromStd(cd.TgDz()) + lun.left(lun.size() - 2);
 
+  const std::vector<DayMarks> marks = MarksOfMonth(year, month);
   bool bigMonth = false;
   bool extended = false;
   int c = date.dayOfWeek() % 7;
@@ -81,9 +89,21 @@ MonthPage BuildMonthPage(int year, int month, LunarLanguage lang) {
     }
     cell.lunarX = cell.rightX - 90 * int(cell.lunarText.size());
     cell.lunarY = cell.topY + 180;
+    if (size_t(s) <= marks.size()) {
+      const DayMarks& m = marks[size_t(s - 1)];
+      if (!m.festivals.empty()) cell.festival = fromStd(FestivalName(m.festivals.front(), lang));
+      if (m.term >= 0) cell.term = fromStd(SolarTermName(m.term, lang));
+    }
     page.cells.push_back(cell);
   }
   return page;
+}
+
+CellText ShownLunarText(const DayCell& cell, bool showMarks) {
+  if (showMarks && !cell.festival.isEmpty()) return {cell.festival, CellTextKind::Festival};
+  if (cell.lunarMonthStart) return {cell.lunarText, CellTextKind::MonthStart};
+  if (showMarks && !cell.term.isEmpty()) return {cell.term, CellTextKind::Term};
+  return {cell.lunarText, CellTextKind::Day};
 }
 
 YearMonth PrevMonth(YearMonth ym) {
@@ -124,7 +144,8 @@ bool EntryKeyAllowed(int key, const QString& text) {
   return text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9');
 }
 
-std::optional<QString> SearchDate(const SearchInput& in, LunarLanguage lang, const QLocale& locale) {
+std::optional<QString> SearchDate(const SearchInput& in, LunarLanguage lang, const QLocale& locale,
+                                  bool showMarks) {
   if (in.mode == SearchMode::LunarToSolar) {
     int year = 0;
     const int yv = digitValue(in.year);
@@ -147,7 +168,7 @@ std::optional<QString> SearchDate(const SearchInput& in, LunarLanguage lang, con
     cd.SetLunDate(text.toStdString());
     if (!cd.Lun2Sol()) return CalText(116, lang);
     const SolarDate s = cd.SolDate();
-    return LongDateText(QDate(s.year, s.month, s.day), locale);
+    return LongDateText(QDate(s.year, s.month, s.day), locale) + (showMarks ? marksText(s, lang) : QString());
   }
 
   // Gregorian to lunar: the three boxes must make a date; two-digit years as 1930-2029.
@@ -164,7 +185,7 @@ std::optional<QString> SearchDate(const SearchInput& in, LunarLanguage lang, con
   cd.SetSolDate(toSolar(date));
   if (!cd.Sol2Lun()) return CalText(116, lang);
   return fromStd(cd.TgDz()) + QLatin1Char('(') + fromStd(cd.Animal()) + QLatin1Char(')') +
-         fromStd(cd.LunDate());
+         fromStd(cd.LunDate()) + (showMarks ? marksText(toSolar(date), lang) : QString());
 }
 
 QString LongDateText(const QDate& date, const QLocale& locale) {

@@ -32,7 +32,19 @@ struct DayCell {
   bool lunarMonthStart = false;  // the month name, drawn in blue
   int lunarX = 0;                // x - 90 x characters
   int lunarY = 0;                // y + 180
+  // The day's festival or solar term, shown in place of the lunar text when marks are on: a
+  // festival before the month name, the month name before a term.
+  QString festival;  // first festival of the day, empty for none
+  QString term;      // solar term, empty for none
 };
+
+enum class CellTextKind { Day, MonthStart, Term, Festival };
+struct CellText {
+  QString text;
+  CellTextKind kind = CellTextKind::Day;
+};
+// What the cell shows under the day number.
+CellText ShownLunarText(const DayCell& cell, bool showMarks);
 
 struct MonthPage {
   int year = 0;
@@ -71,8 +83,10 @@ struct SearchInput {
   QString year, month, day;
   bool leap = false;
 };
-// The text for Text6, or nothing when the search ends silently (incomplete input).
-std::optional<QString> SearchDate(const SearchInput& in, LunarLanguage lang, const QLocale& locale);
+// The text for Text6, or nothing when the search ends silently (incomplete input). With marks on,
+// the day's festivals and solar term follow the date, after a blank.
+std::optional<QString> SearchDate(const SearchInput& in, LunarLanguage lang, const QLocale& locale,
+                                  bool showMarks = true);
 
 // The locale's long date without a weekday (the calendar adds its own weekday name).
 QString LongDateText(const QDate& date, const QLocale& locale);

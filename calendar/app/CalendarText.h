@@ -1,6 +1,6 @@
 #pragma once
 // The calendar's built-in two-language string table (resources/calendar/strings.txt, ids
-// 101-134). The language follows the system locale: traditional for zh_TW, zh_HK and zh_MO (and
+// 101-137 and on). The language follows the system locale: traditional for zh_TW, zh_HK and zh_MO (and
 // the Hant script), simplified otherwise.
 
 #include <QLocale>

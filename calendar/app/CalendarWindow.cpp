@@ -293,8 +293,13 @@ void CalendarWindow::SearchDate() {
   in.month = sd_[1]->text();
   in.day = sd_[2]->text();
   in.leap = check1_->isChecked() && check1_->isEnabled();
-  if (const auto text = calendar::SearchDate(in, CurrentLanguage(), QLocale::system()))
+  if (const auto text = calendar::SearchDate(in, CurrentLanguage(), QLocale::system(), showMarks_))
     text6_->setText(*text);
+}
+
+void CalendarWindow::SetShowMarks(bool on) {
+  showMarks_ = on;
+  update();  // the page's cells hold both texts; only the drawing changes
 }
 
 void CalendarWindow::ClockTick() {
@@ -459,8 +464,22 @@ void CalendarWindow::paintEvent(QPaintEvent*) {
     const QColor dayColor = c.sunday ? skin::SundayRed() : skin::Ink();
     p.setPen(dayColor);
     p.drawText(QRect(x - 24, px(c.topY), 48, fm.height()), Qt::AlignHCenter | Qt::AlignTop, c.number);
-    p.setPen(c.lunarMonthStart ? skin::MonthBlue() : dayColor);
-    p.drawText(QRect(x - 24, px(c.lunarY), 48, fm.height()), Qt::AlignHCenter | Qt::AlignTop, c.lunarText);
+    const CellText shown = ShownLunarText(c, showMarks_);
+    switch (shown.kind) {
+      case CellTextKind::Day:
+        p.setPen(dayColor);
+        break;
+      case CellTextKind::MonthStart:
+        p.setPen(skin::MonthBlue());
+        break;
+      case CellTextKind::Term:
+        p.setPen(skin::TermGreen());
+        break;
+      case CellTextKind::Festival:
+        p.setPen(skin::FestivalOrange());
+        break;
+    }
+    p.drawText(QRect(x - 24, px(c.lunarY), 48, fm.height()), Qt::AlignHCenter | Qt::AlignTop, shown.text);
   }
 }
 

@@ -56,6 +56,9 @@ class CalendarWindow : public QWidget {
   void ShowWindow();
   // Menu "日期查询/转换": the window with its search panel open.
   void OpenSearchPanel();
+  // Solar terms and festivals in the day cells and the search results (menu "显示节气和节日").
+  bool ShowMarks() const { return showMarks_; }
+  void SetShowMarks(bool on);
   // Without a tray the hide button minimises, so the window stays reachable.
   void SetTrayAvailable(bool on) { trayAvailable_ = on; }
 
@@ -89,6 +92,7 @@ class CalendarWindow : public QWidget {
   MonthPage page_;
   bool topmost_ = false;
   bool trayAvailable_ = true;
+  bool showMarks_ = true;
   int lastHour_ = -1;
   QPoint dragAnchor_;
   QPoint dragWindowPos_;

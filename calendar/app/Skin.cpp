@@ -13,6 +13,8 @@ QColor Paper() { return QColor(0xFB, 0xF8, 0xF1); }
 QColor Ink() { return QColor(0x22, 0x22, 0x22); }
 QColor SundayRed() { return QColor(255, 0, 0); }
 QColor MonthBlue() { return QColor(0, 0, 255); }
+QColor TermGreen() { return QColor(0, 128, 0); }
+QColor FestivalOrange() { return QColor(204, 85, 0); }
 
 namespace {
 

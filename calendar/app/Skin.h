@@ -17,6 +17,8 @@ QColor Paper();
 QColor Ink();
 QColor SundayRed();  // RGB 255, 0, 0
 QColor MonthBlue();  // RGB 0, 0, 255
+QColor TermGreen();       // solar terms: RGB 0, 128, 0
+QColor FestivalOrange();  // festivals: RGB 204, 85, 0
 
 void DrawBackground(QPainter& p, QSize window, const QString& weekdayNames);
 QPixmap ClockFace(QSize size);

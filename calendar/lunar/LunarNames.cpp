@@ -15,6 +15,8 @@ struct RawTable {
   const char* months;
   const char* leap;
   const char* year;
+  const char* terms;
+  const char* festivals;
 };
 
 constexpr const char* kDays =
@@ -27,7 +29,10 @@ constexpr RawTable kSimplified{"甲乙丙丁戊己庚辛壬癸",
                                kDays,
                                "正月二月三月四月五月六月七月八月九月十月冬月腊月",
                                "闰",
-                               "年"};
+                               "年",
+                               "小寒|大寒|立春|雨水|惊蛰|春分|清明|谷雨|立夏|小满|芒种|夏至|"
+                               "小暑|大暑|立秋|处暑|白露|秋分|寒露|霜降|立冬|小雪|大雪|冬至",
+                               "春节|元宵|端午|七夕|中秋|重阳|腊八|除夕|元旦"};
 
 constexpr RawTable kTraditional{"甲乙丙丁戊己庚辛壬癸",
                                 "子丑寅卯辰巳午未申酉戌亥",
@@ -35,7 +40,10 @@ constexpr RawTable kTraditional{"甲乙丙丁戊己庚辛壬癸",
                                 kDays,
                                 "正月二月三月四月五月六月七月八月九月十月冬月臘月",
                                 "閏",
-                                "年"};
+                                "年",
+                                "小寒|大寒|立春|雨水|驚蟄|春分|清明|穀雨|立夏|小滿|芒種|夏至|"
+                                "小暑|大暑|立秋|處暑|白露|秋分|寒露|霜降|立冬|小雪|大雪|冬至",
+                                "春節|元宵|端午|七夕|中秋|重陽|臘八|除夕|元旦"};
 
 // Splits UTF-8 text into its characters (code points).
 std::vector<std::string> characters(std::string_view text) {
@@ -69,6 +77,8 @@ LunarNames build(const RawTable& raw) {
   names.months = groups<12>(raw.months, 2, false);
   names.leap = raw.leap;
   names.year = raw.year;
+  names.terms = groups<24>(raw.terms, 2, true);
+  names.festivals = groups<9>(raw.festivals, 2, true);
   return names;
 }
 
@@ -109,6 +119,10 @@ std::string NameTableText(LunarLanguage lang, int id) {
       return raw.leap;
     case 117:
       return raw.year;
+    case 135:
+      return raw.terms;
+    case 136:
+      return raw.festivals;
     default:
       return {};
   }

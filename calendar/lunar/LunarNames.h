@@ -1,6 +1,6 @@
 #pragma once
-// The name texts the lunar engine puts together: the calendar's string-table entries 101-106
-// and 117 in both languages, as UTF-8. The engine has no Qt, so it carries its own copy; a test
+// The name texts the lunar engine puts together: the calendar's string-table entries 101-106,
+// 117 and 135-136 in both languages, as UTF-8. The engine has no Qt, so it carries its own copy; a test
 // of the calendar program checks that it matches the string table.
 
 #include <array>
@@ -23,6 +23,8 @@ struct LunarNames {
   std::array<std::string, 12> months;    // id 105, two characters each
   std::string leap;                      // id 106
   std::string year;                      // id 117
+  std::array<std::string, 24> terms;     // id 135: the solar terms from 小寒, without the bars
+  std::array<std::string, 9> festivals;  // id 136, without the bars
 };
 
 const LunarNames& NamesFor(LunarLanguage lang);

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "calendar/lunar/ChineseDate.h"
+#include "calendar/lunar/SolarTerms.h"
 
 namespace {
 
@@ -32,6 +34,20 @@ void appendNumber(std::string& out, int v, int width) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%0*d", width, v);
   out += buf;
+}
+
+// The festivals and solar term of a day; the month's terms are kept for the next line, which is
+// usually in the same month.
+std::vector<std::string> marksOf(const calendar::SolarDate& d, LunarLanguage lang) {
+  static int cachedYear = 0, cachedMonth = 0;
+  static std::vector<calendar::DayMarks> month;
+  if (d.year != cachedYear || d.month != cachedMonth) {
+    month = calendar::MarksOfMonth(d.year, d.month);
+    cachedYear = d.year;
+    cachedMonth = d.month;
+  }
+  if (d.day < 1 || size_t(d.day) > month.size()) return {};
+  return calendar::MarkNames(month[size_t(d.day - 1)], lang);
 }
 
 void convertLine(const std::string& line, LunarLanguage lang, std::string& out) {
@@ -62,12 +78,17 @@ void convertLine(const std::string& line, LunarLanguage lang, std::string& out) 
     out += '-';
     appendNumber(out, d.day, 2);
     out += '\t';
+    sol = d;
   }
   out += cd.TgDz();
   out += '\t';
   out += cd.Animal();
   out += '\t';
   out += cd.LunDate();
+  for (const std::string& mark : marksOf(sol, lang)) {
+    out += '\t';
+    out += mark;
+  }
   out += '\n';
 }
 
@@ -93,6 +114,7 @@ int main(int argc, char** argv) {
                    "usage: %s [--simplified|--traditional] < dates\n"
                    "  YYYY-MM-DD  -> lunar year, month, day, leap flag, year name, animal, text\n"
                    "  YYYYMMDD[R] -> YYYY-MM-DD, year name, animal, text\n"
+                   "  then the day's festivals and solar term, if any\n"
                    "  'error' for a date that does not convert (years 1910-2070)\n",
                    argv[0]);
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;

@@ -19,12 +19,13 @@ class CalendarCoreTest : public ::testing::Test {
 };
 
 TEST_F(CalendarCoreTest, StringTableHasBothLanguagesAndMatchesTheEngine) {
-  for (int id = 101; id <= 134; ++id) {
+  for (int id : {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
+                 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 137}) {
     EXPECT_FALSE(CalText(id, LunarLanguage::Simplified).isEmpty()) << id;
     EXPECT_FALSE(CalText(id, LunarLanguage::Traditional).isEmpty()) << id;
   }
   for (LunarLanguage lang : {LunarLanguage::Simplified, LunarLanguage::Traditional})
-    for (int id : {101, 102, 103, 104, 105, 106, 117})
+    for (int id : {101, 102, 103, 104, 105, 106, 117, 135, 136})
       EXPECT_EQ(CalText(id, lang).toStdString(), NameTableText(lang, id)) << id;
   EXPECT_EQ(CalText(130, LunarLanguage::Simplified), QStringLiteral("Orvik日历"));
   EXPECT_EQ(CalText(130, LunarLanguage::Traditional), QStringLiteral("Orvik日曆"));
@@ -165,11 +166,11 @@ TEST_F(CalendarCoreTest, SearchTexts) {
     std::optional<QString> text;
   };
   const Case cases[] = {
-      {L, "2024", "12", "29", false, QStringLiteral("2025年1月28日")},
+      {L, "2024", "12", "29", false, QStringLiteral("2025年1月28日 除夕")},
       {L, "2024", "12", "30", false, CalText(116)},  // day 30 of a 29-day month does not exist
       {L, "2020", "4", "1", true, QStringLiteral("2020年5月23日")},
-      {L, "30", "1", "1", false, QStringLiteral("1930年1月30日")},  // two digits: 1930 here
-      {L, "29", "1", "1", false, QStringLiteral("2029年2月13日")},
+      {L, "30", "1", "1", false, QStringLiteral("1930年1月30日 春节")},  // two digits: 1930 here
+      {L, "29", "1", "1", false, QStringLiteral("2029年2月13日 春节")},
       {L, "1909", "1", "1", false, CalText(113)},
       {L, "2071", "1", "1", false, CalText(113)},
       {L, "2002", "13", "1", false, CalText(114)},
@@ -183,7 +184,7 @@ TEST_F(CalendarCoreTest, SearchTexts) {
       {L, "2002", "1", "", false, std::nullopt},
       {S, "2002", "5", "3", false, QStringLiteral("壬午年(马)三月廿一")},
       {S, "2020", "05", "23", false, QStringLiteral("庚子年(鼠)闰四月初一")},
-      {S, "30", "1", "30", false, QStringLiteral("庚午年(马)正月初一")},  // 1930
+      {S, "30", "1", "30", false, QStringLiteral("庚午年(马)正月初一 春节")},  // 1930
       {S, "2002", "2", "30", false, CalText(116)},
       {S, "2002", "", "1", false, CalText(116)},
       {S, "abcd", "1", "1", false, CalText(116)},
@@ -195,6 +196,37 @@ TEST_F(CalendarCoreTest, SearchTexts) {
     EXPECT_EQ(SearchDate(in, LunarLanguage::Simplified, kChina), c.text)
         << (c.mode == L ? "L " : "S ") << c.y << "-" << c.m << "-" << c.d;
   }
+}
+
+// Terms and festivals in the page: festival first, then the month name, then the term; each in
+// its own kind, and only the lunar text when marks are off.
+TEST_F(CalendarCoreTest, PageShowsTermsAndFestivals) {
+  const MonthPage dec = BuildMonthPage(2026, 12, LunarLanguage::Simplified);
+  ASSERT_EQ(dec.cells.size(), 31u);
+  const DayCell& dongzhi = dec.cells[21];
+  EXPECT_EQ(dongzhi.term, QStringLiteral("冬至"));
+  EXPECT_EQ(ShownLunarText(dongzhi, true).text, QStringLiteral("冬至"));
+  EXPECT_EQ(ShownLunarText(dongzhi, true).kind, CellTextKind::Term);
+  EXPECT_EQ(ShownLunarText(dongzhi, false).text, QStringLiteral("十四"));
+  EXPECT_EQ(ShownLunarText(dec.cells[6], true).text, QStringLiteral("大雪"));
+  int marked = 0;
+  for (const DayCell& c : dec.cells) marked += ShownLunarText(c, true).kind == CellTextKind::Term;
+  EXPECT_EQ(marked, 2);
+
+  const MonthPage feb = BuildMonthPage(2024, 2, LunarLanguage::Traditional);
+  EXPECT_EQ(ShownLunarText(feb.cells[9], true).text, QStringLiteral("春節"));  // also 正月's first day
+  EXPECT_EQ(ShownLunarText(feb.cells[9], true).kind, CellTextKind::Festival);
+  EXPECT_EQ(ShownLunarText(feb.cells[9], false).kind, CellTextKind::MonthStart);
+  EXPECT_EQ(ShownLunarText(feb.cells[8], true).text, QStringLiteral("除夕"));
+  EXPECT_EQ(ShownLunarText(feb.cells[23], true).text, QStringLiteral("元宵"));
+  EXPECT_EQ(ShownLunarText(feb.cells[3], true).text, QStringLiteral("立春"));
+
+  // The date search names them too, unless they are off.
+  const SearchInput lunar{SearchMode::LunarToSolar, "2026", "8", "15", false};
+  EXPECT_EQ(SearchDate(lunar, LunarLanguage::Simplified, kChina), QStringLiteral("2026年9月25日 中秋"));
+  EXPECT_EQ(SearchDate(lunar, LunarLanguage::Simplified, kChina, false), QStringLiteral("2026年9月25日"));
+  const SearchInput solar{SearchMode::SolarToLunar, "2026", "12", "22", false};
+  EXPECT_EQ(SearchDate(solar, LunarLanguage::Simplified, kChina), QStringLiteral("丙午年(马)冬月十四 冬至"));
 }
 
 TEST_F(CalendarCoreTest, TodayLineAndLongDate) {

@@ -30,6 +30,11 @@ TEST(CalendarScreenshot, Pages) {
   shoot("leap-2020-05.png");
   w.SetDisplayed({2026, 2});
   shoot("newyear-2026-02.png");
+  w.SetDisplayed({2026, 12});
+  shoot("terms-2026-12.png");  // 大雪 on the 7th, 冬至 on the 22nd
+  w.SetShowMarks(false);
+  shoot("terms-off-2026-12.png");
+  w.SetShowMarks(true);
   SetCurrentLanguage(LunarLanguage::Traditional);
   w.SetDisplayed({2023, 1});
   shoot("newyear-2023-01-traditional.png");

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "calendar/app/CalendarApp.h"
+#include "calendar/app/CalendarSettings.h"
 #include "calendar/app/CalendarText.h"
 #include "calendar/app/CalendarWindow.h"
 #include "calendar/app/FltBtn.h"
@@ -293,24 +294,47 @@ TEST_F(CalendarAppTest, MenuAndShutDown) {
   ASSERT_TRUE(app.Start());
   QMenu* menu = app.PopupMenu();
   const QList<QAction*> items = menu->actions();
-  ASSERT_EQ(items.size(), 5);
+  ASSERT_EQ(items.size(), 6);
   EXPECT_EQ(items[0]->text(), QStringLiteral("显示Orvik日历"));
   EXPECT_EQ(menu->defaultAction(), items[0]);
   EXPECT_EQ(items[1]->text(), QStringLiteral("日期查询/转换"));
   EXPECT_EQ(items[2]->text(), CalText(126));
-  EXPECT_TRUE(items[3]->isSeparator());
-  EXPECT_EQ(items[4]->text(), QStringLiteral("退出"));
+  EXPECT_EQ(items[3]->text(), QStringLiteral("显示节气和节日"));
+  EXPECT_TRUE(items[4]->isSeparator());
+  EXPECT_EQ(items[5]->text(), QStringLiteral("退出"));
 
   items[1]->trigger();
   EXPECT_TRUE(app.Window()->isVisible());
   EXPECT_TRUE(Find<QFrame>(app.Window(), "Frame3")->isVisible());
 
   QSignalSpy finished(&app, &CalendarApp::Finished);
-  items[4]->trigger();
+  items[5]->trigger();
   EXPECT_EQ(finished.size(), 1);
   EXPECT_FALSE(app.TrayVisible());
   EXPECT_FALSE(QFile::exists(ScratchFilePath()));
   EXPECT_EQ(Send("FORM_SHOW"), "no server");
+}
+
+// The terms-and-festivals entry switches the page and the search, and the choice is kept.
+TEST_F(CalendarAppTest, MarksToggleIsKept) {
+  SaveShowMarks(true);
+  {
+    CalendarApp app({true, true, name});
+    ASSERT_TRUE(app.Start());
+    QAction* marks = app.PopupMenu()->findChild<QAction*>(QStringLiteral("MMarks"));
+    ASSERT_NE(marks, nullptr);
+    EXPECT_TRUE(marks->isCheckable());
+    EXPECT_TRUE(marks->isChecked());
+    EXPECT_TRUE(app.Window()->ShowMarks());
+    marks->trigger();
+    EXPECT_FALSE(app.Window()->ShowMarks());
+  }
+  EXPECT_FALSE(LoadShowMarks());
+  CalendarApp again({true, true, name});
+  ASSERT_TRUE(again.Start());
+  EXPECT_FALSE(again.Window()->ShowMarks());
+  EXPECT_FALSE(again.PopupMenu()->findChild<QAction*>(QStringLiteral("MMarks"))->isChecked());
+  SaveShowMarks(true);
 }
 
 TEST_F(CalendarAppTest, StaleSocketIsTakenOver) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "calendar/lunar/ChineseDate.h"
+#include "calendar/lunar/SolarTerms.h"
 
 namespace calendar {
 namespace {
@@ -26,6 +27,12 @@ QStringList RunConvert(const QByteArray& input) {
   return lines;
 }
 
+bool CalTerm(const QString& name) {
+  for (int i = 0; i < kSolarTermCount; ++i)
+    if (name.toStdString() == SolarTermName(i, LunarLanguage::Simplified)) return true;
+  return false;
+}
+
 TEST(LunarConvertTest, WholeRangeBothWays) {
   if (qEnvironmentVariableIsEmpty("ORVIK_BIN_DIR")) GTEST_SKIP() << "ORVIK_BIN_DIR not set";
   QByteArray solar;
@@ -40,15 +47,24 @@ TEST(LunarConvertTest, WholeRangeBothWays) {
   solar += "1909-12-31\n2023-02-29\nnot a date\n";
   const QStringList out = RunConvert(solar);
   ASSERT_EQ(out.size(), dates.size() + 3);
-  EXPECT_EQ(out[0], QStringLiteral("1909\t11\t20\t0\t己酉年\t鸡\t冬月二十"));
+  EXPECT_EQ(out[0], QStringLiteral("1909\t11\t20\t0\t己酉年\t鸡\t冬月二十\t元旦"));
   EXPECT_EQ(out.mid(dates.size()), (QStringList{"error", "error", "error"}));
+  // The day's festivals and solar term follow the other texts.
+  const auto line = [&](const char* date) { return out[dates.indexOf(QLatin1String(date))]; };
+  EXPECT_EQ(line("2024-02-10"), QStringLiteral("2024\t1\t1\t0\t甲辰年\t龙\t正月初一\t春节"));
+  EXPECT_EQ(line("2026-12-22"), QStringLiteral("2026\t11\t14\t0\t丙午年\t马\t冬月十四\t冬至"));
+  EXPECT_EQ(line("2024-02-11"), QStringLiteral("2024\t1\t2\t0\t甲辰年\t龙\t正月初二"));
+  int terms = 0;
+  for (const QString& l : out.mid(0, dates.size()))
+    for (const QString& f : l.split(u'\t').mid(7)) terms += f.size() == 2 && CalTerm(f) ? 1 : 0;
+  EXPECT_EQ(terms, 161 * 24);
 
   // Feed every lunar date back in and expect the Gregorian dates again.
   QByteArray lunar;
   QList<int> asked;
   for (int i = 0; i < dates.size(); ++i) {
     const QStringList f = out[i].split(QLatin1Char('\t'));
-    ASSERT_EQ(f.size(), 7) << out[i].toStdString();
+    ASSERT_GE(f.size(), 7) << out[i].toStdString();
     if (f[0].toInt() < kFirstYear) continue;
     lunar += QString::asprintf("%04d%02d%02d%s\n", f[0].toInt(), f[1].toInt(), f[2].toInt(),
                                f[3] == QLatin1String("1") ? "R" : "")
@@ -60,7 +76,7 @@ TEST(LunarConvertTest, WholeRangeBothWays) {
   ASSERT_EQ(back.size(), asked.size() + 2);
   for (int j = 0; j < asked.size(); ++j) {
     const QStringList f = out[asked[j]].split(QLatin1Char('\t'));
-    ASSERT_EQ(back[j], dates[asked[j]] + '\t' + f[4] + '\t' + f[5] + '\t' + f[6]);
+    ASSERT_EQ(back[j], dates[asked[j]] + '\t' + f.mid(4).join(u'\t'));
   }
   EXPECT_EQ(back.mid(asked.size()), (QStringList{"error", "error"}));
 }
