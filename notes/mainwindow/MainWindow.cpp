@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +17,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
 
@@ -72,6 +75,7 @@ const FieldPlace kFields[23] = {
 constexpr int kPanelWidth = 9600;    // twips: the status strip is 9570 wide
 constexpr int kPanelHeight = 5700;   // twips below the toolbars, status strip included
 constexpr int kStripHeight = 350;
+constexpr int kListPaneWidth = 1950;  // twips: the fast-find box and the list, left of the panel
 
 QColor colourOf(const QString& text) { return ColourFromBgr(IniColour(text)); }
 
@@ -110,27 +114,44 @@ MainWindow::MainWindow() {
   ApplyColours();
   SetUiMode(0);
   Tick();
+  restoreWindowPlace();
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::buildPanel() {
-  panel_ = new QWidget(this);
+  // The list pane and the record panel side by side in a splitter, the status strip below.
+  auto* central = new QWidget(this);
+  central->setObjectName(QStringLiteral("Central"));
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  split_ = new QSplitter(Qt::Horizontal, central);
+  split_->setObjectName(QStringLiteral("Split"));
+  split_->setChildrenCollapsible(false);
+  split_->setHandleWidth(4);
+  listPane_ = new QWidget(split_);
+  listPane_->setObjectName(QStringLiteral("ListPane"));
+  listPane_->setMinimumSize(Tw(kListPaneWidth), Tw(kPanelHeight - kStripHeight));
+  panel_ = new QWidget(split_);
   panel_->setObjectName(QStringLiteral("Panel"));
-  panel_->setFixedSize(Tw(kPanelWidth), Tw(kPanelHeight));
-  setCentralWidget(panel_);
+  panel_->setMinimumSize(Tw(kPanelWidth - kListPaneWidth), Tw(kPanelHeight - kStripHeight));
+  split_->addWidget(listPane_);
+  split_->addWidget(panel_);
+  column->addWidget(split_, 1);
+  setCentralWidget(central);
 
-  l0_ = new QLabel(panel_);
+  l0_ = new QLabel(listPane_);
   l0_->setObjectName(QStringLiteral("L0"));
   l0_->move(Tw(75), Tw(150));
 
-  fstFind_ = new QLineEdit(panel_);
+  fstFind_ = new QLineEdit(listPane_);
   fstFind_->setObjectName(QStringLiteral("FstFind"));
   fstFind_->setMaxLength(12);
   fstFind_->setGeometry(Tw(1065), Tw(90), Tw(780), Tw(300));
 
   listModel_ = new RecordListModel(this);
-  list_ = new QListView(panel_);
+  list_ = new QListView(listPane_);
   list_->setObjectName(QStringLiteral("List"));
   list_->setModel(listModel_);
   list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -141,13 +162,13 @@ void MainWindow::buildPanel() {
     const FieldPlace& f = kFields[i];
     auto* label = new QLabel(panel_);
     label->setObjectName(QStringLiteral("LL%1").arg(i));
-    label->move(Tw(f.labelLeft), Tw(f.labelTop));
+    label->move(Tw(f.labelLeft - kListPaneWidth), Tw(f.labelTop));
     label->setAutoFillBackground(true);
     ll_[size_t(i)] = label;
     if (i == 22) {
       memo_ = new QPlainTextEdit(panel_);
       memo_->setObjectName(QStringLiteral("Txt22"));
-      memo_->setGeometry(Tw(f.boxLeft), Tw(f.boxTop), Tw(f.boxWidth), Tw(885));
+      memo_->setGeometry(Tw(f.boxLeft - kListPaneWidth), Tw(f.boxTop), Tw(f.boxWidth), Tw(885));
       memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
       memo_->setProperty("typeLetter", QString(QLatin1Char(f.type)));
       memo_->installEventFilter(this);
@@ -156,7 +177,7 @@ void MainWindow::buildPanel() {
     auto* box = new QLineEdit(panel_);
     box->setObjectName(QStringLiteral("Txt%1").arg(i));
     const bool hidden = (i == 2 || i == 4);
-    box->setGeometry(Tw(f.boxLeft), Tw(f.boxTop), Tw(f.boxWidth), Tw(hidden ? 270 : 300));
+    box->setGeometry(Tw(f.boxLeft - kListPaneWidth), Tw(f.boxTop), Tw(f.boxWidth), Tw(hidden ? 270 : 300));
     // The limit is for typing: setFieldText lets a longer stored or normalised text in whole.
     box->setProperty("typingLimit", f.maxLength);
     if (f.maxLength) box->setMaxLength(f.maxLength);
@@ -167,25 +188,27 @@ void MainWindow::buildPanel() {
   }
   cTxt2_ = new QComboBox(panel_);
   cTxt2_->setObjectName(QStringLiteral("CTxt2"));
-  cTxt2_->setGeometry(Tw(5445), Tw(90), Tw(1395), Tw(300));
+  cTxt2_->setGeometry(Tw(5445 - kListPaneWidth), Tw(90), Tw(1395), Tw(300));
   cTxt4_ = new QComboBox(panel_);
   cTxt4_->setObjectName(QStringLiteral("CTxt4"));
-  cTxt4_->setGeometry(Tw(5440), Tw(525), Tw(1400), Tw(300));
+  cTxt4_->setGeometry(Tw(5440 - kListPaneWidth), Tw(525), Tw(1400), Tw(300));
   for (QComboBox* c : {cTxt2_, cTxt4_}) c->installEventFilter(this);
 
   photoPlan_ = new QFrame(panel_);
   photoPlan_->setObjectName(QStringLiteral("PhotoPlan"));
   photoPlan_->setFrameShape(QFrame::Panel);
   photoPlan_->setFrameShadow(QFrame::Sunken);
-  photoPlan_->setGeometry(Tw(6975), Tw(90), Tw(2520), Tw(2520));
+  photoPlan_->setGeometry(Tw(6975 - kListPaneWidth), Tw(90), Tw(2520), Tw(2520));
   photoTag_ = new QLabel(photoPlan_);
   photoTag_->setObjectName(QStringLiteral("PhotoTag"));
   photoTag_->setScaledContents(true);
   photoPlan_->installEventFilter(this);
   photoTag_->installEventFilter(this);
 
-  plan_ = new StatusStrip(panel_);
-  plan_->setGeometry(0, Tw(kPanelHeight - kStripHeight), Tw(9570), Tw(kStripHeight));
+  plan_ = new StatusStrip(central);
+  plan_->setFixedHeight(Tw(kStripHeight));
+  column->addWidget(plan_);
+  watchGrowth();
 }
 
 QWidget* MainWindow::fieldBox(int field) const {
@@ -214,7 +237,11 @@ void MainWindow::setFieldText(int field, const QString& text) {
   }
 }
 
-void MainWindow::SetTitle() { setWindowTitle(TitleText()); }
+void MainWindow::SetTitle() {
+  // The open book's name first, as desktop programs show it; a book never saved has none.
+  const QString& file = App().DataFileName;
+  setWindowTitle(file.isEmpty() ? TitleText() : QFileInfo(file).fileName() + QStringLiteral(" - ") + TitleText());
+}
 
 void MainWindow::ApplyLanguage() {
   AppState& app = App();
@@ -243,20 +270,29 @@ void MainWindow::ApplyLanguage() {
 
 void MainWindow::fitHeight() {
   // The panel sits below the menu bar and the toolbar; the window keeps its designed size.
+  // The designed panel below the menu bar and the toolbar is the smallest the window may be
+  // (the panes' minimum sizes say so); a new window starts at that size.
   ensurePolished();
-  const int bands = menuBar()->sizeHint().height() + bar_->toolBar()->sizeHint().height();
-  setFixedSize(Tw(kPanelWidth), Tw(kPanelHeight) + bands);
+  const QSize smallest = minimumSizeHint();
+  if (isMaximized() || isFullScreen()) return;
+  if (testAttribute(Qt::WA_Resized)) {
+    resize(size().expandedTo(smallest));
+    return;
+  }
+  resize(smallest);
+  // The splitter shares later room by the panes' sizes: a fifth goes to the list.
+  split_->setSizes({listPane_->minimumWidth(), panel_->minimumWidth()});
 }
 
 void MainWindow::ApplyColours() {
   const Settings& s = App().settings;
   const QColor text = colourOf(s.GeneralText);
   const QColor back = colourOf(s.TextBackground);
-  for (QWidget* w : panel_->findChildren<QWidget*>()) {
+  for (QWidget* w : centralWidget()->findChildren<QWidget*>()) {
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QListView*>(w) ||
         qobject_cast<QComboBox*>(w))
       setColours(w, text, back, true);
-    else if (qobject_cast<QLabel*>(w) && w->parentWidget() == panel_)
+    else if (qobject_cast<QLabel*>(w) && (w->parentWidget() == panel_ || w->parentWidget() == listPane_))
       setColours(w, text, back, true);
   }
   for (QLabel* l : {plan_->st1(), plan_->st2(), plan_->st3()}) setColours(l, text, back, false);
@@ -323,6 +359,7 @@ void MainWindow::SetUiMode(int mode) {
   bar_->showForMode(mode);
   if (mode == 2) updateContentCommands();
   refreshUndoCommands();
+  SetTitle();
 }
 
 

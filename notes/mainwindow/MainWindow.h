@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
+class QSplitter;
 class QTimer;
 class QWidget;
 
@@ -161,12 +162,18 @@ class MainWindow : public QMainWindow {
   bool closeBook(bool saveFirst);
   void applyLayout();
   void statusText(const QString& text);
+  void watchGrowth();
+  void growPanel();
+  void restoreWindowPlace();
+  void storeWindowPlace();
   void startHistory();
   void endHistory();
   void refreshUndoCommands();
 
   CommandBar* bar_ = nullptr;
-  QWidget* panel_ = nullptr;
+  QWidget* panel_ = nullptr;     // the record panel: labels, boxes, photo
+  QWidget* listPane_ = nullptr;  // the fast-find box and the record list
+  QSplitter* split_ = nullptr;
   QLabel* l0_ = nullptr;
   QLineEdit* fstFind_ = nullptr;
   QListView* list_ = nullptr;

@@ -195,6 +195,7 @@ int MainWindow::SaveDataFile(const QString& givenName) {
   }
   statusText(GetText(11069));
   app.DataFileName = name;
+  SetTitle();
   app.FileDirty = false;
   app.EditState = 0;
   return 0;
@@ -246,10 +247,12 @@ bool MainWindow::queryUnload() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  if (queryUnload())
+  if (queryUnload()) {
+    storeWindowPlace();
     event->accept();
-  else
+  } else {
     event->ignore();
+  }
 }
 
 }  // namespace notes

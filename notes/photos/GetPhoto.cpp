@@ -168,7 +168,7 @@ void GetPhoto::InitPhoto() {
 void GetPhoto::openFile() {
   FileRequest request;
   request.kind = FileRequest::Kind::Open;
-  request.filter = GetText(13002);
+  request.filter = GetText(13800);
   const std::optional<QString> path = Host().file(request);
   if (!path) return;
   QImageReader reader(*path);

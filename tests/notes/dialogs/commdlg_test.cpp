@@ -28,6 +28,9 @@ TEST(CommDlgFilter, OldFilterTextsBecomeQtNameFilters) {
       {GetText(13002),
        {"所有图形文件 (*.bmp *.jpg *.gif)", "BitMap位图文件 (*.bmp)", "JEPG图形文件 (*.jpg)",
         "GIF图形文件 (*.gif)"}},
+      {GetText(13800),
+       {"所有图片 (*.jpg *.jpeg *.png *.bmp *.gif)", "JPEG 图片 (*.jpg *.jpeg)", "PNG 图片 (*.png)",
+        "BMP 位图 (*.bmp)", "GIF 图片 (*.gif)"}},
       {"Text|*.txt|", {"Text (*.txt)"}},        // a closing bar
       {"Text|*.txt|Orphan", {"Text (*.txt)"}},  // a description without pattern
       {"Access (*.mdb) |*.mdb; *.mde", {"Access (*.mdb *.mde)"}},

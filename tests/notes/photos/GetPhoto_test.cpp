@@ -82,7 +82,7 @@ TEST(GetPhotoDialog, OpenCropAndHandOver) {
   EXPECT_TRUE(choice.accepted);
   EXPECT_EQ(choice.picture.size(), QSize(90, 90));
   ASSERT_EQ(host.asked().size(), 2u);
-  EXPECT_EQ(host.asked()[1].fileRequest.filter, GetText(13002));
+  EXPECT_EQ(host.asked()[1].fileRequest.filter, GetText(13800));
   // The crop is taken from the picture's own pixels: its corner is the source pixel at (20, 64).
   const QImage source(kPlasma);
   const QRgb want = source.pixel(20, 64), got = choice.picture.pixel(0, 0);

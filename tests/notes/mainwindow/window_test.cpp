@@ -1,0 +1,86 @@
+// The window as a desktop program: its title names the book, it grows, and it comes back where
+// the user left it.
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QSplitter>
+
+#include "notes/shell/Settings.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+
+namespace notes::test {
+namespace {
+
+class WindowTest : public WindowFixture {
+ protected:
+  template <typename T>
+  T* child(const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+  }
+  QRect rectOf(const char* name) { return child<QWidget>(name)->geometry(); }
+};
+
+TEST_F(WindowTest, TitleStartsWithTheOpenBooksName) {
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvik Notes Ver 3.0"));
+  newBookWith({{QStringLiteral("甲"), {}}});
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvik Notes Ver 3.0"));  // not saved: no name yet
+  ASSERT_EQ(window->SaveDataFile(path(QStringLiteral("Sample.Kp3"))), 0);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Sample.Kp3 - Orvik Notes Ver 3.0"));
+  window->CloseDataFile(false);
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvik Notes Ver 3.0"));
+  window->OpenFile(path(QStringLiteral("Sample.Kp3")));
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Sample.Kp3 - Orvik Notes Ver 3.0"));
+}
+
+TEST_F(WindowTest, MoreRoomGoesToTheListAndTheWideBoxes) {
+  window->show();
+  const QSize smallest = window->size();
+  EXPECT_EQ(child<QWidget>("Panel")->size(), child<QWidget>("Panel")->minimumSize());
+  const QRect list = rectOf("List"), remarks = rectOf("Txt22"), address = rectOf("Txt12"),
+              mobile = rectOf("Txt17"), spouse = rectOf("Txt13"), photo = rectOf("PhotoPlan");
+  window->resize(1280, 900);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_GT(rectOf("List").width(), list.width() + 100);
+  EXPECT_GT(rectOf("List").height(), list.height() + 200);
+  EXPECT_GT(rectOf("Txt22").width(), remarks.width() + 200);
+  EXPECT_GT(rectOf("Txt22").height(), remarks.height() + 200);
+  EXPECT_EQ(rectOf("Txt12").width() - address.width(), rectOf("Txt22").width() - remarks.width());
+  EXPECT_EQ(rectOf("Txt17"), mobile);  // the narrow boxes keep their size and place
+  EXPECT_EQ(rectOf("Txt13").width(), spouse.width());
+  EXPECT_GT(rectOf("Txt13").x(), spouse.x());
+  EXPECT_EQ(rectOf("PhotoPlan").size(), photo.size());
+  // Nothing overlaps on the e-mail row: the home page starts right of the e-mail box.
+  EXPECT_LT(rectOf("Txt20").right(), rectOf("LL21").left());
+  EXPECT_LE(rectOf("Txt21").right(), child<QWidget>("Panel")->width());
+  window->resize(smallest);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rectOf("List"), list);
+  EXPECT_EQ(rectOf("Txt22"), remarks);
+  if (const QByteArray shots = qgetenv("ORVIK_SHOTS"); !shots.isEmpty()) {
+    window->resize(1280, 900);
+    QCoreApplication::processEvents();
+    window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/main-1280x900.png"));
+  }
+}
+
+TEST_F(WindowTest, SizePlaceAndSplitterAreRestored) {
+  window->show();
+  window->resize(1100, 800);
+  QSplitter* split = child<QSplitter>("Split");
+  split->setSizes({400, 690});
+  QCoreApplication::processEvents();
+  const QList<int> sizes = split->sizes();
+  window->close();
+  EXPECT_FALSE(ReadIniKey(QStringLiteral("Window"), QStringLiteral("Geometry"), {}, SettingsPath()).isEmpty());
+  window = std::make_unique<MainWindow>();
+  window->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->size(), QSize(1100, 800));
+  EXPECT_EQ(child<QSplitter>("Split")->sizes(), sizes);
+}
+
+}  // namespace
+}  // namespace notes::test
