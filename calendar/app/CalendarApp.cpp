@@ -1,8 +1,12 @@
 #include "calendar/app/CalendarApp.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -11,6 +15,7 @@
 #include "calendar/app/CalendarSettings.h"
 #include "calendar/app/CalendarText.h"
 #include "calendar/app/CalendarWindow.h"
+#include "calendar/app/QuitSignals.h"
 #include "calendar/app/SingleInstance.h"
 #include "calendar/app/Skin.h"
 
@@ -31,6 +36,7 @@ bool CalendarApp::Start() {
   // Without the name (a folder we may not write, say) the calendar still runs, just not as the
   // one later starts can find.
   const bool listening = server_->Listen();
+  if (listening) RegisterExitCleanup(server_->FullServerName(), ScratchFilePath());
 
   window_ = std::make_unique<CalendarWindow>();
   window_->SetTrayAvailable(trayAvailable_);
@@ -46,13 +52,19 @@ bool CalendarApp::Start() {
   });
 
   buildMenu();
-  tray_ = new QSystemTrayIcon(skin::AppIcon(), this);
+  tray_ = new QSystemTrayIcon(skin::AppIcon(CalText(140)), this);
   tray_->setToolTip(CalText(130));
   tray_->setContextMenu(&menu_);
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::DoubleClick) window_->ShowWindow();
   });
-  if (trayAvailable_) tray_->show();
+  if (trayAvailable_) {
+    tray_->show();
+  } else if (!options_.trayAvailable) {
+    // At login the tray often starts after the calendar: look again until it is there.
+    connect(&trayPoll_, &QTimer::timeout, this, &CalendarApp::checkTray);
+    trayPoll_.start(kTrayPollMs);
+  }
 
   // First place: the bottom-right corner of the desktop, beside the tray.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -81,8 +93,7 @@ void CalendarApp::buildMenu() {
   menu_.setDefaultAction(m0);
   connect(m0, &QAction::triggered, window_.get(), &CalendarWindow::ShowWindow);
   connect(m1, &QAction::triggered, window_.get(), &CalendarWindow::OpenSearchPanel);
-  connect(m2, &QAction::triggered, this,
-          [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kMakerHomePage))); });
+  connect(m2, &QAction::triggered, this, &CalendarApp::ShowAbout);
   connect(m4, &QAction::triggered, window_.get(), &QWidget::close);
   connect(marks, &QAction::toggled, this, [this](bool on) {
     window_->SetShowMarks(on);
@@ -90,11 +101,48 @@ void CalendarApp::buildMenu() {
   });
 }
 
+QString HelpPagePath() {
+  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help/Calendar.htm"));
+}
+
+QString AboutText() {
+#ifdef ORVIK_VERSION
+  const QString version = QStringLiteral(ORVIK_VERSION);
+#else
+  const QString version;
+#endif
+  return CalText(138).replace(QStringLiteral("%1"), version);
+}
+
+void CalendarApp::ShowAbout() {
+  if (!about_) {
+    about_ = new QMessageBox(QMessageBox::Information, CalText(126), AboutText(), QMessageBox::Ok, window_.get());
+    about_->setObjectName(QStringLiteral("About"));
+    about_->setWindowModality(Qt::NonModal);
+    QPushButton* help = about_->addButton(CalText(139), QMessageBox::HelpRole);
+    help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setEnabled(QFileInfo::exists(HelpPagePath()));
+    connect(help, &QPushButton::clicked, this, [this] { openUrl_(QUrl::fromLocalFile(HelpPagePath())); });
+  }
+  about_->show();
+  about_->raise();
+  about_->activateWindow();
+}
+
 bool CalendarApp::TrayVisible() const { return tray_ && tray_->isVisible(); }
+
+void CalendarApp::checkTray() {
+  if (shutDown_ || !QSystemTrayIcon::isSystemTrayAvailable()) return;
+  trayPoll_.stop();
+  trayAvailable_ = true;
+  window_->SetTrayAvailable(true);
+  tray_->show();
+}
 
 void CalendarApp::Shutdown() {
   if (shutDown_) return;
   shutDown_ = true;
+  trayPoll_.stop();
   if (tray_) {
     tray_->hide();
     delete tray_;
@@ -103,6 +151,7 @@ void CalendarApp::Shutdown() {
   if (server_) server_->Close();
   if (window_) window_->hide();
   QFile::remove(ScratchFilePath());
+  ForgetExitCleanup();
 }
 
 }  // namespace calendar

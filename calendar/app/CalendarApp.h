@@ -2,14 +2,20 @@
 // The calendar program around its window: the tray icon and its menu, the single-instance
 // server, and shut-down (tray icon gone, scratch file deleted).
 
+#include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QAction;
+
 class QSystemTrayIcon;
 
 namespace calendar {
@@ -20,8 +26,13 @@ class InstanceServer;
 // The program's own switch for the hidden start (notes starts the calendar with it).
 constexpr const char* kHiddenSwitch = "--hidden";
 
-// The maker's home page behind menu item M(2).
-constexpr const char* kMakerHomePage = "https://orvik.example/";
+// Menu item M(2) shows the program's About box, whose Help button opens this page (the help
+// pages lie in "help/" beside the programs).
+QString HelpPagePath();
+QString AboutText();
+
+// How often a calendar started before the tray looks for it.
+constexpr int kTrayPollMs = 1000;
 
 // The scratch file the calendar removes at shut-down: Calendar.tmp in the user's temporary folder.
 QString ScratchFilePath();
@@ -48,12 +59,17 @@ class CalendarApp : public QObject {
   InstanceServer* Server() const { return server_.get(); }
   QMenu* PopupMenu() { return &menu_; }
   bool TrayVisible() const;
+  void ShowAbout();
+  QMessageBox* AboutBox() const { return about_; }
+  // What opens the help page; tests put a recorder here.
+  void SetUrlOpener(std::function<bool(const QUrl&)> open) { openUrl_ = std::move(open); }
 
  signals:
   void Finished();
 
  private:
   void buildMenu();
+  void checkTray();
 
   CalendarOptions options_;
   bool trayAvailable_ = false;
@@ -64,6 +80,9 @@ class CalendarApp : public QObject {
   // M3 separator, M4 exit.
   QMenu menu_;
   QSystemTrayIcon* tray_ = nullptr;
+  QTimer trayPoll_;  // while the platform has no tray yet
+  QPointer<QMessageBox> about_;
+  std::function<bool(const QUrl&)> openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 };
 
 }  // namespace calendar

@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "calendar/app/CalendarApp.h"
+#include "calendar/app/QuitSignals.h"
 #include "calendar/app/SingleInstance.h"
 
 namespace calendar {
@@ -28,9 +29,16 @@ int RunCalendar(int argc, char** argv) {
   QApplication::setFont(font);
 
   CalendarApp calendarApp({hidden, std::nullopt, name});
+  // A logout, kill or Ctrl+C ends the calendar the way its Exit does.
+  QuitSignals quitSignals;
+  QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &app, [&calendarApp] {
+    calendarApp.Shutdown();
+    QApplication::quit();
+  });
   calendarApp.Start();
   lock.Release();
   QObject::connect(&calendarApp, &CalendarApp::Finished, &app, &QApplication::quit);
+  // The session manager's end of session arrives as a quit of the application.
   QObject::connect(&app, &QApplication::aboutToQuit, &calendarApp, &CalendarApp::Shutdown);
   return app.exec();
 }

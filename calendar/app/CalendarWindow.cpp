@@ -102,7 +102,7 @@ CalendarWindow::CalendarWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Calendar"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setFixedSize(px(kClientWidth), px(kClientHeight));
-  setWindowIcon(skin::AppIcon());
+  setWindowIcon(skin::AppIcon(CalText(140)));
   buildControls();
 
   const QDate today = clock_().date();

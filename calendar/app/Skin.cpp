@@ -151,7 +151,7 @@ QPixmap ButtonPicture(Picture which, QSize size) {
   return pm;
 }
 
-QIcon AppIcon() {
+QIcon AppIcon(const QString& character) {
   QIcon icon;
   for (int s : {16, 22, 32, 48, 64}) {
     QPixmap pm(s, s);
@@ -171,7 +171,7 @@ QIcon AppIcon() {
     p.setFont(f);
     p.setPen(Ink());
     p.drawText(QRectF(page.left(), page.top() + page.height() * 0.28, page.width(), page.height() * 0.72),
-               Qt::AlignCenter, QStringLiteral("历"));
+               Qt::AlignCenter, character);
     icon.addPixmap(pm);
   }
   return icon;

@@ -23,6 +23,7 @@ QColor FestivalOrange();  // festivals: RGB 204, 85, 0
 void DrawBackground(QPainter& p, QSize window, const QString& weekdayNames);
 QPixmap ClockFace(QSize size);
 QPixmap ButtonPicture(Picture which, QSize size);
-QIcon AppIcon();
+// The window and tray icon: a calendar page with one character (历, or 曆 in traditional).
+QIcon AppIcon(const QString& character);
 
 }  // namespace calendar::skin

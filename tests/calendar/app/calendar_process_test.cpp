@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -81,6 +83,25 @@ TEST_F(CalendarProcessTest, TwoStartsLeaveOneProcess) {
   QProcess* third = Start({QStringLiteral("--hidden")});
   ASSERT_TRUE(WaitForServer());
   EXPECT_EQ(third->state(), QProcess::Running);
+}
+
+// SIGTERM (a logout, a kill), SIGINT (Ctrl+C) and SIGHUP end the calendar through its normal
+// shut-down: it exits cleanly and leaves neither its socket nor its scratch file.
+TEST_F(CalendarProcessTest, QuitSignalsRunTheShutDown) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    QProcess* p = Start({QStringLiteral("--hidden")});
+    ASSERT_TRUE(WaitForServer()) << sig;
+    ASSERT_TRUE(QFileInfo::exists(name));
+    QFile scratch(tmp.filePath(QStringLiteral("Calendar.tmp")));
+    ASSERT_TRUE(scratch.open(QIODevice::WriteOnly));
+    scratch.close();
+    ASSERT_EQ(::kill(pid_t(p->processId()), sig), 0);
+    ASSERT_TRUE(p->waitForFinished(15000)) << sig;
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << sig;
+    EXPECT_EQ(p->exitCode(), 0) << sig;
+    EXPECT_FALSE(QFileInfo::exists(name)) << sig;
+    EXPECT_FALSE(scratch.exists()) << sig;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QAction>
+#include <QUrl>
+#include <QPushButton>
+#include <QMessageBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -23,6 +28,7 @@
 #include "calendar/app/CalendarWindow.h"
 #include "calendar/app/FltBtn.h"
 #include "calendar/app/SingleInstance.h"
+#include "calendar/app/Skin.h"
 #include "tests/support/TestFiles.h"
 
 namespace calendar {
@@ -313,6 +319,48 @@ TEST_F(CalendarAppTest, MenuAndShutDown) {
   EXPECT_FALSE(app.TrayVisible());
   EXPECT_FALSE(QFile::exists(ScratchFilePath()));
   EXPECT_EQ(Send("FORM_SHOW"), "no server");
+}
+
+// The menu's third entry shows the About box, whose Help button opens the help page beside the
+// program; the icon's character follows the interface language.
+TEST_F(CalendarAppTest, AboutAndHelp) {
+  const QString helpDir = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+  const bool madeHelp = !QFileInfo::exists(HelpPagePath());
+  if (madeHelp) {
+    QDir().mkpath(helpDir);
+    QFile page(HelpPagePath());
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  }
+  CalendarApp app({true, true, name});
+  ASSERT_TRUE(app.Start());
+  QList<QUrl> opened;
+  app.SetUrlOpener([&](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  app.PopupMenu()->findChild<QAction*>(QStringLiteral("M2"))->trigger();
+  QMessageBox* about = app.AboutBox();
+  ASSERT_NE(about, nullptr);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_EQ(about->windowTitle(), QStringLiteral("关于Orvik日历"));
+  EXPECT_TRUE(about->text().startsWith(QStringLiteral("Orvik日历 3."))) << about->text().toStdString();
+  auto* help = about->findChild<QPushButton*>(QStringLiteral("cmdHelp"));
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->isEnabled());
+  help->click();
+  EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(HelpPagePath())});
+  if (madeHelp) QDir(helpDir).removeRecursively();
+
+  // The page the build puts beside the programs.
+  if (!qEnvironmentVariableIsEmpty("ORVIK_BIN_DIR")) {
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/help/Calendar.htm")));
+  }
+
+  EXPECT_EQ(CalText(140, LunarLanguage::Simplified), QStringLiteral("历"));
+  EXPECT_EQ(CalText(140, LunarLanguage::Traditional), QStringLiteral("曆"));
+  EXPECT_EQ(app.Window()->windowIcon().pixmap(32).toImage(), skin::AppIcon(CalText(140)).pixmap(32).toImage());
+  EXPECT_NE(skin::AppIcon(QStringLiteral("历")).pixmap(32).toImage(),
+            skin::AppIcon(QStringLiteral("曆")).pixmap(32).toImage());
 }
 
 // The terms-and-festivals entry switches the page and the search, and the choice is kept.
