@@ -16,6 +16,7 @@
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/PasswordDialogs.h"
+#include "notes/dialogs/Progress.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecentFiles.h"
@@ -26,6 +27,10 @@
 #include "notes/store/WorkingCopy.h"
 
 namespace notes {
+
+namespace {
+constexpr int kCaptionRepair = 11620;
+}  // namespace
 
 void MainWindow::statusText(const QString& text) { plan_->st2()->setText(text); }
 
@@ -107,11 +112,14 @@ bool MainWindow::OpenWorkingCopy(QString password) {
       }
       case kEngineDamaged:
         if (MessageBox(error.text, kYesNo + kIconWarning) == kResultYes) {
-          QApplication::setOverrideCursor(Qt::WaitCursor);
-          const EngineError repaired = book_->repair();
-          QApplication::restoreOverrideCursor();
+          EngineError repaired;
+          {
+            const std::unique_ptr<Progress> progress = StartProgress(GetText(kCaptionRepair));
+            repaired = book_->repair([&progress](qint64 rows) { return progress->step(rows, 0); });
+          }
           if (repaired.ok()) continue;
-          MessageBox(repaired.text, kIconError);
+          // Cancelled: the book stays as it was and is not opened; nothing to report.
+          if (repaired.number != kEngineCancelled) MessageBox(repaired.text, kIconError);
         }
         book_.reset();
         app.WorkingCopy.clear();

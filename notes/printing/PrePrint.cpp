@@ -17,6 +17,7 @@
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/Progress.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
 
@@ -24,6 +25,7 @@ namespace notes {
 namespace {
 
 constexpr int kFontSizes[] = {7, 8, 9, 10, 11, 12, 14, 16, 18};
+constexpr int kCaptionPrinting = 11114;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -270,8 +272,14 @@ void PrePrint::startPrinting() {
       ShowMessage(12037, kIconError);
       return;
     }
-  result_ = RunPrintJob(device_, source_, c, App().layout);
+  {
+    const std::unique_ptr<Progress> progress = StartProgress(GetText(kCaptionPrinting));
+    result_ = RunPrintJob(device_, source_, c, App().layout, progress.get());
+  }
   switch (result_.outcome) {
+    case PrintOutcome::Cancelled:
+      reject();
+      return;
     case PrintOutcome::PageTooSmall:
       ShowMessage(12036, kIconWarning);
       return;

@@ -1,5 +1,6 @@
 #include "notes/printing/PrintJob.h"
 
+#include "notes/dialogs/Progress.h"
 #include "notes/store/Records.h"
 
 namespace notes {
@@ -26,7 +27,7 @@ bool RecordsInRange(const PrintSource& source, PrintRange range, std::vector<int
 }
 
 PrintResult RunPrintJob(PrintDevice& device, const PrintSource& source, const PrintChoice& choice,
-                        const FieldLayout& layout) {
+                        const FieldLayout& layout, Progress* progress) {
   PrintResult result;
   FieldTexts names;
   for (int i = 1; i <= kFieldCount; ++i) names[i] = layout.FieldNames[i];
@@ -40,7 +41,15 @@ PrintResult RunPrintJob(PrintDevice& device, const PrintSource& source, const Pr
   // Read every record before the printer opens, so a failed read leaves no half-printed job.
   std::vector<FieldTexts> records;
   records.reserve(ids.size());
+  // Reading and composing each count as half of the work.
+  const qint64 steps = qint64(ids.size()) * 2;
+  qint64 done = 0;
+  auto goOn = [&] { return !progress || progress->step(done++, steps); };
   for (int id : ids) {
+    if (!goOn()) {
+      result.outcome = PrintOutcome::Cancelled;
+      return result;
+    }
     RecordData data;
     bool found = false;
     if (ReadRecord(*source.db, id, data, &found)) return result;
@@ -54,7 +63,15 @@ PrintResult RunPrintJob(PrintDevice& device, const PrintSource& source, const Pr
     return result;
   }
   if (!composer.begin()) return result;
-  for (const FieldTexts& r : records) composer.add(r);
+  done = steps - qint64(records.size());
+  for (const FieldTexts& r : records) {
+    if (!goOn()) {
+      device.abort();
+      result.outcome = PrintOutcome::Cancelled;
+      return result;
+    }
+    composer.add(r);
+  }
   if (!composer.end()) return result;
   result.outcome = PrintOutcome::Printed;
   result.records = int(records.size());

@@ -10,6 +10,7 @@
 namespace notes {
 
 class Database;
+class Progress;
 
 // What the main window knows when Print is chosen.
 struct PrintSource {
@@ -34,6 +35,7 @@ enum class PrintOutcome {
   Printed,
   PageTooSmall,  // not one block fits a page: nothing was printed (message 12036)
   Failed,        // the printer could not be opened or a record could not be read (message 12002)
+  Cancelled,     // the user cancelled the progress: the job was withdrawn from the printer
 };
 
 struct PrintResult {
@@ -47,8 +49,8 @@ struct PrintResult {
 bool RecordsInRange(const PrintSource& source, PrintRange range, std::vector<int>& ids);
 
 // Prints the chosen records with the field names of layout. Selected records that no longer
-// exist are skipped.
+// exist are skipped. progress (when given) hears each record read and each record composed.
 PrintResult RunPrintJob(PrintDevice& device, const PrintSource& source, const PrintChoice& choice,
-                        const FieldLayout& layout);
+                        const FieldLayout& layout, Progress* progress = nullptr);
 
 }  // namespace notes

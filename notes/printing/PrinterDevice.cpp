@@ -1,5 +1,6 @@
 #include "notes/printing/PrinterDevice.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QPen>
 #include <QPrinter>
@@ -59,6 +60,14 @@ void PrinterDevice::drawLine(double x1, double y1, double x2, double y2) {
 
 void PrinterDevice::newPage() {
   if (painter_.isActive()) printer_.newPage();
+}
+
+void PrinterDevice::abort() {
+  if (!painter_.isActive()) return;
+  printer_.abort();
+  if (painter_.isActive()) painter_.end();
+  // A PDF cannot be withdrawn from its engine: the half-written file goes instead.
+  if (!printer_.outputFileName().isEmpty()) QFile::remove(printer_.outputFileName());
 }
 
 bool PrinterDevice::end() {

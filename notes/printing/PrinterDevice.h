@@ -28,6 +28,7 @@ class PrinterDevice final : public PrintDevice {
   void drawLine(double x1, double y1, double x2, double y2) override;
   void newPage() override;
   bool end() override;
+  void abort() override;
 
   const QFont& font() const { return font_; }
 

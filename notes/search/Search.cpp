@@ -10,6 +10,7 @@
 #include "notes/search/query/BatchUpdate.h"
 #include "notes/search/query/QueryText.h"
 #include "notes/shell/Language.h"
+#include "notes/store/engine/EngineProgress.h"
 
 namespace notes {
 namespace {
@@ -62,7 +63,16 @@ BatchModifyResult BatchModify(Database& db, const FieldLayout& layout, QWidget* 
   }
   result.statement = statement.sql;
   int changed = 0;
-  result.error = db.execute(statement.sql, &changed);
+  {
+    // One statement: Cancel stops it, and a stopped statement has changed nothing.
+    const std::unique_ptr<Progress> progress = StartProgress(GetText(kCaptionBatch));
+    EngineProgress running(db, [&progress] { return progress->tick(); });
+    result.error = db.execute(statement.sql, &changed);
+    if (running.stopped() && result.error.number == kEngineCancelled) {
+      result.status = BatchModifyResult::Status::Cancelled;
+      return result;
+    }
+  }
   if (result.error) {
     result.status = BatchModifyResult::Status::Failed;
     // The column-size rule refuses with its own text, naming the column and its size.

@@ -23,7 +23,7 @@ std::optional<QString> AskExportRange(const FieldLayout& layout = App().layout, 
 
 struct BatchModifyResult {
   enum class Status {
-    Cancelled,  // the user left the dialog without submitting: nothing changed
+    Cancelled,  // the user left the dialog without submitting, or cancelled the run: nothing changed
     Done,       // the statement ran; changedRows rows were changed
     Failed,     // the store refused the statement (already reported to the user); nothing changed
   };

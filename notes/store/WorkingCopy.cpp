@@ -112,10 +112,10 @@ EngineError Book::open(const QString& password) {
   return {};
 }
 
-EngineError Book::repair() {
+EngineError Book::repair(const std::function<bool(qint64)>& keepGoing) {
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
-  return RepairDatabase(workingCopy_, password_, cipher());
+  return RepairDatabase(workingCopy_, password_, cipher(), keepGoing);
 }
 
 SaveResult Book::save(const QString& target, const PackProgress& progress) {

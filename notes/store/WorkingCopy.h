@@ -62,7 +62,7 @@ class Book {
   EngineError open(const QString& password = {});
   // Repairs the working copy in place after 3049 (with the password of the last open try);
   // then open() again.
-  EngineError repair();
+  EngineError repair(const std::function<bool(qint64 rows)>& keepGoing = {});
   // Compacts the working copy into a scratch file (keeping the password), packs it beside
   // target and puts it in place of target only when complete. The book stays open.
   SaveResult save(const QString& target, const PackProgress& progress = {});

@@ -30,6 +30,8 @@ class PrintDevice {
   virtual void newPage() = 0;
   // Ends the document (the pages go to the printer); false when the output failed.
   virtual bool end() = 0;
+  // Ends a document that was cancelled: where the device can, nothing of it is output.
+  virtual void abort() { end(); }
 };
 
 }  // namespace notes

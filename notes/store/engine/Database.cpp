@@ -561,7 +561,8 @@ struct SchemaEntry {
 };
 
 // Copies the readable rows of one table, stepping over the parts that fail to read.
-EngineError salvageTable(Database& src, Database& dst, const QString& table) {
+EngineError salvageTable(Database& src, Database& dst, const QString& table, qint64& rescued,
+                         const std::function<bool(qint64)>& keepGoing) {
   QStringList columns;
   {
     Statement info = src.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
@@ -592,6 +593,7 @@ EngineError salvageTable(Database& src, Database& dst, const QString& table) {
       insert.reset();
       for (int i = 0; i <= columns.size(); ++i) insert.bind(i + 1, sel.value(i));
       if (EngineError ie = insert.run()) return ie;
+      if (keepGoing && !keepGoing(++rescued)) return {kEngineCancelled, QStringLiteral("cancelled"), SQLITE_INTERRUPT};
     }
     if (s == Statement::Step::Done) return {};
     // Unreadable from here on: jump ahead, further each time nothing could be read.
@@ -604,7 +606,8 @@ EngineError salvageTable(Database& src, Database& dst, const QString& table) {
 
 }  // namespace
 
-EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher) {
+EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher,
+                           const std::function<bool(qint64)>& keepGoing) {
   Database src;
   EngineError e = src.open(path, password, OpenMode::Existing, cipher);
   if (e) return e;
@@ -629,9 +632,10 @@ EngineError RepairDatabase(const QString& path, const QString& password, const C
     for (const SchemaEntry& s : schema) {
       if (s.type == u"table" && (e = dst.executeScript(s.sql))) break;
     }
+    qint64 rescued = 0;
     for (const SchemaEntry& s : schema) {
       if (e) break;
-      if (s.type == u"table") e = salvageTable(src, dst, s.name);
+      if (s.type == u"table") e = salvageTable(src, dst, s.name, rescued, keepGoing);
     }
     // Indexes and triggers come last, so the rescued rows go in as they were.
     for (const SchemaEntry& s : schema) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 #include "notes/store/engine/EngineError.h"
 
@@ -144,7 +145,10 @@ class Transaction {
 
 // Rescues what can still be read from a damaged database into a fresh file and puts it in place
 // of the old one (with the same password). Fails when not even the schema can be read.
-EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher = {});
+// keepGoing (when given) hears the rows rescued so far; false stops the repair with 3426 and
+// leaves the old file as it was.
+EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher = {},
+                           const std::function<bool(qint64 rows)>& keepGoing = {});
 
 // True when the file starts like a plain (unencrypted) SQLite database.
 bool IsPlainDatabaseFile(const QString& path);

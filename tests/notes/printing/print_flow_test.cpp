@@ -125,5 +125,27 @@ TEST_F(PrintFlowTest, CancelledPrinterDialogAndEmptyListStop) {
   EXPECT_FALSE(QFile::exists(pdf));
 }
 
+TEST_F(PrintFlowTest, ProgressCountsReadingAndComposingAndCancelWithdrawsThePdf) {
+  addRecords(40);
+  const QString pdf = dir.filePath(QStringLiteral("progress.pdf"));
+  choosePdf(pdf);
+  pressStart();
+  ASSERT_TRUE(PrintRecords(source(-1, {})));
+  ASSERT_EQ(host.progressSeen().size(), 1u);
+  EXPECT_EQ(host.progressSeen()[0].title, QStringLiteral("打印记录"));
+  EXPECT_EQ(host.progressSeen()[0].steps, 80);  // each record read, then composed
+  EXPECT_EQ(host.progressSeen()[0].lastTotal, 80);
+  EXPECT_TRUE(QFile::exists(pdf));
+
+  // Cancelled while composing: no file is left, the set-up dialog closes, nothing to report.
+  QFile::remove(pdf);
+  choosePdf(pdf);
+  pressStart();
+  host.cancelProgressAt(60);
+  EXPECT_FALSE(PrintRecords(source(-1, {})));
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_EQ(host.messageIds(), std::vector<int>{});
+}
+
 }  // namespace
 }  // namespace notes::test

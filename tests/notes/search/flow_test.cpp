@@ -156,5 +156,30 @@ TEST_F(SearchFlow, BatchModifyCancelledChangesNothing) {
   EXPECT_EQ(column(5), QStringList{"a"});
 }
 
+TEST_F(SearchFlow, BatchModifyShowsProgressAndItsCancelChangesNothing) {
+  std::vector<std::array<QString, 3>> rows;
+  for (int i = 0; i < 2000; ++i) rows.push_back({QStringLiteral("n%1").arg(i), "", "a"});
+  makeBook(rows);
+  auto changeAll = submitWith([](QDialog& d) {
+    click(d, "All");
+    setChange(d, 5, 0, "z");
+  });
+  host.answerDialog("fSearch", changeAll).cancelProgressAt(0);
+  EXPECT_EQ(BatchModify(book.db(), layout).status, BatchModifyResult::Status::Cancelled);
+  ASSERT_EQ(host.progressSeen().size(), 1u);
+  EXPECT_EQ(host.progressSeen()[0].title, QStringLiteral("成批修改"));
+  EXPECT_TRUE(host.progressSeen()[0].cancelled);
+  EXPECT_EQ(column(5).count("a"), 2000);  // not one row changed
+  EXPECT_EQ(host.messageIds(), std::vector<int>{});  // a cancel is no failure to report
+
+  host.answerDialog("fSearch", changeAll);
+  const BatchModifyResult r = BatchModify(book.db(), layout);
+  EXPECT_EQ(r.status, BatchModifyResult::Status::Done);
+  EXPECT_EQ(r.changedRows, 2000);
+  ASSERT_EQ(host.progressSeen().size(), 2u);
+  EXPECT_GT(host.progressSeen()[1].steps, 0);
+  EXPECT_EQ(column(5).count("z"), 2000);
+}
+
 }  // namespace
 }  // namespace notes::test

@@ -181,7 +181,27 @@ TEST_F(DatabaseTest, RepairRescuesTheReadableRows) {
   EXPECT_EQ(db.execute(QStringLiteral("select count(*) from t")).number, kEngineDamaged);
   db.close();
 
-  ASSERT_TRUE(RepairDatabase(p, QStringLiteral("pw")).ok());
+  // Cancelled part-way: the damaged file stays as it was and no scratch file is left.
+  const QByteArray before = [&] {
+    QFile in(p);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }();
+  qint64 heard = 0;
+  const EngineError stopped = RepairDatabase(p, QStringLiteral("pw"), {}, [&](qint64 rows) {
+    heard = rows;
+    return rows < 100;
+  });
+  EXPECT_EQ(stopped.number, kEngineCancelled);
+  EXPECT_EQ(heard, 100);
+  {
+    QFile in(p);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(in.readAll() == before);
+  }
+  EXPECT_FALSE(QFile::exists(p + QStringLiteral(".repair")));
+
+  ASSERT_TRUE(RepairDatabase(p, QStringLiteral("pw"), {}, [&](qint64 rows) { return (heard = rows) > 0; }).ok());
+  EXPECT_GT(heard, 2500);
   ASSERT_TRUE(db.open(p, QStringLiteral("pw")).ok());
   const QStringList count = names(db, QStringLiteral("select count(*) from t"));
   ASSERT_EQ(count.size(), 1);
