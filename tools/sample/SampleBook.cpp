@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "notes/shell/LegacyText.h"
 #include "notes/store/DataFile.h"
 #include "notes/store/Records.h"
 
@@ -175,13 +176,26 @@ EngineError FillSampleBook(Book& book, const FieldLayout& layout, const SampleOp
   Transaction t(db);
   if ((e = t.error())) return e;
   RecordWriter writer(db, layout);
-  QSet<QString> listTexts;  // two records may not share a list text
+  // Two records may not share a list text. Texts are compared as stored: trimmed and cut to
+  // their fields' lengths, without regard to case.
+  QSet<QString> listTexts;
+  QHash<QString, int> nextNumber;  // per name and nickname: the next number to try
+  auto stored = [&](const QString& text, int field) { return TrimAndCut(text, layout.FieldLengths[field]); };
   for (int i = 0; i < options.records; ++i) {
     RecordData r = makeRecord(g, i);
+    r.fields[3] = stored(r.fields[3], 3);
+    r.fields[1] = stored(r.fields[1], 1);
     QString key = ListText(r.fields[3], r.fields[1]).toCaseFolded();
-    for (int n = 2; listTexts.contains(key); ++n) {
-      r.fields[1] = (r.fields[1].isEmpty() ? QString() : r.fields[1]) + QString::number(n);
-      key = ListText(r.fields[3], r.fields[1]).toCaseFolded();
+    if (listTexts.contains(key)) {
+      // A number after the nickname tells them apart; the nickname gives way to fit it.
+      const QString base = r.fields[1];
+      int& n = nextNumber[key];
+      if (n < 2) n = 2;
+      do {
+        const QString number = QString::number(n++);
+        r.fields[1] = LegacyByteCut(base, layout.FieldLengths[1] - int(number.size())) + number;
+        key = ListText(r.fields[3], r.fields[1]).toCaseFolded();
+      } while (listTexts.contains(key));
     }
     listTexts.insert(key);
     if (int(g.bounded(100u)) < options.photoPercent) r.photo = SamplePhoto(options.seed + uint32_t(i));

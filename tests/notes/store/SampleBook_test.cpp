@@ -1,4 +1,7 @@
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QSet>
 
 #include "StoreFixture.h"
@@ -54,6 +57,65 @@ TEST_F(SampleBookTest, SameOptionsGiveTheSameBook) {
   EXPECT_LT(photos, 45);
   EXPECT_GT(chinese, 150);
   EXPECT_LT(chinese, 350);
+}
+
+TEST_F(SampleBookTest, ListTextsStayUniqueAsStoredInALargeBook) {
+  // Common names repeat thousands of times here; the number that tells them apart must survive
+  // the cut to the nickname's 20 bytes.
+  Book b;
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  ASSERT_TRUE(b.create(layout).ok());
+  SampleOptions o;
+  o.records = 30000;
+  o.photoPercent = 0;
+  ASSERT_TRUE(FillSampleBook(b, layout, o).ok());
+  std::vector<ListItem> items;
+  ASSERT_TRUE(ListRecords(b.db(), QStringLiteral("txl"), items).ok());
+  ASSERT_EQ(items.size(), 30000u);
+  QSet<QString> texts;
+  for (const ListItem& i : items) texts.insert(i.text.toCaseFolded());
+  EXPECT_EQ(texts.size(), 30000);
+  // The book's own duplicate test agrees: no list text is there twice.
+  Statement st = b.db().prepare(QStringLiteral(
+      "SELECT count(*) FROM (SELECT [F03], [F01] FROM txl GROUP BY [F03], [F01] HAVING count(*) > 1)"));
+  ASSERT_EQ(st.step(), Statement::Step::Row);
+  EXPECT_EQ(st.integer(0), 0);
+}
+
+TEST_F(SampleBookTest, ProgramAnswersHelpAndRefusesUnknownOptions) {
+  const QString exe = qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/notes-sample");
+  if (!QFileInfo::exists(exe)) GTEST_SKIP() << "notes-sample not built";
+  struct Case {
+    QStringList args;
+    int exitCode;
+    const char* out;  // expected start of stdout (help) or a part of stderr
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: notes-sample"},
+      {{"--hel"}, 2, "unknown option --hel"},
+      {{"-x", "a.Kp3"}, 2, "unknown option -x"},
+      {{"a.Kp3", "many"}, 2, "records must be a number"},
+      {{"--photos", "101", "a.Kp3"}, 2, "--photos needs a percentage"},
+      {{}, 2, "usage: notes-sample"},
+  };
+  for (const Case& c : cases) {
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(exe, c.args);
+    ASSERT_TRUE(p.waitForFinished(30000)) << c.args.join(' ').toStdString();
+    EXPECT_EQ(p.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+    const QString text = QString::fromUtf8(c.exitCode ? p.readAllStandardError() : p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QLatin1String(c.out))) << text.toStdString();
+  }
+  // Nothing was written for any of them, least of all a book named after an option.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+
+  QProcess p;
+  p.setWorkingDirectory(dir.path());
+  p.start(exe, {"--photos", "0", "--", "-dash", "12"});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("-dash.Kp3"))));
 }
 
 }  // namespace
