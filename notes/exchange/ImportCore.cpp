@@ -112,6 +112,7 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
   Transaction transaction(db);
   if ((stats.error = transaction.error())) return stats;
   RecordWriter writer(db, layout);
+  RecordReader reader(db);
   int choice = 0;
   for (const auto& row : table.rows) {
     RecordData record;
@@ -148,7 +149,7 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
       if (!havePhoto) {
         // The old row edit left the photo alone unless the source brought one.
         RecordData old;
-        if ((stats.error = ReadRecord(db, record.id, old))) break;
+        if ((stats.error = reader.read(record.id, old))) break;
         record.photo = old.photo;
       }
     }

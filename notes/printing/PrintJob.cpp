@@ -45,6 +45,7 @@ PrintResult RunPrintJob(PrintDevice& device, const PrintSource& source, const Pr
   const qint64 steps = qint64(ids.size()) * 2;
   qint64 done = 0;
   auto goOn = [&] { return !progress || progress->step(done++, steps); };
+  RecordReader reader(*source.db);
   for (int id : ids) {
     if (!goOn()) {
       result.outcome = PrintOutcome::Cancelled;
@@ -52,7 +53,7 @@ PrintResult RunPrintJob(PrintDevice& device, const PrintSource& source, const Pr
     }
     RecordData data;
     bool found = false;
-    if (ReadRecord(*source.db, id, data, &found)) return result;
+    if (reader.read(id, data, &found)) return result;
     if (!found) continue;
     FieldTexts texts;
     for (int i = 1; i <= kFieldCount; ++i) texts[i] = data.fields[i];

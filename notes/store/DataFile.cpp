@@ -103,16 +103,19 @@ constexpr QLatin1String kNeverNull("NOT NULL ON CONFLICT REPLACE DEFAULT ''");
 QString schemaSql(const FieldLayout& layout) {
   QStringList columns{QStringLiteral("F00 INTEGER PRIMARY KEY AUTOINCREMENT")};
   QStringList checks;
-  QStringList textColumns;
+  QStringList updateChecks;
   for (int i = 1; i < kFieldCount; ++i) {
     const int size = std::max(1, layout.FieldLengths[i]);
-    columns << QStringLiteral("%1 TEXT(%2) COLLATE NOCASE %3").arg(FieldColumn(i)).arg(size).arg(kNeverNull);
-    checks << QStringLiteral(
-                  "WHEN legacy_length(NEW.%1) > %2 THEN RAISE(ABORT, 'The value of %1 is longer than "
-                  "its %2 bytes')")
-                  .arg(FieldColumn(i))
-                  .arg(size);
-    textColumns << FieldColumn(i);
+    const QString column = FieldColumn(i);
+    columns << QStringLiteral("%1 TEXT(%2) COLLATE NOCASE %3").arg(column).arg(size).arg(kNeverNull);
+    const QString tooLong = QStringLiteral("legacy_length(NEW.%1) > %2").arg(column).arg(size);
+    const QString refusal =
+        QStringLiteral("RAISE(ABORT, 'The value of %1 is longer than its %2 bytes')").arg(column).arg(size);
+    checks << QStringLiteral("WHEN %1 THEN %2").arg(tooLong, refusal);
+    // One trigger per column: an update measures only the columns it sets.
+    updateChecks << QStringLiteral("CREATE TRIGGER txl_size_update_%1 BEFORE UPDATE OF %1 ON txl WHEN %2 "
+                                   "BEGIN SELECT %3; END;\n")
+                        .arg(column, tooLong, refusal);
   }
   columns << QStringLiteral("F22 TEXT COLLATE NOCASE %1").arg(kNeverNull) << QStringLiteral("F23 BLOB");
   const QString body = QStringLiteral("BEGIN SELECT CASE %1 END; END;").arg(checks.join(u' '));
@@ -122,9 +125,9 @@ QString schemaSql(const FieldLayout& layout) {
              "CREATE TABLE txl (%1);\n"
              "CREATE TABLE Dict (ID INTEGER, Value TEXT COLLATE NOCASE DEFAULT '');\n"
              "CREATE TRIGGER txl_size_insert BEFORE INSERT ON txl %2\n"
-             "CREATE TRIGGER txl_size_update BEFORE UPDATE OF %3 ON txl %2\n"
+             "%3"
              "PRAGMA user_version = 1;\n")
-      .arg(columns.join(QStringLiteral(", ")), body, textColumns.join(u','));
+      .arg(columns.join(QStringLiteral(", ")), body, updateChecks.join(QString()));
 }
 
 EngineError putDictRow(Database& db, int id, const QString& value) {

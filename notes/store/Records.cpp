@@ -58,25 +58,32 @@ EngineError CountRecords(Database& db, const QString& source, int& count) {
   return {};
 }
 
-EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found) {
+RecordReader::RecordReader(Database& db) {
+  select_ = db.prepare(QStringLiteral("SELECT * FROM txl WHERE [F00] = ?1"), &prepareError_);
+  for (int i = 1; i <= kPhotoField; ++i) column_[i] = prepareError_ ? -1 : select_.columnIndex(FieldColumn(i));
+}
+
+EngineError RecordReader::read(int id, RecordData& out, bool* found) {
   if (found) *found = false;
   out = RecordData{};
-  EngineError e;
-  Statement st = db.prepare(QStringLiteral("SELECT * FROM txl WHERE [F00] = ?1"), &e);
-  if (e) return e;
-  st.bindInt(1, id);
-  const Statement::Step s = st.step();
-  if (s == Statement::Step::Error) return st.error();
+  if (prepareError_) return prepareError_;
+  select_.reset();
+  select_.bindInt(1, id);
+  const Statement::Step s = select_.step();
+  if (s == Statement::Step::Error) return select_.error();
   if (s == Statement::Step::Done) return {};
   out.id = id;
-  for (int i = 1; i <= kFieldCount; ++i) {
-    const int c = st.columnIndex(FieldColumn(i));
-    if (c >= 0) out.fields[i] = st.text(c);
-  }
-  const int photo = st.columnIndex(FieldColumn(kPhotoField));
-  if (photo >= 0) out.photo = st.blob(photo);
+  for (int i = 1; i <= kFieldCount; ++i)
+    if (column_[i] >= 0) out.fields[i] = select_.text(column_[i]);
+  if (column_[kPhotoField] >= 0) out.photo = select_.blob(column_[kPhotoField]);
   if (found) *found = true;
+  // Done with the row: the statement lets go of it until the next read.
+  select_.reset();
   return {};
+}
+
+EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found) {
+  return RecordReader(db).read(id, out, found);
 }
 
 namespace {

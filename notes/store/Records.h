@@ -34,6 +34,18 @@ EngineError ListRecords(Database& db, const QString& source, std::vector<ListIte
 // Reads the record whose F00 is id; found is false when there is none (not an error).
 EngineError ReadRecord(Database& db, int id, RecordData& out, bool* found = nullptr);
 
+// ReadRecord for many records: one prepared statement, its columns found once.
+class RecordReader {
+ public:
+  explicit RecordReader(Database& db);
+  EngineError read(int id, RecordData& out, bool* found = nullptr);
+
+ private:
+  Statement select_;
+  EngineError prepareError_;
+  std::array<int, kPhotoField + 1> column_{};  // position of F01..F23 in the row, -1 when absent
+};
+
 // Writes record: a new row when record.id < 0 (record.id receives the new F00), else the row
 // record.id. Every text is trimmed and cut to its field length in legacy-code-page bytes
 // (layout.FieldLengths, never more than the column's own size), and an empty name is stored

@@ -139,7 +139,9 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
   h.encrypted = !password_.isEmpty();
   h.kdfIter = uint32_t(db_.cipher().kdfIter);
   h.cipherPageSize = uint32_t(db_.cipher().pageSize);
-  const PackResult p = CompFile(target, scratch, 9, h, progress);
+  // Encrypted pages look random and do not compress: the fastest level packs them as small.
+  const int level = h.encrypted ? kProtectedPackLevel : kPlainPackLevel;
+  const PackResult p = CompFile(target, scratch, level, h, progress);
   removeWithJournal(scratch);
   if (!p.ok) {
     r.error = p.error;
