@@ -3,7 +3,7 @@
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
-#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/shell/Language.h"
 
@@ -39,6 +39,7 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
   if (file.isEmpty()) return outcome;
 
   ImportSource source;
+  source.setLayout(layout);
   if (EngineError e = source.open(kind, file)) {
     ShowMessage(ImportErrorMessage(e), kIconError);
     return outcome;
@@ -46,7 +47,8 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
 
   FImport mapping(layout, hooks.parent);
   if (kind == FormatKind::Notes2x) mapping.removePhotoTarget();
-  mapping.setFileBased(kind == FormatKind::Xbase || kind == FormatKind::Text);
+  mapping.setFileBased(kind == FormatKind::Xbase || kind == FormatKind::Text || kind == FormatKind::VCard);
+  mapping.setAutoMapping([&source] { return source.autoMapping(); });
   EngineError loadError;
   mapping.setTables(source.tables(), kind == FormatKind::Notes2x,
                     [&](const QString& table, QStringList& columns) {
@@ -85,7 +87,11 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
     ShowMessage(ImportErrorMessage(stats.error), kIconError);
     return outcome;
   }
-  if (hooks.status) hooks.status(GetText(11077, QString::number(stats.written)));
+  if (hooks.status) {
+    QString done = GetText(11077, QString::number(stats.written));
+    if (stats.cut) done += QStringLiteral("  ") + GetText(12580, QString::number(stats.cut));
+    hooks.status(done);
+  }
   return outcome;
 }
 

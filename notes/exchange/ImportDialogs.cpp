@@ -171,8 +171,23 @@ void FImport::chooseTable(int index) {
   sources_->clear();
   for (int i = 0; i < mapped_->count(); ++i) mapped_->item(i)->setText(QString());
   QStringList columns;
-  if (index >= 0 && loader_ && loader_(tables_->itemText(index), columns)) sources_->addItems(columns);
+  if (index >= 0 && loader_ && loader_(tables_->itemText(index), columns)) {
+    sources_->addItems(columns);
+    if (autoMapping_) presetMapping(autoMapping_());
+  }
   if (sources_->count()) sources_->setCurrentRow(0);
+  updateButtons();
+}
+
+void FImport::presetMapping(const FieldMapping& mapping) {
+  for (int i = 0; i < mapped_->count(); ++i) {
+    const QString& column = mapping[size_t(i + 1)];
+    if (column.isEmpty() || !mapped_->item(i)->text().isEmpty()) continue;
+    const auto found = sources_->findItems(column, Qt::MatchExactly);
+    if (found.isEmpty()) continue;
+    mapped_->item(i)->setText(column);
+    delete sources_->takeItem(sources_->row(found.front()));
+  }
   updateButtons();
 }
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "notes/exchange/ExchangeFormats.h"
-#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/core/ExchangeFormats.h"
+#include "notes/exchange/core/ImportCore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +44,10 @@ class FImport : public QDialog {
   // 2.x files bring their photos from the companion file: no photo target.
   void removePhotoTarget();
   void setFileBased(bool fileBased);  // List1's tag "Y"
+  // The mapping a table brings once its columns are read (recognised headers, vCard); the
+  // user can still change every entry.
+  void setAutoMapping(std::function<FieldMapping()> autoMapping) { autoMapping_ = std::move(autoMapping); }
+  void presetMapping(const FieldMapping& mapping);
 
   QString Tag;  // "Cancel" when cancelled
   QString table() const;
@@ -58,6 +62,7 @@ class FImport : public QDialog {
   void updateButtons();
   FieldLayout layout_;
   TableLoader loader_;
+  std::function<FieldMapping()> autoMapping_;
   QComboBox* tables_;
   QListWidget* sources_;  // List1
   QListWidget* mapped_;   // List2

@@ -10,19 +10,155 @@
 
 namespace notes {
 
-QString DecodeTextFile(const QByteArray& bytes) {
-  auto decode = [&](QStringConverter::Encoding enc, int skip) {
-    QStringDecoder d(enc, QStringConverter::Flag::Stateless);
-    return QString(d.decode(QByteArrayView(bytes).sliced(skip)));
-  };
-  if (bytes.startsWith("\xEF\xBB\xBF")) return decode(QStringConverter::Utf8, 3);
-  if (bytes.startsWith("\xFF\xFE")) return decode(QStringConverter::Utf16LE, 2);
-  if (bytes.startsWith("\xFE\xFF")) return decode(QStringConverter::Utf16BE, 2);
-  if (IsValidUtf8(bytes)) return QString::fromUtf8(bytes);
-  return FromLegacy(bytes);
+namespace {
+
+// Counts UTF-8 sequences: well-formed multi-byte ones and bytes that belong to none.
+void CountUtf8(const QByteArray& b, int& good, int& bad) {
+  good = bad = 0;
+  const qsizetype n = b.size();
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char c = static_cast<unsigned char>(b[i]);
+    int len = 0;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    if (c >= 0xC2 && c <= 0xDF) len = 2;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4;
+    bool ok = len > 0 && i + len <= n;
+    for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(b[i + k]) & 0xC0) == 0x80;
+    if (ok) {
+      ++good;
+      i += len;
+    } else {
+      ++bad;
+      ++i;
+    }
+  }
 }
 
-std::vector<QStringList> ParseCsv(const QString& text) {
+// Characters that fill ordinary Chinese address-book text in either script: a text decoded
+// with the wrong code page has few of them and many rare or undefined ones.
+const QString& CommonHanzi() {
+  static const QString s = QStringLiteral(
+      "的一是不了人我在有他这這中大来來上个個国國到说說们們为為子和你地出道也时時年得就那要下以生会會自着著去之过過家学學对對可"
+      "她里裡后後小么麼心多天而能好都然没沒日于於起还還发發成事只作当當想看文无無开開手十用主行方又如前所本见見经經头頭面公同三"
+      "已老从從动動两兩长長知民样樣现現分将將外但身些与與高意进進把法此实實回二理美点點月明其种種声聲全工己话話儿兒者向情部正名"
+      "王李张張刘劉陈陳杨楊黄黃赵趙吴吳周徐孙孫马馬朱胡郭何林罗羅郑鄭梁谢謝宋唐许許韩韓冯馮邓鄧曹彭曾肖蕭田董袁潘蒋蔣蔡余杜叶葉"
+      "程苏蘇魏吕呂丁任沈姚卢盧姜崔钟鍾谭譚陆陸汪范金石廖贾賈夏韦韋方白邹鄒孟熊秦邱江尹薛段雷侯龙龍史陶黎贺賀顾顧毛郝龚龔邵万萬"
+      "钱錢严嚴武戴莫孔汤湯芳伟偉娜静靜丽麗强強军軍平华華明敏杰傑涛濤超秀英玉兰蘭霞燕红紅梅艳豔波斌宇浩亮春辉輝"
+      "电電话話机機号號码碼手移固传傳真邮郵编編址住宅单單位司部门門务務职職备註注件箱网網站页頁址省市区區县縣路街道镇鎮村楼樓室"
+      "北京上海广廣州深圳天津重庆慶南杭成都武汉漢西安台臺湾灣香港澳门門中华華人民共和国國有限责責任科技信息資訊电腦脑腦");
+  return s;
+}
+
+int Plausibility(const QString& text) {
+  int score = 0;
+  const QString& common = CommonHanzi();
+  for (QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) continue;
+    if (u == 0xFFFD || u == 0xF8F5 || (u >= 0xE000 && u <= 0xF8FF)) score -= 4;  // undefined or private
+    else if (common.contains(c)) score += 2;
+    else if (u >= 0x4E00 && u <= 0x9FFF) score -= 1;  // a rare character
+  }
+  return score;
+}
+
+QString DecodeWith(const QByteArray& bytes, const QString& name, int* bad) {
+  QStringDecoder d(name.toLatin1().constData());
+  if (!d.isValid()) return {};
+  QString s = d.decode(bytes);
+  if (bad) *bad = int(s.count(QChar::ReplacementCharacter) + s.count(QChar(0xF8F5)));
+  return s;
+}
+
+}  // namespace
+
+QStringList TextEncodings() {
+  return {QStringLiteral("UTF-8"), QStringLiteral("GB18030"), QStringLiteral("Big5"), QStringLiteral("UTF-16LE"),
+          QStringLiteral("UTF-16BE")};
+}
+
+DecodedText DecodeText(const QByteArray& bytes, const QString& forcedEncoding) {
+  DecodedText out;
+  QByteArrayView view(bytes);
+  // A byte-order mark is skipped whatever the encoding.
+  qsizetype bom = 0;
+  QString byBom;
+  if (bytes.startsWith("\xEF\xBB\xBF")) bom = 3, byBom = QStringLiteral("UTF-8");
+  else if (bytes.startsWith("\xFF\xFE")) bom = 2, byBom = QStringLiteral("UTF-16LE");
+  else if (bytes.startsWith("\xFE\xFF")) bom = 2, byBom = QStringLiteral("UTF-16BE");
+  QString name = forcedEncoding.isEmpty() ? byBom : forcedEncoding;
+  if (name.isEmpty()) {
+    int good = 0, bad = 0;
+    CountUtf8(bytes, good, bad);
+    if (bad == 0 || bad * 4 <= good) {
+      // UTF-8, or UTF-8 with a few bad bytes (a stray Latin-1 byte from another editor).
+      name = QStringLiteral("UTF-8");
+    } else {
+      int badGb = 0, badBig5 = 0;
+      const QString gb = DecodeWith(bytes, QStringLiteral("GB18030"), &badGb);
+      const QString big5 = DecodeWith(bytes, QStringLiteral("Big5"), &badBig5);
+      const int gbScore = Plausibility(gb), big5Score = Plausibility(big5);
+      const bool preferBig5 = CurrentCodePage() == LegacyCodePage::Big5;
+      const bool big5Wins = big5Score > gbScore || (big5Score == gbScore && preferBig5);
+      out.encoding = big5Wins ? QStringLiteral("Big5") : QStringLiteral("GB18030");
+      out.text = big5Wins ? big5 : gb;
+      out.badBytes = big5Wins ? badBig5 : badGb;
+      return out;
+    }
+  }
+  out.encoding = name;
+  const QByteArrayView body = (!byBom.isEmpty() && (forcedEncoding.isEmpty() || forcedEncoding == byBom)) ? view.sliced(bom) : view;
+  if (name.compare(QLatin1String("GBK"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("GB2312"), Qt::CaseInsensitive) == 0)
+    name = QStringLiteral("GB18030");  // holds both, and more
+  QStringDecoder d(name.toLatin1().constData());
+  if (!d.isValid()) {
+    d = QStringDecoder(QStringConverter::Utf8);
+    out.encoding = QStringLiteral("UTF-8");
+  }
+  out.text = d.decode(body);
+  out.badBytes = int(out.text.count(QChar::ReplacementCharacter) + out.text.count(QChar(0xF8F5)));
+  return out;
+}
+
+QString DecodeTextFile(const QByteArray& bytes) { return DecodeText(bytes).text; }
+
+QChar DetectDelimiter(const QString& text) {
+  // Field counts of the first lines for each candidate, outside quotes.
+  // On a tie a TAB or semicolon wins: commas are common inside values, the others are not.
+  const QChar candidates[] = {u'\t', u';', u','};
+  QChar best = u',';
+  int bestLines = 0, bestCount = 0;
+  for (QChar d : candidates) {
+    std::vector<int> counts;
+    int count = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size() && counts.size() < 10; ++i) {
+      const QChar c = text[i];
+      if (c == u'"') quoted = !quoted;
+      else if (!quoted && c == d) ++count;
+      else if (!quoted && (c == u'\n' || c == u'\r')) {
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        counts.push_back(count);
+        count = 0;
+      }
+    }
+    if (count) counts.push_back(count);
+    if (counts.empty() || counts.front() == 0) continue;
+    const int same = int(std::count(counts.begin(), counts.end(), counts.front()));
+    if (same > bestLines || (same == bestLines && counts.front() > bestCount)) {
+      best = d;
+      bestLines = same;
+      bestCount = counts.front();
+    }
+  }
+  return best;
+}
+
+std::vector<QStringList> ParseCsv(const QString& text, QChar delimiter, bool* unterminated) {
   std::vector<QStringList> records;
   QStringList record;
   QString field;
@@ -57,7 +193,7 @@ std::vector<QStringList> ParseCsv(const QString& text) {
     if (c == u'"' && field.isEmpty()) {
       quoted = true;
       anyInRecord = true;
-    } else if (c == u',') {
+    } else if (c == delimiter) {
       endField();
       anyInRecord = true;
     } else if (c == u'\r' || c == u'\n') {
@@ -68,14 +204,31 @@ std::vector<QStringList> ParseCsv(const QString& text) {
       anyInRecord = true;
     }
   }
+  if (unterminated) *unterminated = quoted;
   if (anyInRecord || !field.isEmpty()) endRecord();
   return records;
 }
 
 SourceTable ReadTextTable(const QByteArray& bytes, const QString& tableName) {
+  return ReadTextTable(bytes, tableName, {}, nullptr);
+}
+
+SourceTable ReadTextTable(const QByteArray& bytes, const QString& tableName, const TextReadOptions& options,
+                          TextReadInfo* info) {
   SourceTable table;
   table.name = tableName;
-  std::vector<QStringList> records = ParseCsv(DecodeTextFile(bytes));
+  const DecodedText decoded = DecodeText(bytes, options.encoding);
+  const QChar delimiter = options.delimiter.isNull() ? DetectDelimiter(decoded.text) : options.delimiter;
+  bool unterminated = false;
+  std::vector<QStringList> records = ParseCsv(decoded.text, delimiter, &unterminated);
+  // A value that never closes ran to the end of the file: that record is not whole.
+  if (unterminated && records.size() > 1) records.pop_back();
+  if (info) {
+    info->encoding = decoded.encoding;
+    info->badBytes = decoded.badBytes;
+    info->delimiter = delimiter;
+    info->truncated = unterminated;
+  }
   if (records.empty()) return table;
   const QStringList& header = records.front();
   QSet<QString> seen;
@@ -99,10 +252,12 @@ SourceTable ReadTextTable(const QByteArray& bytes, const QString& tableName) {
   return table;
 }
 
-EngineError ReadTextFile(const QString& path, SourceTable& out) {
+EngineError ReadTextFile(const QString& path, SourceTable& out) { return ReadTextFile(path, out, {}, nullptr); }
+
+EngineError ReadTextFile(const QString& path, SourceTable& out, const TextReadOptions& options, TextReadInfo* info) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
-  out = ReadTextTable(f.readAll(), QFileInfo(path).completeBaseName());
+  out = ReadTextTable(f.readAll(), QFileInfo(path).completeBaseName(), options, info);
   if (out.columns.empty()) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0};
   return {};
 }

@@ -7,10 +7,10 @@
 #include <QPushButton>
 
 #include "notes/dialogs/MessageBox.h"
-#include "notes/exchange/ExchangeFormats.h"
+#include "notes/exchange/core/ExchangeFormats.h"
 #include "notes/exchange/Export.h"
-#include "notes/exchange/ExportCore.h"
-#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/core/ExportCore.h"
+#include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "notes/exchange/formats/XbaseFile.h"
 #include "tests/notes/exchange/BookFixture.h"
@@ -53,9 +53,12 @@ ScriptedHost::DialogScript ChooseFormat(const QString& text) {
 
 TEST(ExportFormats, AreTheWritableImportFormatsInOrder) {
   const auto formats = ExportFormats();
-  ASSERT_EQ(formats.size(), 8u);
+  ASSERT_EQ(formats.size(), 10u);
   EXPECT_EQ(formats.front().formatText, QStringLiteral("Dbase III;"));
-  EXPECT_EQ(formats.back().formatText, QStringLiteral("Text;"));
+  EXPECT_EQ(formats[7].formatText, QStringLiteral("Text;"));
+  EXPECT_EQ(formats[7].filter, QStringLiteral("Text Files (*.txt)|*.txt"));
+  EXPECT_EQ(formats[8].listText, QStringLiteral("vCard (*.vcf)"));
+  EXPECT_EQ(formats[9].formatText, QStringLiteral("vCard 4.0"));
   EXPECT_EQ(WithFilterExtension(QStringLiteral("a"), QStringLiteral("Xbase (*.dbf)|*.dbf")),
             QStringLiteral("a.dbf"));
   EXPECT_EQ(WithFilterExtension(QStringLiteral("a.DBF"), QStringLiteral("Xbase (*.dbf)|*.dbf")),
@@ -107,7 +110,7 @@ TEST_F(ExportTest, CommandAppendsExtensionAndReports) {
   host.answerDialog(QStringLiteral("SelDataFormat"),
                     [](QDialog& d) {
                       auto* combo = d.findChild<QComboBox*>(QStringLiteral("Combo1"));
-                      EXPECT_EQ(combo->count(), 8);
+                      EXPECT_EQ(combo->count(), 10);
                       EXPECT_EQ(combo->findText(QStringLiteral("Orvik Notes 2.x")), -1);
                       return ChooseFormat(QStringLiteral("Dbase III;"))(d);
                     })

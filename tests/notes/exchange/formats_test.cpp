@@ -60,12 +60,15 @@ TEST(TextFile, ParsesQuotedFieldsAndRaggedRows) {
       "\r\n"
       "1,2,3,4,5\n"
       "\"open";
-  SourceTable t = ReadTextTable(csv);
+  TextReadInfo info;
+  SourceTable t = ReadTextTable(csv, {}, {}, &info);
   ASSERT_EQ(t.columns.size(), 4u);
   // Empty and repeated header names are named after their column.
   EXPECT_EQ(t.columns[1].name, QStringLiteral("F2"));
   EXPECT_EQ(t.columns[2].name, QStringLiteral("F3"));
-  ASSERT_EQ(t.rows.size(), 4u);  // the empty line is no record
+  // The empty line is no record; the last, whose quote never closes, is not whole.
+  ASSERT_EQ(t.rows.size(), 3u);
+  EXPECT_TRUE(info.truncated);
   EXPECT_EQ(t.rows[0][0].toString(), QStringLiteral("x, y"));
   EXPECT_EQ(t.rows[0][1].toString(), QStringLiteral("say \"hi\""));
   EXPECT_EQ(t.rows[0][2].toString(), QStringLiteral("two\r\nlines"));
@@ -73,7 +76,6 @@ TEST(TextFile, ParsesQuotedFieldsAndRaggedRows) {
   EXPECT_EQ(t.rows[1][0].toString(), QStringLiteral("only"));
   EXPECT_TRUE(t.rows[1][1].isNull());                       // missing trailing fields
   EXPECT_EQ(t.rows[2][3].toString(), QStringLiteral("4"));  // extra field dropped
-  EXPECT_EQ(t.rows[3][0].toString(), QStringLiteral("open"));
 
   // Columns are mapped by name: a header that already holds a made-up name still gives unique
   // names, so the second column's values are reachable.

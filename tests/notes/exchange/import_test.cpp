@@ -12,7 +12,7 @@
 
 #include "notes/dialogs/MessageBox.h"
 #include "notes/exchange/Import.h"
-#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "tests/notes/exchange/BookFixture.h"
@@ -250,14 +250,15 @@ TEST_F(ImportCommand, CancellingAnyStepChangesNothing) {
 TEST_F(ImportCommand, TextFileWithRefusalAndDuplicate) {
   add(QStringLiteral("王芳"), QStringLiteral("小芳"));
   const QString file = path(QStringLiteral("list.txt"));
-  ASSERT_TRUE(WriteTextFile(file, {QStringLiteral("姓名"), QStringLiteral("昵称"), QStringLiteral("手机")},
+  // Column names no address book uses: the mapping is the user's.
+  ASSERT_TRUE(WriteTextFile(file, {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")},
                             {{QStringLiteral("王芳"), QStringLiteral("小芳"), QStringLiteral("1")},
                              {QStringLiteral("张伟"), QString(), QStringLiteral("2")}})
                   .ok());
   host.answerDialog(QStringLiteral("SelDataFormat"),
                     [](QDialog& d) {
                       auto* combo = d.findChild<QComboBox*>(QStringLiteral("Combo1"));
-                      EXPECT_EQ(combo->count(), 10);
+                      EXPECT_EQ(combo->count(), 11);  // the ten of old, then vCard
                       EXPECT_EQ(combo->itemText(8), QStringLiteral("Text;"));
                       return ChooseFormat(8)(d);
                     })
@@ -268,14 +269,14 @@ TEST_F(ImportCommand, TextFileWithRefusalAndDuplicate) {
                       EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("Combo1"))->currentText(),
                                 QStringLiteral("list"));
                       EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("List3"))->count(), 23);
-                      return MapAndPress({{QStringLiteral("昵称"), 1}, {QStringLiteral("手机"), 17}})(d);
+                      return MapAndPress({{QStringLiteral("乙"), 1}, {QStringLiteral("丙"), 17}})(d);
                     })
       .answerMessage(kResultOk, 12011)
       .answerDialog(QStringLiteral("fImport"),
                     [](QDialog& d) {
                       EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("List2"))->item(0)->text(),
-                                QStringLiteral("昵称"));
-                      return MapAndPress({{QStringLiteral("姓名"), 3}})(d);
+                                QStringLiteral("乙"));
+                      return MapAndPress({{QStringLiteral("甲"), 3}})(d);
                     })
       .answerDialog(QStringLiteral("REP"), [](QDialog& d) {
         EXPECT_EQ(d.findChild<QLabel*>(QStringLiteral("Label1"))->text(),

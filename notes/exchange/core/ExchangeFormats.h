@@ -12,13 +12,18 @@ struct ExchangeFormat {
   QString filter;      // the file dialog's filter
 };
 
-enum class FormatKind { Access, Xbase, Text, Notes2x, Unknown };
+enum class FormatKind { Access, Xbase, Text, Notes2x, VCard, Unknown };
 
-// The ten import formats: Access, seven xBase dialects, text, 2.x.
+// The import formats: Access, seven xBase dialects, text, 2.x, then vCard.
 const std::vector<ExchangeFormat>& ImportFormats();
 // The export formats: those of the import list that can be written (the xBase dialects and
-// text; nothing on this platform writes Access files, and 2.x is import-only).
+// text; nothing on this platform writes Access files, and 2.x is import-only), then vCard 3.0
+// and vCard 4.0.
 std::vector<ExchangeFormat> ExportFormats();
+
+// Format texts of the vCard entries.
+inline const QString kVCardFormat = QStringLiteral("vCard");
+inline const QString kVCard4Format = QStringLiteral("vCard 4.0");
 
 FormatKind KindOfFormat(const QString& formatText);
 // True for the FoxPro dialects (memo file .fpt); the dBASE ones write .dbt.

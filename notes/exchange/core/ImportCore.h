@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "notes/exchange/ExchangeFormats.h"
+#include "notes/exchange/core/ExchangeFormats.h"
 #include "notes/exchange/formats/SourceTable.h"
 #include "notes/shell/AppState.h"
 #include "notes/store/engine/Database.h"
@@ -28,9 +28,29 @@ inline const QString k2xPhoto = QStringLiteral("相片");
 // "book.txl" -> "book.pho" (same folder and base name).
 QString CompanionPhotoPath(const QString& txlPath);
 
+// Source column name per target field 1..23 (index 0 unused); empty: not mapped.
+using FieldMapping = std::array<QString, kPhotoField + 1>;
+
+// What a reader noticed about its source, for the closing message.
+struct SourceNotes {
+  QString encoding;      // the text encoding used, where the format has one
+  QChar delimiter;       // text files: the delimiter used
+  int badBytes = 0;      // bytes not valid in it, replaced
+  int photoLinks = 0;    // vCard photos given by address only (not fetched)
+  int brokenLines = 0;   // lines that could not be read (skipped)
+  bool truncated = false;  // the source ends before what it promised
+  int promised = -1;       // rows the source promised, when it says (-1: it does not)
+};
+
 // One source file opened for import.
 class ImportSource {
  public:
+  // The layout the rows are meant for (vCards are read straight into its fields).
+  void setLayout(const FieldLayout& layout) { layout_ = layout; }
+  // Reads text in this encoding instead of the one detected (empty: detect).
+  void setEncoding(const QString& encoding) { encoding_ = encoding; }
+  // Splits text files at this delimiter instead of the one detected (null: detect).
+  void setDelimiter(QChar delimiter) { delimiter_ = delimiter; }
   // Lists the tables of file in format (Access: its user tables; 2.x: its contact table; xBase
   // and text: the file itself, named after the file without its extension).
   EngineError open(FormatKind kind, const QString& file);
@@ -41,17 +61,24 @@ class ImportSource {
   const SourceTable& table() const { return table_; }
   // 2.x: the photos of the companion file by record number; empty without the file.
   const QHash<QString, QByteArray>& photos() const { return photos_; }
+  // The mapping a recognised source brings (vCard: every field; a known header: its
+  // columns); empty entries where nothing was recognised.
+  FieldMapping autoMapping() const { return autoMapping_; }
+  const SourceNotes& notes() const { return notes_; }
 
  private:
+  EngineError loadVCards();
+  FieldLayout layout_ = App().layout;
+  QString encoding_;
+  QChar delimiter_;
+  FieldMapping autoMapping_;
+  SourceNotes notes_;
   FormatKind kind_ = FormatKind::Unknown;
   QString file_;
   QStringList tables_;
   SourceTable table_;
   QHash<QString, QByteArray> photos_;
 };
-
-// Source column name per target field 1..23 (index 0 unused); empty: not mapped.
-using FieldMapping = std::array<QString, kPhotoField + 1>;
 
 // Why a mapping cannot be imported: the message and its argument(s).
 struct MappingProblem {
@@ -72,13 +99,16 @@ std::optional<MappingProblem> CheckMapping(const SourceTable& table, const Field
 using DuplicateQuestion = std::function<int(const QString& listText)>;
 
 struct ImportStats {
+  int read = 0;     // source rows read
   int written = 0;  // added or updated
   int skipped = 0;
+  int cut = 0;      // values longer than their field (cut; the whole text went to the remarks)
   EngineError error;  // the write that ended the import; what was written before stays
 };
 
 // Appends the rows of table to txl through the mapping. Each text is trimmed and cut to its
-// field's length; an empty name becomes "***"; a row whose list text is already in the book
+// field's length, and a value that had to be cut is kept whole in the remarks (field 22) under
+// its field's label; an empty name becomes "***"; a row whose list text is already in the book
 // (without regard to case) asks ask() unless an earlier answer applies to all. An updated
 // record gets all 22 fields from the row (unmapped ones emptied) and keeps its photo unless the
 // row brings one. photos (2.x) supplies the photo by the row's "编号" when the photo is not
@@ -86,6 +116,10 @@ struct ImportStats {
 ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTable& table,
                        const FieldMapping& mapping, const DuplicateQuestion& ask,
                        const QHash<QString, QByteArray>* photos = nullptr);
+
+// The label a field's value gets in the remarks: its name without the inner ideographic
+// blanks that align the captions ("姓　　名" -> "姓名"), "_" as a blank.
+QString RemarkLabel(const FieldLayout& layout, int field);
 
 // The message of an engine error during an import: 12015, 12017, 12003 or 12016.
 int ImportErrorMessage(const EngineError& error);

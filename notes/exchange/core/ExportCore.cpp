@@ -1,8 +1,13 @@
-#include "notes/exchange/ExportCore.h"
+#include "notes/exchange/core/ExportCore.h"
 
+#include <QSaveFile>
 #include <vector>
 
-#include "notes/exchange/ExchangeFormats.h"
+#include "notes/exchange/core/VCardMapping.h"
+#include "notes/exchange/formats/VCard.h"
+#include "notes/store/Records.h"
+
+#include "notes/exchange/core/ExchangeFormats.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "notes/exchange/formats/XbaseFile.h"
 #include "notes/store/DataFile.h"
@@ -20,7 +25,7 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
                           const std::function<void(int, int)>& progress) {
   ExportStats stats;
   const FormatKind kind = KindOfFormat(formatText);
-  if (kind != FormatKind::Text && kind != FormatKind::Xbase) {
+  if (kind != FormatKind::Text && kind != FormatKind::Xbase && kind != FormatKind::VCard) {
     stats.error = EngineError::Other(QStringLiteral("this format cannot be written"));
     return stats;
   }
@@ -40,6 +45,29 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
   std::array<int, kPhotoField + 1> column{};
   for (int i = 1; i <= kPhotoField; ++i) column[size_t(i)] = st.columnIndex(FieldColumn(i));
   const bool withPhoto = kind != FormatKind::Text;
+
+  if (kind == FormatKind::VCard) {
+    // One card per record, written as it is read: nothing of the result is held in memory.
+    const VCardVersion version = formatText == kVCard4Format ? VCardVersion::V40 : VCardVersion::V30;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+      stats.error = EngineError::Other(out.errorString());
+      return stats;
+    }
+    Statement::Step step;
+    while ((step = st.step()) == Statement::Step::Row) {
+      RecordData record;
+      for (int i = 1; i <= kFieldCount; ++i) record.fields[size_t(i)] = st.text(column[size_t(i)]);
+      if (!st.isNull(column[kPhotoField])) record.photo = st.blob(column[kPhotoField]);
+      if (out.write(WriteVCard(VCardFromRecord(record, layout, version))) < 0) break;
+      ++stats.written;
+      if (progress) progress(stats.written, total);
+    }
+    if (step == Statement::Step::Error) stats.error = st.error();
+    else if (!out.commit()) stats.error = EngineError::Other(out.errorString());
+    if (stats.error) stats.written = 0;
+    return stats;
+  }
 
   std::vector<QStringList> textRows;
   std::vector<XbaseRow> xbaseRows;

@@ -1,9 +1,14 @@
-#include "notes/exchange/ImportCore.h"
+#include "notes/exchange/core/ImportCore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <QFile>
+
+#include "notes/exchange/core/HeaderMapping.h"
+#include "notes/exchange/core/VCardMapping.h"
 #include "notes/exchange/formats/AccessFile.h"
+#include "notes/exchange/formats/VCard.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "notes/exchange/formats/XbaseFile.h"
 #include "notes/shell/LegacyText.h"
@@ -41,7 +46,8 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
       return {};
     }
     case FormatKind::Xbase:
-    case FormatKind::Text: {
+    case FormatKind::Text:
+    case FormatKind::VCard: {
       // The file is the one table, named without its extension (the whole name without ".").
       const QFileInfo info(file);
       tables_ << (info.fileName().contains(u'.') ? info.completeBaseName() : info.fileName());
@@ -53,8 +59,48 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
   return {kEngineUnknownFormat, QStringLiteral("unknown format"), 0};
 }
 
+EngineError ImportSource::loadVCards() {
+  QFile f(file_);
+  if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
+  // Each card becomes a row whose columns are the book's own fields: the mapping is given.
+  table_.name = tables_.value(0);
+  for (int i = 1; i <= kPhotoField; ++i) {
+    const ColumnKind kind = i == kPhotoField ? ColumnKind::LongBinary : ColumnKind::Text;
+    table_.columns.push_back({layout_.FieldNames[size_t(i)], kind, 0});
+    autoMapping_[size_t(i)] = layout_.FieldNames[size_t(i)];
+  }
+  VCardReader reader(encoding_);
+  CardReadNotes cardNotes;
+  auto drain = [&] {
+    while (reader.hasCard()) {
+      RecordData record;
+      RecordFromVCard(reader.take(), layout_, record, {}, &cardNotes);
+      std::vector<QVariant> row(static_cast<size_t>(kPhotoField));
+      for (int i = 1; i <= kFieldCount; ++i)
+        if (!record.fields[size_t(i)].isEmpty()) row[size_t(i - 1)] = record.fields[size_t(i)];
+      if (!record.photo.isEmpty()) row[size_t(kPhotoField - 1)] = record.photo;
+      table_.rows.push_back(std::move(row));
+    }
+  };
+  while (!f.atEnd()) {
+    reader.feed(f.read(1 << 16));
+    drain();
+  }
+  reader.finish();
+  drain();
+  notes_.encoding = reader.encoding();
+  notes_.badBytes = reader.badBytes();
+  notes_.brokenLines = reader.brokenLines();
+  notes_.truncated = reader.truncated();
+  notes_.photoLinks = cardNotes.photoLinks;
+  if (table_.rows.empty() && !notes_.truncated) return {kEngineUnknownFormat, QStringLiteral("no vCard in the file"), 0};
+  return {};
+}
+
 EngineError ImportSource::load(const QString& table) {
   table_ = {};
+  autoMapping_ = {};
+  notes_ = {};
   EngineError e;
   switch (kind_) {
     case FormatKind::Access:
@@ -64,13 +110,27 @@ EngineError ImportSource::load(const QString& table) {
     case FormatKind::Xbase:
       e = ReadXbaseFile(file_, table_);
       break;
-    case FormatKind::Text:
-      e = ReadTextFile(file_, table_);
+    case FormatKind::Text: {
+      TextReadInfo info;
+      e = ReadTextFile(file_, table_, {encoding_, delimiter_}, &info);
+      notes_.encoding = info.encoding;
+      notes_.badBytes = info.badBytes;
+      notes_.delimiter = info.delimiter;
+      notes_.truncated = info.truncated;
+      break;
+    }
+    case FormatKind::VCard:
+      e = loadVCards();
       break;
     case FormatKind::Unknown:
       e = {kEngineUnknownFormat, QStringLiteral("unknown format"), 0};
   }
-  if (e) table_ = {};
+  if (e) {
+    table_ = {};
+    return e;
+  }
+  if (kind_ == FormatKind::Text || kind_ == FormatKind::Xbase)
+    autoMapping_ = RecogniseHeader(table_, layout_).mapping;
   return e;
 }
 
@@ -115,11 +175,26 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
   RecordReader reader(db);
   int choice = 0;
   for (const auto& row : table.rows) {
+    ++stats.read;
     RecordData record;
+    QStringList whole;  // values cut to their field, kept whole for the remarks
     for (int i = 1; i <= kFieldCount; ++i) {
       const int c = column[size_t(i)];
-      if (c >= 0)
-        record.fields[size_t(i)] = TrimAndCut(ValueText(row[size_t(c)]), layout.FieldLengths[size_t(i)]);
+      if (c < 0) continue;
+      const QString text = TrimBlanks(ValueText(row[size_t(c)]));
+      record.fields[size_t(i)] = TrimAndCut(text, layout.FieldLengths[size_t(i)]);
+      if (record.fields[size_t(i)] != text && i != kFieldCount) {
+        ++stats.cut;
+        whole << RemarkLabel(layout, i) + QStringLiteral("：") + text;
+      }
+    }
+    if (!whole.isEmpty()) {
+      QString& remarks = record.fields[kFieldCount];
+      const QString text = remarks.isEmpty() ? whole.join(u'\n') : remarks + u'\n' + whole.join(u'\n');
+      remarks = TrimAndCut(text, layout.FieldLengths[kFieldCount]);
+      if (remarks != text) ++stats.cut;
+    } else if (column[kFieldCount] >= 0 && record.fields[kFieldCount] != TrimBlanks(ValueText(row[size_t(column[kFieldCount])]))) {
+      ++stats.cut;  // the remarks themselves were too long: nowhere else to keep them
     }
     if (record.fields[3].isEmpty()) record.fields[3] = QStringLiteral("***");
     const QString listText = ListText(record.fields[3], record.fields[1]);
@@ -163,6 +238,13 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
     stats.written = 0;
   }
   return stats;
+}
+
+QString RemarkLabel(const FieldLayout& layout, int field) {
+  QString name = layout.FieldNames[size_t(field)];
+  name.remove(QChar(0x3000));
+  name.replace(u'_', u' ');
+  return name.trimmed();
 }
 
 int ImportErrorMessage(const EngineError& error) {

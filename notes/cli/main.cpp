@@ -1,0 +1,52 @@
+// notes-cli: import, export and the other verbs of the address book, for scripts and for
+// converting files in bulk. The verbs are in the files beside this one.
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "notes/cli/CliVerbs.h"
+
+using namespace notes::cli;
+
+static void PrintUsage(QTextStream& to) {
+  to << "usage: notes-cli VERB [ARGUMENTS...]\n"
+        "       notes-cli VERB --help\n\n"
+        "Verbs:\n";
+  for (const Verb& v : Verbs()) to << "  " << v.synopsis << '\n';
+  to << "\nA protected book's password is read from standard input, or asked for on the\n"
+        "terminal; it is never taken as an argument.\n";
+  to.flush();
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  if (args.isEmpty()) {
+    PrintUsage(Err());
+    return kExitUsage;
+  }
+  const QString name = args.takeFirst();
+  if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+    if (!args.isEmpty())
+      if (const Verb* v = FindVerb(args.front())) {
+        PrintVerbHelp(*v, Out());
+        return kExitOk;
+      }
+    PrintUsage(Out());
+    return kExitOk;
+  }
+  const Verb* verb = FindVerb(name);
+  if (!verb) {
+    Err() << "notes-cli: unknown verb \"" << name << "\"\n\n";
+    PrintUsage(Err());
+    return kExitUsage;
+  }
+  if (args.contains(QStringLiteral("--help"))) {
+    PrintVerbHelp(*verb, Out());
+    return kExitOk;
+  }
+  const int rc = verb->run(args);
+  Out().flush();
+  Err().flush();
+  return rc;
+}

@@ -1,0 +1,600 @@
+#include "notes/exchange/core/VCardMapping.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <set>
+
+#include "notes/exchange/core/LunarBirthdayText.h"
+#include "notes/exchange/core/NameParts.h"
+#include "notes/shell/Language.h"
+
+namespace notes {
+
+namespace {
+
+const char* const kInitials = "X-ORVIK-INITIALS";
+
+bool Named(const QString& fieldName, std::initializer_list<const char*> words) {
+  for (const char* w : words)
+    if (fieldName.contains(QString::fromUtf8(w), Qt::CaseInsensitive)) return true;
+  return false;
+}
+
+bool IsLunarAltBday(const VCardProperty& p) {
+  if (p.name != QLatin1String("X-ALTBDAY")) return false;
+  for (const QString& c : p.param(QStringLiteral("CALSCALE")))
+    if (c.compare(QLatin1String("chinese"), Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+bool IsSpouse(const VCardProperty& p) {
+  static const QStringList names = {QStringLiteral("X-SPOUSE"), QStringLiteral("X-EVOLUTION-SPOUSE"),
+                                    QStringLiteral("X-KADDRESSBOOK-X-SPOUSENAME"),
+                                    QStringLiteral("X-MS-SPOUSE")};
+  if (names.contains(p.name)) return true;
+  return p.name == QLatin1String("RELATED") && p.hasType(QStringLiteral("spouse"));
+}
+
+QString ImppScheme(const VCardProperty& p) {
+  const QString v = p.value.trimmed();
+  const qsizetype colon = v.indexOf(u':');
+  return colon > 0 ? v.left(colon).toLower() : QString();
+}
+
+bool IsQq(const VCardProperty& p) {
+  if (p.name == QLatin1String("X-QQ") || p.name == QLatin1String("X-OICQ")) return true;
+  if (p.name != QLatin1String("IMPP")) return false;
+  const QString s = ImppScheme(p);
+  return s == QLatin1String("x-qq") || s == QLatin1String("qq") || s == QLatin1String("tencent") ||
+         p.param(QStringLiteral("X-SERVICE-TYPE")).join(u',').contains(QLatin1String("QQ"), Qt::CaseInsensitive);
+}
+
+bool IsIcq(const VCardProperty& p) {
+  if (p.name == QLatin1String("X-ICQ")) return true;
+  if (p.name != QLatin1String("IMPP")) return false;
+  return ImppScheme(p) == QLatin1String("icq") ||
+         p.param(QStringLiteral("X-SERVICE-TYPE")).join(u',').contains(QLatin1String("ICQ"), Qt::CaseInsensitive);
+}
+
+// The value of an IMPP or X- messenger property without its scheme.
+QString MessengerId(const VCardProperty& p) {
+  QString v = VCardUnescape(p.value).trimmed();
+  if (p.name == QLatin1String("IMPP")) {
+    const qsizetype colon = v.indexOf(u':');
+    if (colon > 0) v = v.mid(colon + 1);
+  }
+  return v;
+}
+
+// A telephone number without a tel: URI's scheme.
+QString PhoneText(const VCardProperty& p) {
+  QString v = VCardUnescape(p.value).trimmed();
+  if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive)) v = v.mid(4);
+  return v;
+}
+
+enum Slot {
+  kSlotNickname,
+  kSlotGroup,
+  kSlotFn,
+  kSlotN,
+  kSlotSex,
+  kSlotBday,
+  kSlotLunar,
+  kSlotInitials,
+  kSlotOrg,
+  kSlotTitle,
+  kSlotWork,
+  kSlotFax,
+  kSlotAdr,
+  kSlotSpouse,
+  kSlotHome,
+  kSlotQq,
+  kSlotMobile,
+  kSlotPager,
+  kSlotIcq,
+  kSlotEmail,
+  kSlotUrl,
+  kSlotNote,
+  kSlotPhoto,
+  kSlotCount
+};
+
+struct Picks {
+  std::array<int, kSlotCount> at;
+  Picks() { at.fill(-1); }
+};
+
+// Which property each slot takes: the rule both directions share.
+Picks Pick(const VCard& card) {
+  Picks k;
+  auto take = [&](Slot s, int i) {
+    if (k.at[s] < 0) {
+      k.at[s] = i;
+      return true;
+    }
+    return false;
+  };
+  int anyAdr = -1;
+  for (int i = 0; i < int(card.properties.size()); ++i) {
+    const VCardProperty& p = card.properties[size_t(i)];
+    const QString& n = p.name;
+    if (n == QLatin1String("NICKNAME")) take(kSlotNickname, i);
+    else if (n == QLatin1String("CATEGORIES")) take(kSlotGroup, i);
+    else if (n == QLatin1String("FN")) take(kSlotFn, i);
+    else if (n == QLatin1String("N")) take(kSlotN, i);
+    else if (n == QLatin1String("GENDER") || n == QLatin1String("X-GENDER")) take(kSlotSex, i);
+    else if (n == QLatin1String("BDAY")) take(kSlotBday, i);
+    else if (IsLunarAltBday(p)) take(kSlotLunar, i);
+    else if (n == QLatin1String(kInitials)) take(kSlotInitials, i);
+    else if (n == QLatin1String("ORG")) take(kSlotOrg, i);
+    else if (n == QLatin1String("TITLE")) take(kSlotTitle, i);
+    else if (n == QLatin1String("TEL")) {
+      if (p.hasType(QStringLiteral("FAX"))) take(kSlotFax, i);
+      else if (p.hasType(QStringLiteral("PAGER"))) take(kSlotPager, i);
+      else if (p.hasType(QStringLiteral("CELL")) || p.hasType(QStringLiteral("MOBILE")) ||
+               p.hasType(QStringLiteral("IPHONE")))
+        take(kSlotMobile, i);
+      else if (p.hasType(QStringLiteral("WORK"))) take(kSlotWork, i);
+      else if (p.hasType(QStringLiteral("HOME"))) take(kSlotHome, i);
+    } else if (n == QLatin1String("ADR")) {
+      if (p.hasType(QStringLiteral("HOME"))) take(kSlotAdr, i);
+      else if (anyAdr < 0 && p.param(QStringLiteral("TYPE")).isEmpty()) anyAdr = i;
+    } else if (IsSpouse(p)) take(kSlotSpouse, i);
+    else if (IsQq(p)) take(kSlotQq, i);
+    else if (IsIcq(p)) take(kSlotIcq, i);
+    else if (n == QLatin1String("EMAIL")) take(kSlotEmail, i);
+    else if (n == QLatin1String("URL")) take(kSlotUrl, i);
+    else if (n == QLatin1String("NOTE")) take(kSlotNote, i);
+    else if (n == QLatin1String("PHOTO")) take(kSlotPhoto, i);
+  }
+  // An address without a type is the home address when the card has no home address.
+  if (k.at[kSlotAdr] < 0) k.at[kSlotAdr] = anyAdr;
+  return k;
+}
+
+// An address as one line: CJK addresses from the country down without blanks, others from
+// the street up with commas. The postcode goes to a field of its own.
+QString AddressText(const QStringList& c) {
+  auto part = [&](int i) { return i < c.size() ? c[i].trimmed() : QString(); };
+  const QString street = QStringList{part(0), part(1), part(2)}.filter(QRegularExpression(QStringLiteral("\\S"))).join(u' ');
+  if (IsCjkName(c.join(QString()))) {
+    // A city that is its own province (北京, 北京) is written once.
+    QString out;
+    QString last;
+    for (const QString& s : {part(6), part(4), part(3), street})
+      if (!s.isEmpty() && s != last) out += (last = s);
+    return out;
+  }
+  QStringList parts;
+  for (const QString& s : {street, part(3), part(4), part(6)})
+    if (!s.isEmpty()) parts << s;
+  return parts.join(QStringLiteral(", "));
+}
+
+QStringList MaleFemale() { return BuiltinText(11116).split(u'|'); }
+
+QString SexFromVCard(const VCardProperty& p) {
+  QString v = VCardUnescape(p.value).trimmed();
+  if (p.name == QLatin1String("GENDER")) {
+    const QStringList c = VCardComponents(p.value);
+    const QString sex = c.value(0).trimmed().toUpper();
+    const QString text = c.value(1).trimmed();
+    const QStringList mf = MaleFemale();
+    if (sex == QLatin1String("M")) return mf.value(0);
+    if (sex == QLatin1String("F")) return mf.value(1);
+    return text.isEmpty() ? sex : text;
+  }
+  const QStringList mf = MaleFemale();
+  if (v.compare(QLatin1String("male"), Qt::CaseInsensitive) == 0 || v == QLatin1String("M") || v == QStringLiteral("男"))
+    return mf.value(0);
+  if (v.compare(QLatin1String("female"), Qt::CaseInsensitive) == 0 || v == QLatin1String("F") || v == QStringLiteral("女"))
+    return mf.value(1);
+  return v;
+}
+
+// 'M', 'F' or 0 for a stored sex text.
+char SexLetter(const QString& stored) {
+  const QString s = stored.trimmed();
+  const QStringList mf = MaleFemale();
+  if (s == mf.value(0) || s.startsWith(QStringLiteral("男")) || s.compare(QLatin1String("male"), Qt::CaseInsensitive) == 0 ||
+      s.compare(QLatin1String("M"), Qt::CaseInsensitive) == 0)
+    return 'M';
+  if (s == mf.value(1) || s.startsWith(QStringLiteral("女")) || s.compare(QLatin1String("female"), Qt::CaseInsensitive) == 0 ||
+      s.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0)
+    return 'F';
+  return 0;
+}
+
+QString Label(int textId) { return GetText(textId); }
+
+}  // namespace
+
+std::array<CardRole, kFieldCount + 1> CardRoles(const FieldLayout& layout) {
+  using R = CardRole;
+  std::array<CardRole, kFieldCount + 1> r = {
+      R::None,   R::Nickname, R::Group,     R::Name,     R::Sex,         R::Birthday,
+      R::Initials, R::Company, R::Department, R::Title, R::WorkPhone,    R::Fax,
+      R::HomeAddress, R::Spouse, R::HomePhone, R::Postcode, R::Qq,       R::Mobile,
+      R::Pager,  R::Icq,      R::Email,     R::Url,      R::Notes};
+  const QString& f17 = layout.FieldNames[17];
+  const QString& f18 = layout.FieldNames[18];
+  if (Named(f17, {"传呼", "傳呼", "ＢＰ", "BP", "pager"}) || Named(f18, {"手机", "手機", "移动", "移動", "行動", "mobile"}))
+    std::swap(r[17], r[18]);
+  auto moveRole = [&](int field, CardRole role) {
+    if (field < 1 || field > kFieldCount || r[size_t(field)] == role) return;
+    for (int i = 1; i <= kFieldCount; ++i)
+      if (r[size_t(i)] == role) r[size_t(i)] = R::None;
+    r[size_t(field)] = role;
+  };
+  moveRole(layout.EmailField, R::Email);
+  moveRole(layout.UrlField, R::Url);
+  return r;
+}
+
+QString BirthdayFromVCard(const QString& value) {
+  const QString v = value.trimmed();
+  static const QRegularExpression full(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(?:T.*)?$"));
+  static const QRegularExpression noYear(QStringLiteral("^--(\\d{2})-?(\\d{2})$"));
+  if (const auto m = full.match(v); m.hasMatch()) {
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+  }
+  if (const auto m = noYear.match(v); m.hasMatch()) {
+    const QDate d(2000, m.captured(1).toInt(), m.captured(2).toInt());  // a leap year: 02-29 exists
+    return d.isValid() ? d.toString(QStringLiteral("MM-dd")) : QString();
+  }
+  return {};
+}
+
+QString BirthdayToVCard(const QString& stored, VCardVersion version) {
+  const QString s = stored.trimmed();
+  static const QRegularExpression full(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
+  static const QRegularExpression noYear(QStringLiteral("^(?:--)?(\\d{1,2})[-/.](\\d{1,2})$"));
+  if (const auto m = full.match(s); m.hasMatch()) {
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!d.isValid()) return {};
+    return d.toString(version == VCardVersion::V40 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+  }
+  if (const auto m = noYear.match(s); m.hasMatch()) {
+    const QDate d(2000, m.captured(1).toInt(), m.captured(2).toInt());
+    if (!d.isValid()) return {};
+    return d.toString(version == VCardVersion::V40 ? QStringLiteral("--MMdd") : QStringLiteral("--MM-dd"));
+  }
+  return {};
+}
+
+void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& record,
+                     const CardToRecordOptions& options, CardReadNotes* notes) {
+  const Picks k = Pick(card);
+  const auto roles = CardRoles(layout);
+  auto prop = [&](Slot s) -> const VCardProperty* {
+    return k.at[s] < 0 ? nullptr : &card.properties[size_t(k.at[s])];
+  };
+  auto text = [&](Slot s) { const VCardProperty* p = prop(s); return p ? VCardUnescape(p->value).trimmed() : QString(); };
+
+  QString fn = text(kSlotFn);
+  if (fn.isEmpty() && prop(kSlotN)) {
+    const QStringList n = VCardComponents(prop(kSlotN)->value);
+    fn = JoinNameParts(n.value(0), n.value(1), n.value(2));
+  }
+  const QStringList org = prop(kSlotOrg) ? VCardComponents(prop(kSlotOrg)->value) : QStringList();
+  const QStringList adr = prop(kSlotAdr) ? VCardComponents(prop(kSlotAdr)->value) : QStringList();
+  QString birthday;
+  if (prop(kSlotBday)) {
+    birthday = BirthdayFromVCard(prop(kSlotBday)->value);
+    if (birthday.isEmpty()) birthday = text(kSlotBday);  // a text birthday (4.0 VALUE=text)
+  }
+  QStringList extras;
+  auto extra = [&](int labelId, const QString& value) {
+    if (value.trimmed().isEmpty()) return;
+    extras << Label(labelId) + QStringLiteral("：") + value.trimmed();
+  };
+  if (prop(kSlotLunar)) {
+    LunarDay d;
+    QString lunar = ParseLunarVCardDate(prop(kSlotLunar)->value, d) ? LunarBirthdayText(d) : text(kSlotLunar);
+    // The book has one birthday field: a solar date fills it, the lunar one then goes to the
+    // remarks; without a solar date the lunar birthday is the birthday.
+    if (birthday.isEmpty()) birthday = lunar;
+    else extra(11589, lunar);
+  }
+  QString remarks = text(kSlotNote);
+
+  for (int i = 1; i <= kFieldCount; ++i) {
+    QString v;
+    switch (roles[size_t(i)]) {
+      case CardRole::Nickname: v = prop(kSlotNickname) ? VCardList(prop(kSlotNickname)->value).join(QStringLiteral(", ")) : QString(); break;
+      case CardRole::Group: v = prop(kSlotGroup) ? VCardList(prop(kSlotGroup)->value).join(u',') : QString(); break;
+      case CardRole::Name: v = fn; break;
+      case CardRole::Sex: v = prop(kSlotSex) ? SexFromVCard(*prop(kSlotSex)) : QString(); break;
+      case CardRole::Birthday: v = birthday; break;
+      case CardRole::Initials: v = text(kSlotInitials); break;
+      case CardRole::Company: v = org.value(0).trimmed(); break;
+      case CardRole::Department: v = org.mid(1).join(u' ').trimmed(); break;
+      case CardRole::Title: v = text(kSlotTitle); break;
+      case CardRole::WorkPhone: v = prop(kSlotWork) ? PhoneText(*prop(kSlotWork)) : QString(); break;
+      case CardRole::Fax: v = prop(kSlotFax) ? PhoneText(*prop(kSlotFax)) : QString(); break;
+      case CardRole::HomeAddress: v = AddressText(adr); break;
+      case CardRole::Spouse: v = text(kSlotSpouse); break;
+      case CardRole::HomePhone: v = prop(kSlotHome) ? PhoneText(*prop(kSlotHome)) : QString(); break;
+      case CardRole::Postcode: v = adr.value(5).trimmed(); break;
+      case CardRole::Qq: v = prop(kSlotQq) ? MessengerId(*prop(kSlotQq)) : QString(); break;
+      case CardRole::Mobile: v = prop(kSlotMobile) ? PhoneText(*prop(kSlotMobile)) : QString(); break;
+      case CardRole::Pager: v = prop(kSlotPager) ? PhoneText(*prop(kSlotPager)) : QString(); break;
+      case CardRole::Icq: v = prop(kSlotIcq) ? MessengerId(*prop(kSlotIcq)) : QString(); break;
+      case CardRole::Email: v = text(kSlotEmail); break;
+      case CardRole::Url: v = text(kSlotUrl); break;
+      case CardRole::Notes: v = remarks; break;
+      case CardRole::None: break;
+    }
+    record.fields[size_t(i)] = v;
+  }
+
+  record.photo.clear();
+  if (const VCardProperty* p = prop(kSlotPhoto)) {
+    bool uri = false;
+    record.photo = VCardBinary(*p, &uri);
+    if (uri) {
+      if (notes) ++notes->photoLinks;
+      extra(11588, VCardUnescape(p->value));
+    }
+  }
+
+  if (options.extrasToRemarks) {
+    std::set<int> used;
+    for (int s = 0; s < kSlotCount; ++s)
+      if (k.at[size_t(s)] >= 0) used.insert(k.at[size_t(s)]);
+    for (int i = 0; i < int(card.properties.size()); ++i) {
+      if (used.count(i)) continue;
+      const VCardProperty& p = card.properties[size_t(i)];
+      const QString& n = p.name;
+      if (n == QLatin1String("TEL")) extra(11580, PhoneText(p));
+      else if (n == QLatin1String("EMAIL")) extra(11581, VCardUnescape(p.value));
+      else if (n == QLatin1String("ADR")) {
+        const QStringList c = VCardComponents(p.value);
+        extra(11582, (AddressText(c) + u' ' + c.value(5)).trimmed());
+      } else if (n == QLatin1String("URL")) extra(11583, VCardUnescape(p.value));
+      else if (n == QLatin1String("IMPP") || IsQq(p) || IsIcq(p)) extra(11584, VCardUnescape(p.value));
+      else if (n == QLatin1String("ROLE")) extra(11585, VCardUnescape(p.value));
+      else if (n == QLatin1String("ANNIVERSARY")) extra(11586, VCardUnescape(p.value));
+      else if (n == QLatin1String("RELATED") || IsSpouse(p)) extra(11587, VCardUnescape(p.value));
+      else if (n == QLatin1String("NOTE")) extras << VCardUnescape(p.value).trimmed();
+      else if (n == QLatin1String("PHOTO")) {
+        bool uri = false;
+        VCardBinary(p, &uri);
+        if (uri) {
+          if (notes) ++notes->photoLinks;
+          extra(11588, VCardUnescape(p.value));
+        }
+      } else if (IsLunarAltBday(p)) {
+        extra(11589, VCardUnescape(p.value));
+      } else if (n == QLatin1String("BDAY") || n == QLatin1String("ORG") || n == QLatin1String("TITLE") ||
+                 n == QLatin1String("NICKNAME") || n == QLatin1String("CATEGORIES")) {
+        extra(11590, n + u' ' + VCardUnescape(p.value));
+      }
+    }
+  }
+  extras.removeAll(QString());
+  if (!extras.isEmpty()) {
+    if (notes) notes->extras += int(extras.size());
+    const int notesField = [&] {
+      for (int i = 1; i <= kFieldCount; ++i)
+        if (roles[size_t(i)] == CardRole::Notes) return i;
+      return kFieldCount;
+    }();
+    QString& r = record.fields[size_t(notesField)];
+    if (!r.isEmpty()) r += u'\n';
+    r += extras.join(u'\n');
+  }
+}
+
+void UpdateVCard(VCard& card, const RecordData& record, const FieldLayout& layout) {
+  const Picks k = Pick(card);
+  const auto roles = CardRoles(layout);
+  const bool v4 = card.version == VCardVersion::V40;
+  std::array<QString, size_t(CardRole::Notes) + 1> byRole;
+  for (int i = 1; i <= kFieldCount; ++i)
+    if (roles[size_t(i)] != CardRole::None) byRole[size_t(roles[size_t(i)])] = record.fields[size_t(i)].trimmed();
+  auto role = [&](CardRole r) -> const QString& { return byRole[size_t(r)]; };
+
+  std::vector<VCardProperty> added;
+  std::set<int> removed;
+  // Sets slot s to value (already escaped): in place, removed when empty, or added.
+  auto put = [&](Slot s, const QString& name, const QString& value, std::vector<VCardParam> params = {}) {
+    const int at = k.at[s];
+    if (at >= 0) {
+      VCardProperty& p = card.properties[size_t(at)];
+      if (value.isEmpty()) {
+        removed.insert(at);
+      } else if (p.value != value || p.name != name) {
+        p.name = name;
+        p.value = value;
+        p.original.clear();
+      }
+      return;
+    }
+    if (value.isEmpty()) return;
+    VCardProperty p;
+    p.name = name;
+    p.params = std::move(params);
+    p.value = value;
+    added.push_back(std::move(p));
+  };
+  auto esc = [](const QString& s) { return VCardEscape(s); };
+  auto type = [&](std::initializer_list<const char*> types) {
+    QStringList t;
+    for (const char* x : types) t << (v4 ? QString::fromLatin1(x).toLower() : QString::fromLatin1(x));
+    return std::vector<VCardParam>{{QStringLiteral("TYPE"), t}};
+  };
+
+  // Name: FN, and N for readers that need it (3.0 requires it).
+  const QString& name = role(CardRole::Name);
+  put(kSlotFn, QStringLiteral("FN"), esc(name));
+  {
+    QString current;
+    if (k.at[kSlotN] >= 0) {
+      const QStringList n = VCardComponents(card.properties[size_t(k.at[kSlotN])].value);
+      current = JoinNameParts(n.value(0), n.value(1), n.value(2));
+    }
+    if (current != name || k.at[kSlotN] < 0) {
+      const NameParts parts = SplitName(name);
+      const QString n = name.isEmpty() ? QString()
+                                       : VCardEscape(parts.family, true) + u';' + VCardEscape(parts.given, true) + u';' +
+                                             VCardEscape(parts.middle, true) + QStringLiteral(";;");
+      put(kSlotN, QStringLiteral("N"), n);
+    }
+  }
+  {
+    QStringList nick;
+    for (const QString& s : role(CardRole::Nickname).split(QStringLiteral(", "), Qt::SkipEmptyParts)) nick << esc(s);
+    const QString cur = k.at[kSlotNickname] >= 0 ? VCardList(card.properties[size_t(k.at[kSlotNickname])].value).join(QStringLiteral(", ")) : QString();
+    if (cur != role(CardRole::Nickname)) put(kSlotNickname, QStringLiteral("NICKNAME"), nick.join(u','));
+  }
+  {
+    QStringList groups;
+    for (const QString& s : role(CardRole::Group).split(u',', Qt::SkipEmptyParts)) groups << esc(s.trimmed());
+    const QString cur = k.at[kSlotGroup] >= 0 ? VCardList(card.properties[size_t(k.at[kSlotGroup])].value).join(u',') : QString();
+    if (cur != role(CardRole::Group)) put(kSlotGroup, QStringLiteral("CATEGORIES"), groups.join(u','));
+  }
+  {
+    const QString& sex = role(CardRole::Sex);
+    const QString cur = k.at[kSlotSex] >= 0 ? SexFromVCard(card.properties[size_t(k.at[kSlotSex])]) : QString();
+    if (cur != sex) {
+      const char letter = SexLetter(sex);
+      if (v4) put(kSlotSex, QStringLiteral("GENDER"), sex.isEmpty() ? QString() : letter ? QString(QChar(letter)) : QStringLiteral(";") + esc(sex));
+      else put(kSlotSex, QStringLiteral("X-GENDER"), sex.isEmpty() ? QString() : letter == 'M' ? QStringLiteral("Male") : letter == 'F' ? QStringLiteral("Female") : esc(sex));
+    }
+  }
+  {
+    // A lunar birthday is written as Apple's X-ALTBDAY;CALSCALE=chinese; a solar one as BDAY.
+    const QString& b = role(CardRole::Birthday);
+    LunarDay lunar;
+    const bool isLunar = ParseLunarBirthdayText(b, lunar);
+    const QString curSolar = k.at[kSlotBday] >= 0 ? BirthdayFromVCard(card.properties[size_t(k.at[kSlotBday])].value) : QString();
+    if (isLunar) {
+      put(kSlotLunar, QStringLiteral("X-ALTBDAY"), LunarVCardDate(lunar), {{QStringLiteral("CALSCALE"), {QStringLiteral("chinese")}}});
+      // A solar birthday would be read in its place: the field now holds the lunar one.
+      if (k.at[kSlotBday] >= 0) removed.insert(k.at[kSlotBday]);
+    } else if (curSolar != b || b.isEmpty()) {
+      const QString v = BirthdayToVCard(b, card.version);
+      if (!v.isEmpty() || b.isEmpty()) put(kSlotBday, QStringLiteral("BDAY"), v);
+      else put(kSlotBday, QStringLiteral("BDAY"), esc(b), v4 ? std::vector<VCardParam>{{QStringLiteral("VALUE"), {QStringLiteral("text")}}} : std::vector<VCardParam>{});
+      if (b.isEmpty() && k.at[kSlotLunar] >= 0) removed.insert(k.at[kSlotLunar]);
+    }
+  }
+  put(kSlotInitials, QString::fromLatin1(kInitials), esc(role(CardRole::Initials)));
+  {
+    const QString& company = role(CardRole::Company);
+    const QString& dept = role(CardRole::Department);
+    QStringList cur = k.at[kSlotOrg] >= 0 ? VCardComponents(card.properties[size_t(k.at[kSlotOrg])].value) : QStringList();
+    if (cur.value(0).trimmed() != company || cur.mid(1).join(u' ').trimmed() != dept) {
+      const QString v = company.isEmpty() && dept.isEmpty() ? QString()
+                        : dept.isEmpty()                    ? VCardEscape(company, true)
+                                                            : VCardEscape(company, true) + u';' + VCardEscape(dept, true);
+      put(kSlotOrg, QStringLiteral("ORG"), v);
+    }
+  }
+  put(kSlotTitle, QStringLiteral("TITLE"), esc(role(CardRole::Title)));
+  auto phone = [&](Slot s, CardRole r, std::initializer_list<const char*> types) {
+    const QString& v = role(r);
+    const int at = k.at[s];
+    if (at >= 0 && PhoneText(card.properties[size_t(at)]) == v) return;
+    put(s, QStringLiteral("TEL"), esc(v), type(types));
+  };
+  phone(kSlotMobile, CardRole::Mobile, {"CELL"});
+  phone(kSlotWork, CardRole::WorkPhone, {"WORK", "VOICE"});
+  phone(kSlotHome, CardRole::HomePhone, {"HOME", "VOICE"});
+  phone(kSlotFax, CardRole::Fax, {"FAX"});
+  phone(kSlotPager, CardRole::Pager, {"PAGER"});
+  {
+    const QString& address = role(CardRole::HomeAddress);
+    const QString& postcode = role(CardRole::Postcode);
+    QStringList cur = k.at[kSlotAdr] >= 0 ? VCardComponents(card.properties[size_t(k.at[kSlotAdr])].value) : QStringList();
+    if (AddressText(cur) != address || cur.value(5).trimmed() != postcode) {
+      const QString v = address.isEmpty() && postcode.isEmpty()
+                            ? QString()
+                            : QStringLiteral(";;") + VCardEscape(address, true) + QStringLiteral(";;;") +
+                                  VCardEscape(postcode, true) + u';';
+      put(kSlotAdr, QStringLiteral("ADR"), v, type({"HOME"}));
+    }
+  }
+  {
+    const int at = k.at[kSlotSpouse];
+    const QString& spouse = role(CardRole::Spouse);
+    if (at < 0 || VCardUnescape(card.properties[size_t(at)].value).trimmed() != spouse) {
+      if (at >= 0)
+        put(kSlotSpouse, card.properties[size_t(at)].name, esc(spouse));
+      else if (v4)
+        put(kSlotSpouse, QStringLiteral("RELATED"), esc(spouse),
+            {{QStringLiteral("TYPE"), {QStringLiteral("spouse")}}, {QStringLiteral("VALUE"), {QStringLiteral("text")}}});
+      else
+        put(kSlotSpouse, QStringLiteral("X-SPOUSE"), esc(spouse));
+    }
+  }
+  auto messenger = [&](Slot s, CardRole r, const char* xName, const char* scheme) {
+    const int at = k.at[s];
+    const QString& v = role(r);
+    if (at >= 0) {
+      const VCardProperty& p = card.properties[size_t(at)];
+      if (MessengerId(p) == v) return;
+      if (p.name == QLatin1String("IMPP")) {
+        put(s, p.name, v.isEmpty() ? QString() : QString::fromLatin1(scheme) + u':' + esc(v));
+        return;
+      }
+    }
+    put(s, QString::fromLatin1(xName), esc(v));
+  };
+  messenger(kSlotQq, CardRole::Qq, "X-QQ", "x-qq");
+  messenger(kSlotIcq, CardRole::Icq, "X-ICQ", "icq");
+  {
+    const int at = k.at[kSlotEmail];
+    if (at < 0 || VCardUnescape(card.properties[size_t(at)].value).trimmed() != role(CardRole::Email))
+      put(kSlotEmail, QStringLiteral("EMAIL"), esc(role(CardRole::Email)), v4 ? std::vector<VCardParam>{} : type({"INTERNET"}));
+  }
+  {
+    const int at = k.at[kSlotUrl];
+    // URL is a URI: a "," in it is no list separator, so only a "\" or line end is escaped.
+    if (at < 0 || VCardUnescape(card.properties[size_t(at)].value).trimmed() != role(CardRole::Url))
+      put(kSlotUrl, QStringLiteral("URL"), esc(role(CardRole::Url)));
+  }
+  {
+    const int at = k.at[kSlotNote];
+    if (at < 0 || VCardUnescape(card.properties[size_t(at)].value).trimmed() != role(CardRole::Notes))
+      put(kSlotNote, QStringLiteral("NOTE"), esc(role(CardRole::Notes)));
+  }
+  {
+    const int at = k.at[kSlotPhoto];
+    const bool same = at >= 0 && VCardBinary(card.properties[size_t(at)]) == record.photo;
+    if (!same && !(at >= 0 && record.photo.isEmpty() && [&] { bool uri = false; VCardBinary(card.properties[size_t(at)], &uri); return uri; }())) {
+      QString image = ImageTypeOf(record.photo);
+      if (image.isEmpty()) image = QStringLiteral("JPEG");
+      if (record.photo.isEmpty()) {
+        put(kSlotPhoto, QStringLiteral("PHOTO"), QString());
+      } else if (v4) {
+        if (at >= 0) card.properties[size_t(at)].params.clear();
+        put(kSlotPhoto, QStringLiteral("PHOTO"),
+            QStringLiteral("data:image/") + image.toLower() + QStringLiteral(";base64,") + QString::fromLatin1(record.photo.toBase64()));
+      } else {
+        std::vector<VCardParam> params{{QStringLiteral("ENCODING"), {QStringLiteral("b")}}, {QStringLiteral("TYPE"), {image}}};
+        if (at >= 0) card.properties[size_t(at)].params = params;
+        put(kSlotPhoto, QStringLiteral("PHOTO"), QString::fromLatin1(record.photo.toBase64()), params);
+      }
+    }
+  }
+
+  std::vector<VCardProperty> out;
+  out.reserve(card.properties.size() + added.size());
+  for (int i = 0; i < int(card.properties.size()); ++i)
+    if (!removed.count(i)) out.push_back(std::move(card.properties[size_t(i)]));
+  for (VCardProperty& p : added) out.push_back(std::move(p));
+  card.properties = std::move(out);
+}
+
+VCard VCardFromRecord(const RecordData& record, const FieldLayout& layout, VCardVersion version) {
+  VCard card;
+  card.version = version;
+  UpdateVCard(card, record, layout);
+  return card;
+}
+
+}  // namespace notes

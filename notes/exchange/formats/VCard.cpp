@@ -1,0 +1,523 @@
+#include "notes/exchange/formats/VCard.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "notes/shell/LegacyText.h"
+
+namespace notes {
+
+namespace {
+
+bool IsQpName(const QString& s) { return s.compare(QLatin1String("QUOTED-PRINTABLE"), Qt::CaseInsensitive) == 0; }
+
+QByteArray DecodeQuotedPrintable(const QByteArray& in) {
+  QByteArray out;
+  out.reserve(in.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  for (qsizetype i = 0; i < in.size(); ++i) {
+    const char c = in[i];
+    if (c != '=') {
+      out += c;
+      continue;
+    }
+    if (i + 2 < in.size() + 0 && hex(in[i + 1]) >= 0 && hex(in[i + 2]) >= 0) {
+      out += char(hex(in[i + 1]) * 16 + hex(in[i + 2]));
+      i += 2;
+    } else if (i + 1 < in.size() && (in[i + 1] == '\r' || in[i + 1] == '\n')) {
+      // A soft line break that survived unfolding.
+      ++i;
+      if (in[i] == '\r' && i + 1 < in.size() && in[i + 1] == '\n') ++i;
+    } else if (i + 1 == in.size()) {
+      // A trailing "=" is a soft break with nothing after it.
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Decodes with a named encoding; counts what the decoder could not take.
+QString DecodeNamed(const QByteArray& bytes, const QString& name, int* bad) {
+  auto enc = QStringConverter::encodingForName(name.toLatin1().constData());
+  if (enc) {
+    QStringDecoder d(*enc);
+    QString s = d.decode(bytes);
+    if (bad) *bad += int(s.count(QChar::ReplacementCharacter));
+    return s;
+  }
+  QStringDecoder d(name.toLatin1().constData());
+  if (!d.isValid()) return QString::fromUtf8(bytes);
+  QString s = d.decode(bytes);
+  if (bad) *bad += int(s.count(QChar(0xF8F5))) + int(s.count(QChar::ReplacementCharacter));
+  return s;
+}
+
+QString LegacyName() { return QString::fromLatin1(CurrentCodePage() == LegacyCodePage::Big5 ? "Big5" : "GB18030"); }
+
+// Splits a raw (unfolded) line into "group.name;params" and the value at the first ":" that
+// is not inside a quoted parameter value.
+qsizetype ValueColon(const QByteArray& line) {
+  bool quoted = false;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') quoted = !quoted;
+    else if (c == ':' && !quoted) return i;
+  }
+  return -1;
+}
+
+// Splits at separators outside double quotes.
+QList<QByteArray> SplitOutsideQuotes(const QByteArray& s, char sep) {
+  QList<QByteArray> parts;
+  QByteArray cur;
+  bool quoted = false;
+  for (char c : s) {
+    if (c == '"') {
+      quoted = !quoted;
+      cur += c;
+    } else if (c == sep && !quoted) {
+      parts << cur;
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts << cur;
+  return parts;
+}
+
+QString Unquote(QString v) {
+  if (v.size() >= 2 && v.startsWith(u'"') && v.endsWith(u'"')) return v.mid(1, v.size() - 2);
+  return v;
+}
+
+}  // namespace
+
+QStringList VCardProperty::param(const QString& pname) const {
+  QStringList out;
+  const bool type = pname.compare(QLatin1String("TYPE"), Qt::CaseInsensitive) == 0;
+  for (const VCardParam& p : params) {
+    if (p.name.compare(pname, Qt::CaseInsensitive) == 0 || (type && p.name.isEmpty()))
+      out << p.values;
+  }
+  return out;
+}
+
+bool VCardProperty::hasType(const QString& type) const {
+  for (const QString& v : param(QStringLiteral("TYPE")))
+    if (v.compare(type, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+void VCardProperty::setParam(const QString& pname, const QStringList& values) {
+  removeParam(pname);
+  if (!values.isEmpty()) params.push_back({pname.toUpper(), values});
+  original.clear();
+}
+
+void VCardProperty::removeParam(const QString& pname) {
+  const bool type = pname.compare(QLatin1String("TYPE"), Qt::CaseInsensitive) == 0;
+  std::erase_if(params, [&](const VCardParam& p) {
+    return p.name.compare(pname, Qt::CaseInsensitive) == 0 || (type && p.name.isEmpty());
+  });
+  original.clear();
+}
+
+const VCardProperty* VCard::find(const QString& name) const {
+  for (const VCardProperty& p : properties)
+    if (p.name == name) return &p;
+  return nullptr;
+}
+
+std::vector<const VCardProperty*> VCard::all(const QString& name) const {
+  std::vector<const VCardProperty*> out;
+  for (const VCardProperty& p : properties)
+    if (p.name == name) out.push_back(&p);
+  return out;
+}
+
+QString VCardUnescape(const QString& value) {
+  if (!value.contains(u'\\')) return value;
+  QString out;
+  out.reserve(value.size());
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c == u'\\' && i + 1 < value.size()) {
+      const QChar n = value[++i];
+      if (n == u'n' || n == u'N')
+        out += u'\n';
+      else
+        out += n;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+QString VCardEscape(const QString& text, bool structured) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\\') out += QLatin1String("\\\\");
+    else if (c == u',') out += QLatin1String("\\,");
+    else if (c == u';' && structured) out += QLatin1String("\\;");
+    else if (c == u';') out += QLatin1String("\\;");
+    else if (c == u'\r') {
+      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+      out += QLatin1String("\\n");
+    } else if (c == u'\n') out += QLatin1String("\\n");
+    else out += c;
+  }
+  return out;
+}
+
+static QStringList SplitEscaped(const QString& value, QChar sep) {
+  QStringList parts;
+  QString cur;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    const QChar c = value[i];
+    if (c == u'\\' && i + 1 < value.size()) {
+      cur += c;
+      cur += value[++i];
+    } else if (c == sep) {
+      parts << VCardUnescape(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  parts << VCardUnescape(cur);
+  return parts;
+}
+
+QStringList VCardComponents(const QString& value) { return SplitEscaped(value, u';'); }
+QStringList VCardList(const QString& value) {
+  QStringList out;
+  for (const QString& s : SplitEscaped(value, u','))
+    if (!s.trimmed().isEmpty()) out << s.trimmed();
+  return out;
+}
+
+QByteArray VCardBinary(const VCardProperty& p, bool* isUri) {
+  if (isUri) *isUri = false;
+  // Some writers escape the "," and ";" of a data: URI as if it were text.
+  const QString v = VCardUnescape(p.value).trimmed();
+  if (v.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+    const qsizetype comma = v.indexOf(u',');
+    if (comma < 0) return {};
+    const QString head = v.left(comma);
+    const QByteArray data = v.mid(comma + 1).toLatin1();
+    if (head.endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)) return QByteArray::fromBase64(data);
+    return QByteArray::fromPercentEncoding(data);
+  }
+  QStringList enc = p.param(QStringLiteral("ENCODING"));
+  for (const VCardParam& bare : p.params)
+    if (bare.name.isEmpty())
+      for (const QString& b : bare.values)
+        if (b.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0) enc << b;
+  for (const QString& e : enc)
+    if (e.compare(QLatin1String("b"), Qt::CaseInsensitive) == 0 ||
+        e.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0) {
+      QByteArray data = v.toLatin1();
+      data.replace(' ', "").replace('\t', "");
+      return QByteArray::fromBase64(data);
+    }
+  // VALUE=uri, or a bare address: a reference we do not follow.
+  if (isUri) *isUri = !v.isEmpty();
+  return {};
+}
+
+// ---------------------------------------------------------------- reading
+
+VCardReader::VCardReader(const QString& forcedEncoding) : forced_(forcedEncoding) {}
+
+void VCardReader::append(const QByteArray& bytes) {
+  if (utf16_)
+    buffer_ += QString(utf16Decoder_.decode(bytes)).toUtf8();  // stateful: split units wait
+  else
+    buffer_ += bytes;
+}
+
+void VCardReader::decideEncoding() {
+  encodingKnown_ = true;
+  if (raw_.startsWith("\xEF\xBB\xBF")) {
+    raw_.remove(0, 3);
+    encoding_ = QStringLiteral("UTF-8");
+  } else if (raw_.startsWith("\xFF\xFE") || raw_.startsWith("\xFE\xFF")) {
+    utf16_ = true;
+    const bool be = raw_.startsWith("\xFE\xFF");
+    utf16Decoder_ = QStringDecoder(be ? QStringConverter::Utf16BE : QStringConverter::Utf16LE);
+    raw_.remove(0, 2);
+    encoding_ = be ? QStringLiteral("UTF-16BE") : QStringLiteral("UTF-16LE");
+  } else if (!forced_.isEmpty()) {
+    encoding_ = forced_;
+  }
+}
+
+void VCardReader::feed(const QByteArray& bytes) {
+  if (!encodingKnown_) {
+    raw_ += bytes;
+    if (raw_.size() < 3) return;
+    decideEncoding();
+    const QByteArray first = std::exchange(raw_, {});
+    append(first);
+  } else {
+    append(bytes);
+  }
+  qsizetype start = 0;
+  for (;;) {
+    const qsizetype nl = buffer_.indexOf('\n', start);
+    if (nl < 0) break;
+    QByteArray raw = buffer_.mid(start, nl - start);
+    if (raw.endsWith('\r')) raw.chop(1);
+    line(raw);
+    start = nl + 1;
+  }
+  buffer_.remove(0, start);
+}
+
+void VCardReader::finish() {
+  if (!encodingKnown_) {
+    decideEncoding();
+    append(std::exchange(raw_, {}));
+  }
+  if (!buffer_.isEmpty()) {
+    QByteArray raw = buffer_;
+    buffer_.clear();
+    if (raw.endsWith('\r')) raw.chop(1);
+    line(raw);
+  }
+  if (!pending_.isEmpty()) {
+    property(pending_);
+    pending_.clear();
+  }
+  if (inCard_) {
+    truncated_ = true;
+    ready_.push_back(std::move(card_));
+    card_ = {};
+    inCard_ = false;
+  }
+}
+
+VCard VCardReader::take() {
+  VCard c = std::move(ready_[readyPos_++]);
+  if (readyPos_ == ready_.size()) {
+    ready_.clear();
+    readyPos_ = 0;
+  }
+  return c;
+}
+
+void VCardReader::line(const QByteArray& raw) {
+  // Folding: a line that starts with a blank or tab continues the logical line.
+  if (!raw.isEmpty() && (raw[0] == ' ' || raw[0] == '\t') && !pending_.isEmpty()) {
+    if (pendingQp_ && pending_.endsWith('=')) pending_.chop(1);
+    pending_ += raw.mid(1);
+    return;
+  }
+  // 2.1 quoted-printable: a value ending in "=" continues on the next line, indented or not.
+  if (pendingQp_ && pending_.endsWith('=') && !raw.isEmpty()) {
+    pending_.chop(1);
+    pending_ += raw;
+    return;
+  }
+  if (!pending_.isEmpty()) property(pending_);
+  pending_ = raw;
+  pendingQp_ = false;
+  const qsizetype colon = ValueColon(raw);
+  if (colon > 0) pendingQp_ = raw.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+}
+
+QString VCardReader::decodeText(const QByteArray& bytes) {
+  if (utf16_) return QString::fromUtf8(bytes);
+  if (!forced_.isEmpty()) return DecodeNamed(bytes, forced_, &badBytes_);
+  if (IsValidUtf8(bytes)) {
+    if (encoding_.isEmpty()) encoding_ = QStringLiteral("UTF-8");
+    return QString::fromUtf8(bytes);
+  }
+  // A line that is not UTF-8: the legacy code page, as phones of the region wrote it.
+  const QString name = LegacyName();
+  if (encoding_.isEmpty() || encoding_ == QLatin1String("UTF-8")) encoding_ = name;
+  return DecodeNamed(bytes, name, &badBytes_);
+}
+
+void VCardReader::property(const QByteArray& unfolded) {
+  QByteArray line = unfolded;
+  while (line.endsWith('\r') || line.endsWith('\n')) line.chop(1);
+  if (line.trimmed().isEmpty()) return;
+  const qsizetype colon = ValueColon(line);
+  if (colon <= 0) {
+    ++brokenLines_;
+    return;
+  }
+  const QList<QByteArray> head = SplitOutsideQuotes(line.left(colon), ';');
+  VCardProperty p;
+  QByteArray nameBytes = head[0].trimmed();
+  const qsizetype dot = nameBytes.lastIndexOf('.');
+  if (dot >= 0) {
+    p.group = QString::fromUtf8(nameBytes.left(dot));
+    nameBytes = nameBytes.mid(dot + 1);
+  }
+  p.name = QString::fromUtf8(nameBytes).toUpper();
+  if (p.name.isEmpty()) {
+    ++brokenLines_;
+    return;
+  }
+  QString charset;
+  bool qp = false;
+  for (qsizetype i = 1; i < head.size(); ++i) {
+    const QByteArray& raw = head[i];
+    const qsizetype eq = raw.indexOf('=');
+    VCardParam param;
+    if (eq < 0) {
+      param.values << QString::fromUtf8(raw.trimmed());
+      if (IsQpName(param.values.front())) qp = true;
+    } else {
+      param.name = QString::fromUtf8(raw.left(eq).trimmed()).toUpper();
+      for (const QByteArray& v : SplitOutsideQuotes(raw.mid(eq + 1), ','))
+        param.values << Unquote(QString::fromUtf8(v.trimmed()));
+      if (param.name == QLatin1String("ENCODING") && !param.values.isEmpty() && IsQpName(param.values.front()))
+        qp = true;
+      if (param.name == QLatin1String("CHARSET") && !param.values.isEmpty()) charset = param.values.front();
+    }
+    p.params.push_back(std::move(param));
+  }
+  const QByteArray valueBytes = line.mid(colon + 1);
+
+  if (p.name == QLatin1String("BEGIN")) {
+    if (QString::fromLatin1(valueBytes).trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
+      if (inCard_) {
+        // A card that never ended: keep it and start the next.
+        truncated_ = true;
+        ready_.push_back(std::move(card_));
+      }
+      card_ = {};
+      inCard_ = true;
+    }
+    return;
+  }
+  if (p.name == QLatin1String("END")) {
+    if (inCard_) {
+      ready_.push_back(std::move(card_));
+      card_ = {};
+      inCard_ = false;
+    }
+    return;
+  }
+  if (!inCard_) return;
+  if (p.name == QLatin1String("VERSION")) {
+    const QString v = QString::fromLatin1(valueBytes).trimmed();
+    card_.version = v.startsWith(QLatin1String("2")) ? VCardVersion::V21
+                    : v.startsWith(QLatin1String("4")) ? VCardVersion::V40
+                                                       : VCardVersion::V30;
+    return;
+  }
+  if (qp) {
+    const QByteArray bytes = DecodeQuotedPrintable(valueBytes);
+    if (!charset.isEmpty() && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
+      QString name = charset;
+      // GB2312 files routinely hold GBK characters; GB18030 reads both.
+      if (name.compare(QLatin1String("GB2312"), Qt::CaseInsensitive) == 0 ||
+          name.compare(QLatin1String("GBK"), Qt::CaseInsensitive) == 0)
+        name = QStringLiteral("GB18030");
+      p.value = DecodeNamed(bytes, name, &badBytes_);
+    } else {
+      p.value = decodeText(bytes);
+    }
+  } else if (!charset.isEmpty() && !utf16_ && !IsValidUtf8(valueBytes)) {
+    p.value = DecodeNamed(valueBytes, charset, &badBytes_);
+  } else {
+    p.value = decodeText(valueBytes);
+  }
+  // The original line, in UTF-8, so it can be written back unchanged.
+  p.original = IsValidUtf8(line) ? line : (QString::fromUtf8(line.left(colon)).toUtf8() + ':' + p.value.toUtf8());
+  if (qp) p.original.clear();  // rewritten in the target version's own form
+  card_.properties.push_back(std::move(p));
+}
+
+VCardReadResult ReadVCards(const QByteArray& bytes, const QString& forcedEncoding) {
+  VCardReader reader(forcedEncoding);
+  reader.feed(bytes);
+  reader.finish();
+  VCardReadResult r;
+  while (reader.hasCard()) r.cards.push_back(reader.take());
+  r.brokenLines = reader.brokenLines();
+  r.truncated = reader.truncated();
+  r.encoding = reader.encoding().isEmpty() ? QStringLiteral("UTF-8") : reader.encoding();
+  r.badBytes = reader.badBytes();
+  return r;
+}
+
+// ---------------------------------------------------------------- writing
+
+QByteArray VCardPropertyLine(const VCardProperty& p) {
+  QString line;
+  if (!p.group.isEmpty()) line += p.group + u'.';
+  line += p.name;
+  for (const VCardParam& param : p.params) {
+    line += u';';
+    QStringList vals;
+    for (const QString& v : param.values) {
+      const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',');
+      vals << (quote ? u'"' + v + u'"' : v);
+    }
+    if (!param.name.isEmpty()) line += param.name + u'=';
+    line += vals.join(u',');
+  }
+  line += u':';
+  line += p.value;
+  return line.toUtf8();
+}
+
+QByteArray VCardFold(const QByteArray& line) {
+  QByteArray out;
+  out.reserve(line.size() + line.size() / 70 * 3 + 2);
+  qsizetype col = 0;
+  for (qsizetype i = 0; i < line.size();) {
+    // One whole UTF-8 sequence at a time, so no character is split.
+    qsizetype len = 1;
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c >= 0xF0) len = 4;
+    else if (c >= 0xE0) len = 3;
+    else if (c >= 0xC0) len = 2;
+    if (i + len > line.size()) len = line.size() - i;
+    if (col + len > 75) {
+      out += "\r\n ";
+      col = 1;
+    }
+    out += line.mid(i, len);
+    col += len;
+    i += len;
+  }
+  out += "\r\n";
+  return out;
+}
+
+QByteArray WriteVCard(const VCard& card) {
+  QByteArray out = "BEGIN:VCARD\r\n";
+  out += card.version == VCardVersion::V40 ? "VERSION:4.0\r\n"
+         : card.version == VCardVersion::V21 ? "VERSION:2.1\r\n"
+                                             : "VERSION:3.0\r\n";
+  for (const VCardProperty& p : card.properties)
+    out += VCardFold(p.original.isEmpty() ? VCardPropertyLine(p) : p.original);
+  out += "END:VCARD\r\n";
+  return out;
+}
+
+QString ImageTypeOf(const QByteArray& b) {
+  if (b.startsWith("\xFF\xD8\xFF")) return QStringLiteral("JPEG");
+  if (b.startsWith("\x89PNG\r\n\x1A\n")) return QStringLiteral("PNG");
+  if (b.startsWith("GIF87a") || b.startsWith("GIF89a")) return QStringLiteral("GIF");
+  if (b.startsWith("BM")) return QStringLiteral("BMP");
+  return {};
+}
+
+}  // namespace notes

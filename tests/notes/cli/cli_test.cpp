@@ -1,0 +1,191 @@
+// notes-cli, run as a script would run it: the built program, its output and exit status, and
+// the books it leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "notes/shell/Language.h"
+#include "notes/shell/LegacyText.h"
+#include "notes/store/DataFile.h"
+#include "notes/store/Records.h"
+#include "notes/store/WorkingCopy.h"
+
+namespace notes::test {
+namespace {
+
+QString Fixture(const QString& name) { return QStringLiteral(ORVIK_TEST_FIXTURES "/exchange/") + name; }
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct CliRun {
+  int code = -1;
+  QString out, err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBuiltinLanguage(BuiltinLanguage::Simplified);
+    SetCodePage(LegacyCodePage::Gbk);
+  }
+  CliRun cli(const QStringList& args, const QByteArray& input = {}) {
+    QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
+    if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(QDir(bin).filePath(QStringLiteral("notes-cli")), args);
+    EXPECT_TRUE(p.waitForStarted());
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+  }
+  // The records of a book on disk, in stored order.
+  std::vector<RecordData> records(const QString& file, const QString& password = {}) {
+    Book b;
+    EXPECT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+    EXPECT_TRUE(b.open(password).ok());
+    std::vector<ListItem> items;
+    EXPECT_TRUE(ListRecords(b.db(), QStringLiteral("Select * from txl order by [F00]"), items).ok());
+    std::vector<RecordData> out;
+    for (const ListItem& i : items) {
+      RecordData r;
+      EXPECT_TRUE(ReadRecord(b.db(), i.id, r).ok());
+      out.push_back(r);
+    }
+    return out;
+  }
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+TEST_F(Cli, ImportIntoANewBookExportAndImportAgain) {
+  const QString book = path(QStringLiteral("new.Kp3"));
+  CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("read 2 rows"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("wrote 2 records"))) << r.out.toStdString();
+  const auto first = records(book);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[0].fields[3], QStringLiteral("张伟"));
+  EXPECT_EQ(first[0].photo, Bytes(Fixture(QStringLiteral("photo-1.jpg"))));
+
+  // Again with the duplicates skipped (the default): nothing changes.
+  r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("skipped 2 duplicates"))) << r.out.toStdString();
+
+  for (const QString& target : {QStringLiteral("out.vcf"), QStringLiteral("out4.vcf"), QStringLiteral("out.csv"),
+                                QStringLiteral("out.dbf")}) {
+    QStringList args = {QStringLiteral("export"), book, path(target)};
+    if (target == QLatin1String("out4.vcf")) args << QStringLiteral("--format") << QStringLiteral("vcard4");
+    r = cli(args);
+    ASSERT_EQ(r.code, 0) << target.toStdString() << r.err.toStdString();
+    const QString again = path(target + QStringLiteral(".Kp3"));
+    r = cli({QStringLiteral("import"), path(target), again});
+    ASSERT_EQ(r.code, 0) << target.toStdString() << r.err.toStdString();
+    const auto back = records(again);
+    ASSERT_EQ(back.size(), first.size()) << target.toStdString();
+    for (size_t i = 0; i < back.size(); ++i) {
+      EXPECT_EQ(back[i].fields, first[i].fields) << target.toStdString() << " record " << i;
+      if (!target.endsWith(QLatin1String(".csv"))) EXPECT_EQ(back[i].photo, first[i].photo) << target.toStdString();
+    }
+  }
+}
+
+TEST_F(Cli, WhereSelectsAndNothingMatchingWritesNothing) {
+  const QString book = path(QStringLiteral("b.Kp3"));
+  ASSERT_EQ(cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}).code, 0);
+  CliRun r = cli({QStringLiteral("export"), book, path(QStringLiteral("one.vcf")), QStringLiteral("--where"),
+               QStringLiteral("[F03] like '李*'")});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(Bytes(path(QStringLiteral("one.vcf"))).count("BEGIN:VCARD"), 1);
+  r = cli({QStringLiteral("export"), book, path(QStringLiteral("none.vcf")), QStringLiteral("--where"),
+           QStringLiteral("[F03]='nobody'")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_FALSE(QFile::exists(path(QStringLiteral("none.vcf"))));
+  r = cli({QStringLiteral("export"), book, path(QStringLiteral("bad.vcf")), QStringLiteral("--where"),
+           QStringLiteral("1=1; drop table txl")});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(records(book).size(), 2u);
+}
+
+TEST_F(Cli, PasswordFromStandardInputNeverFromArguments) {
+  const QString book = path(QStringLiteral("locked.Kp3"));
+  {
+    Book b;
+    ASSERT_TRUE(b.create(DefaultLayout(BuiltinLanguage::Simplified)).ok());
+    ASSERT_TRUE(b.changePassword(QStringLiteral("秘密")).ok());
+    ASSERT_TRUE(b.save(book).ok);
+  }
+  const QByteArray before = Bytes(book);
+  CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}, "wrong\n");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("password"))) << r.err.toStdString();
+  EXPECT_EQ(Bytes(book), before);
+  r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}, "秘密\n");
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(records(book, QStringLiteral("秘密")).size(), 2u);
+  EXPECT_EQ(cli({QStringLiteral("import"), QStringLiteral("--password"), QStringLiteral("x")}).code, 2);
+}
+
+TEST_F(Cli, UnrecognisedColumnsNeedAMappingFile) {
+  const QString csv = path(QStringLiteral("odd.csv"));
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("Who,Cell,Extra\r\n陈静,13700000000,x\r\n");
+  f.close();
+  const QString book = path(QStringLiteral("m.Kp3"));
+  CliRun r = cli({QStringLiteral("import"), csv, book});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("--map"))) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(book));  // a failed import makes no book either
+
+  const QString map = path(QStringLiteral("map.txt"));
+  QFile m(map);
+  ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+  m.write("# which column fills which field\n3 = Who\n手机号码 = cell\n");
+  m.close();
+  r = cli({QStringLiteral("import"), csv, book, QStringLiteral("--map"), map});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  const auto rec = records(book);
+  ASSERT_EQ(rec.size(), 1u);
+  EXPECT_EQ(rec[0].fields[3], QStringLiteral("陈静"));
+  EXPECT_EQ(rec[0].fields[17], QStringLiteral("13700000000"));
+
+  QFile bad(map);
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("3 = Nobody\n");
+  bad.close();
+  r = cli({QStringLiteral("import"), csv, book, QStringLiteral("--map"), map});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("Nobody"))) << r.err.toStdString();
+}
+
+TEST_F(Cli, HelpNamesEveryOption) {
+  CliRun r = cli({QStringLiteral("import"), QStringLiteral("--help")});
+  ASSERT_EQ(r.code, 0);
+  for (const char* option : {"--format", "--encoding", "--table", "--map", "--duplicates", "--keep-partial"})
+    EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
+  r = cli({QStringLiteral("export"), QStringLiteral("--help")});
+  for (const char* option : {"--format", "--where"}) EXPECT_TRUE(r.out.contains(QLatin1String(option))) << option;
+  r = cli({QStringLiteral("--help")});
+  EXPECT_TRUE(r.out.contains(QStringLiteral("import SOURCE BOOK.Kp3")));
+  EXPECT_EQ(cli({QStringLiteral("frobnicate")}).code, 2);
+  EXPECT_EQ(cli({QStringLiteral("export"), QStringLiteral("--bogus")}).code, 2);
+}
+
+}  // namespace
+}  // namespace notes::test

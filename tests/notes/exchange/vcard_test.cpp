@@ -1,0 +1,252 @@
+// vCard files: reading the versions phones and programs write, the mapping onto the book's
+// fields, cards kept whole for writing back, and export -> import round trips.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "notes/exchange/core/ExportCore.h"
+#include "notes/exchange/core/ImportCore.h"
+#include "notes/exchange/core/LunarBirthdayText.h"
+#include "notes/exchange/core/NameParts.h"
+#include "notes/exchange/core/VCardMapping.h"
+#include "notes/exchange/formats/VCard.h"
+#include "tests/notes/exchange/BookFixture.h"
+
+namespace notes::test {
+namespace {
+
+QString VcfFixture(const QString& name) { return Fixture(QStringLiteral("vcard/") + name); }
+
+class VCardImport : public BookFixture {
+ protected:
+  // Reads a fixture through the import's own source, as the windows and notes-cli do.
+  std::vector<RecordData> importFile(const QString& path, SourceNotes* notes = nullptr) {
+    ImportSource source;
+    source.setLayout(layout);
+    EXPECT_TRUE(source.open(FormatKind::VCard, path).ok());
+    EXPECT_TRUE(source.load(source.tables().value(0)).ok());
+    if (notes) *notes = source.notes();
+    const ImportStats stats = ImportRows(db(), layout, source.table(), source.autoMapping(), {});
+    EXPECT_TRUE(stats.error.ok()) << stats.error.text.toStdString();
+    return all();
+  }
+};
+
+TEST_F(VCardImport, Version21QuotedPrintableGbkAsPhonesWriteIt) {
+  const auto r = importFile(VcfFixture(QStringLiteral("phone-21.vcf")));
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].fields[3], QStringLiteral("李小龙"));
+  EXPECT_EQ(r[0].fields[17], QStringLiteral("13512345678"));
+  EXPECT_EQ(r[0].fields[14], QStringLiteral("020-12345678"));
+  EXPECT_EQ(r[0].fields[11], QStringLiteral("020-87654321"));
+  EXPECT_EQ(r[0].fields[7], QStringLiteral("功夫电影公司"));
+  EXPECT_EQ(r[0].fields[22], QStringLiteral("这是一个很长的备注，").repeated(6));
+  EXPECT_EQ(r[1].fields[3], QStringLiteral("Bruce"));
+  EXPECT_EQ(r[1].fields[17], QStringLiteral("+852 9123 4567"));
+}
+
+TEST_F(VCardImport, Version30PhotosTelsLunarBirthdayAndEscapes) {
+  const auto r = importFile(VcfFixture(QStringLiteral("contacts-30.vcf")));
+  ASSERT_EQ(r.size(), 2u);
+  const RecordData& z = r[0];
+  const std::vector<std::pair<int, QString>> expected = {
+      {1, QStringLiteral("小张")},          {2, QStringLiteral("同事")},
+      {3, QStringLiteral("张伟")},          {4, QStringLiteral("男性 (Male)")},
+      {5, QStringLiteral("1984-07-19")},    {7, QStringLiteral("星辰科技")},
+      {8, QStringLiteral("研发部")},        {9, QStringLiteral("工程师")},
+      {10, QStringLiteral("010-62345678")}, {11, QStringLiteral("010-62345679")},
+      {12, QStringLiteral("中国北京中关村大街1号")}, {14, QStringLiteral("010-87654321")},
+      {15, QStringLiteral("100080")},       {17, QStringLiteral("13800138000")},
+      {20, QStringLiteral("zhangwei@example.cn")}, {21, QStringLiteral("https://example.cn/zw")},
+      {22, QStringLiteral("第一行, 带逗号; 分号\n第二行\n农历生日：农历1984年六月廿一\n其他电话：13900001111")},
+  };
+  for (const auto& [field, value] : expected) EXPECT_EQ(z.fields[size_t(field)], value) << "field " << field;
+  EXPECT_EQ(z.photo, FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
+  // A grouped TEL (item1.TEL) is a TEL; a birthday without a year keeps month and day.
+  EXPECT_EQ(r[1].fields[3], QStringLiteral("Mary Anne Johnson"));
+  EXPECT_EQ(r[1].fields[17], QStringLiteral("+1 555 0100"));
+  EXPECT_EQ(r[1].fields[18], QStringLiteral("+1 555 0199"));
+  EXPECT_EQ(r[1].fields[5], QStringLiteral("03-08"));
+  EXPECT_EQ(r[1].photo, FileBytes(VcfFixture(QStringLiteral("photo.png"))));
+}
+
+TEST_F(VCardImport, Version40DataUriPhotoAndPhotoByAddress) {
+  SourceNotes notes;
+  const auto r = importFile(VcfFixture(QStringLiteral("contacts-40.vcf")), &notes);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].fields[3], QStringLiteral("欧阳娜娜"));
+  EXPECT_EQ(r[0].fields[4], QStringLiteral("女性 (Female)"));
+  EXPECT_EQ(r[0].fields[5], QStringLiteral("05-08"));
+  EXPECT_EQ(r[0].fields[17], QStringLiteral("+86-139-0000-2222"));
+  EXPECT_EQ(r[0].fields[10], QStringLiteral("+86-10-6000-1111"));
+  EXPECT_EQ(r[0].fields[11], QStringLiteral("+86-10-6000-1112"));
+  EXPECT_EQ(r[0].fields[20], QStringLiteral("nana@example.cn"));
+  EXPECT_EQ(r[0].photo, FileBytes(VcfFixture(QStringLiteral("photo.gif"))));
+  // The linked photo is not fetched, but its address is not dropped either.
+  EXPECT_EQ(r[0].fields[22], QStringLiteral("照片链接：https://example.cn/nana.jpg"));
+  EXPECT_EQ(notes.photoLinks, 1);
+}
+
+TEST_F(VCardImport, ExportThenImportGivesTheSameRecordsInBothVersions) {
+  importFile(VcfFixture(QStringLiteral("contacts-30.vcf")));
+  importFile(VcfFixture(QStringLiteral("contacts-40.vcf")));
+  importFile(VcfFixture(QStringLiteral("phone-21.vcf")));
+  RecordData odd;  // texts that need escaping and a birthday that is no date
+  odd.fields[3] = QStringLiteral("O'Neil; Jr, \\x");
+  odd.fields[1] = QStringLiteral("a,b");
+  odd.fields[5] = QStringLiteral("农历闰四月初五");
+  odd.fields[12] = QStringLiteral("12 Main St, Springfield");
+  odd.fields[22] = QStringLiteral("行一\n行二");  // a vCard line break is LF: CR LF comes back as LF
+  ASSERT_TRUE(WriteRecord(db(), layout, odd).ok());
+  const auto before = all();
+  for (const QString& format : {kVCardFormat, kVCard4Format}) {
+    const QString file = path(format + QStringLiteral(".vcf"));
+    const ExportStats out = ExportRecords(db(), layout, {}, format, file);
+    ASSERT_TRUE(out.error.ok()) << out.error.text.toStdString();
+    ASSERT_EQ(out.written, int(before.size()));
+
+    Book second;
+    ASSERT_TRUE(second.create(layout).ok());
+    ImportSource source;
+    source.setLayout(layout);
+    ASSERT_TRUE(source.open(FormatKind::VCard, file).ok());
+    ASSERT_TRUE(source.load(source.tables().value(0)).ok());
+    ASSERT_TRUE(ImportRows(second.db(), layout, source.table(), source.autoMapping(), {}).error.ok());
+    std::vector<ListItem> items;
+    ASSERT_TRUE(ListRecords(second.db(), QStringLiteral("Select * from txl order by [F00]"), items).ok());
+    ASSERT_EQ(items.size(), before.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      RecordData r;
+      ASSERT_TRUE(ReadRecord(second.db(), items[i].id, r).ok());
+      for (int f = 1; f <= kFieldCount; ++f)
+        EXPECT_EQ(r.fields[size_t(f)], before[i].fields[size_t(f)]) << format.toStdString() << " record " << i << " field " << f;
+      EXPECT_EQ(r.photo, before[i].photo) << format.toStdString() << " record " << i;
+    }
+  }
+}
+
+TEST_F(VCardImport, ExportedCardsParseWithVobject) {
+  importFile(VcfFixture(QStringLiteral("contacts-30.vcf")));
+  const QString file = path(QStringLiteral("out.vcf"));
+  ASSERT_TRUE(ExportRecords(db(), layout, {}, kVCardFormat, file).error.ok());
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"),
+           {QStringLiteral("-c"), QStringLiteral("import sys, vobject\n"
+                                                 "for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()):\n"
+                                                 "    print(c.fn.value, c.n.value.family, len(c.photo.value) if hasattr(c, 'photo') else 0,\n"
+                                                 "          sorted(t.value for t in c.contents.get('tel', [])))\n"),
+            file});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+  const QString out = QString::fromUtf8(py.readAllStandardOutput());
+  EXPECT_EQ(out, QStringLiteral("张伟 张 %1 ['010-62345678', '010-62345679', '010-87654321', '13800138000']\n"
+                                "Mary Anne Johnson Johnson %2 ['+1 555 0100', '+1 555 0199']\n")
+                     .arg(FileBytes(Fixture(QStringLiteral("photo-1.jpg"))).size())
+                     .arg(FileBytes(VcfFixture(QStringLiteral("photo.png"))).size()));
+}
+
+TEST(VCardCard, UpdateKeepsEveryPropertyItDoesNotMap) {
+  const QByteArray text =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:urn:uuid:1234\r\nFN:Old Name\r\nN:Name;Old;;;\r\n"
+      "item1.X-ABLabel:_$!<Anniversary>!$_\r\nX-CUSTOM;X-PARAM=\"a:b\":keep\\, this\r\n"
+      "TEL;TYPE=CELL;TYPE=PREF:111\r\nTEL;TYPE=CELL:222\r\nEND:VCARD\r\n";
+  VCardReadResult read = ReadVCards(text);
+  ASSERT_EQ(read.cards.size(), 1u);
+  VCard card = read.cards.front();
+  FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  RecordData r;
+  RecordFromVCard(card, layout, r, {false});
+  EXPECT_EQ(r.fields[22], QString());  // extras stay on the card when asked to
+  EXPECT_EQ(r.fields[17], QStringLiteral("111"));
+  r.fields[17] = QStringLiteral("333");
+  r.fields[3] = QStringLiteral("New Name");
+  UpdateVCard(card, r, layout);
+  const QByteArray out = WriteVCard(card);
+  for (const char* kept : {"UID:urn:uuid:1234\r\n", "item1.X-ABLabel:_$!<Anniversary>!$_\r\n",
+                           "X-CUSTOM;X-PARAM=\"a:b\":keep\\, this\r\n", "TEL;TYPE=CELL:222\r\n"})
+    EXPECT_TRUE(out.contains(kept)) << kept << "\n" << out.toStdString();
+  EXPECT_TRUE(out.contains("TEL;TYPE=CELL;TYPE=PREF:333\r\n")) << out.toStdString();
+  EXPECT_TRUE(out.contains("FN:New Name\r\n"));
+  EXPECT_TRUE(out.contains("N:Name;New;;;\r\n"));
+  // Reading the written card gives the record back.
+  RecordData again;
+  RecordFromVCard(ReadVCards(out).cards.front(), layout, again, {false});
+  EXPECT_EQ(again.fields, r.fields);
+}
+
+TEST(VCardCard, FoldingUnfoldingAndTruncation) {
+  VCardProperty p;
+  p.name = QStringLiteral("NOTE");
+  p.value = QStringLiteral("汉").repeated(60);
+  const QByteArray folded = VCardFold(VCardPropertyLine(p));
+  for (const QByteArray& line : folded.split('\n')) {
+    EXPECT_LE(line.size(), 76);  // 75 octets and the CR
+    EXPECT_TRUE(IsValidUtf8(line.trimmed())) << "a character was split";
+  }
+  const QByteArray file = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + folded + "END:VCARD\r\nBEGIN:VCARD\nFN:Cut sho";
+  const VCardReadResult r = ReadVCards(file);
+  ASSERT_EQ(r.cards.size(), 2u);
+  EXPECT_EQ(r.cards[0].find(QStringLiteral("NOTE"))->value, p.value);
+  EXPECT_TRUE(r.truncated);
+  EXPECT_EQ(r.cards[1].find(QStringLiteral("FN"))->value, QStringLiteral("Cut sho"));
+}
+
+TEST(VCardCard, Utf16FilesAndFeedingInPieces) {
+  const QString text = QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:陈静\r\nEND:VCARD\r\n");
+  QByteArray le("\xFF\xFE");
+  for (QChar c : text) le += char(c.unicode() & 0xFF), le += char(c.unicode() >> 8);
+  VCardReader reader;
+  for (qsizetype i = 0; i < le.size(); i += 3) reader.feed(le.mid(i, 3));  // odd splits of units
+  reader.finish();
+  ASSERT_TRUE(reader.hasCard());
+  EXPECT_EQ(reader.take().find(QStringLiteral("FN"))->value, QStringLiteral("陈静"));
+  EXPECT_EQ(reader.encoding(), QStringLiteral("UTF-16LE"));
+}
+
+TEST(VCardMappingRules, NamesBirthdaysAndLunarDates) {
+  EXPECT_EQ(JoinNameParts(QStringLiteral("张"), QStringLiteral("伟")), QStringLiteral("张伟"));
+  EXPECT_EQ(JoinNameParts(QStringLiteral("欧阳"), QStringLiteral("娜娜")), QStringLiteral("欧阳娜娜"));
+  EXPECT_EQ(JoinNameParts(QStringLiteral("Johnson"), QStringLiteral("Mary"), QStringLiteral("Anne")),
+            QStringLiteral("Mary Anne Johnson"));
+  EXPECT_EQ(SplitName(QStringLiteral("欧阳娜娜")).family, QStringLiteral("欧阳"));
+  EXPECT_EQ(SplitName(QStringLiteral("张伟")).given, QStringLiteral("伟"));
+  EXPECT_EQ(SplitName(QStringLiteral("Mary Anne Johnson")).middle, QStringLiteral("Anne"));
+
+  const std::vector<std::pair<const char*, const char*>> bday = {
+      {"1984-07-19", "1984-07-19"}, {"19840719", "1984-07-19"}, {"1984-07-19T00:00:00Z", "1984-07-19"},
+      {"--0719", "07-19"},          {"--07-19", "07-19"},       {"--0229", "02-29"},
+      {"1984-02-30", ""},           {"sometime", ""}};
+  for (const auto& [in, out] : bday) EXPECT_EQ(BirthdayFromVCard(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+  EXPECT_EQ(BirthdayToVCard(QStringLiteral("1984-7-9"), VCardVersion::V40), QStringLiteral("19840709"));
+  EXPECT_EQ(BirthdayToVCard(QStringLiteral("07-19"), VCardVersion::V30), QStringLiteral("--07-19"));
+
+  const std::vector<std::pair<const char*, const char*>> lunar = {
+      {"1985-08-15", "农历1985年八月十五"}, {"--0101", "农历正月初一"}, {"1985-04L-05", "农历1985年闰四月初五"},
+      {"--12-30", "农历十二月三十"},        {"--1321", ""}};
+  for (const auto& [in, out] : lunar) {
+    LunarDay d;
+    const bool ok = ParseLunarVCardDate(QString::fromUtf8(in), d);
+    EXPECT_EQ(ok ? LunarBirthdayText(d) : QString(), QString::fromUtf8(out)) << in;
+    if (ok) {
+      LunarDay back;
+      ASSERT_TRUE(ParseLunarBirthdayText(LunarBirthdayText(d), back));
+      EXPECT_EQ(LunarVCardDate(back), LunarVCardDate(d));
+    }
+  }
+  LunarDay t;
+  ASSERT_TRUE(ParseLunarBirthdayText(QStringLiteral("農曆閏四月廿三"), t));
+  EXPECT_TRUE(t.leap);
+  EXPECT_EQ(t.day, 23);
+}
+
+TEST(VCardMappingRules, TraditionalLayoutSwapsMobileAndPager) {
+  const auto simplified = CardRoles(DefaultLayout(BuiltinLanguage::Simplified));
+  const auto traditional = CardRoles(DefaultLayout(BuiltinLanguage::Traditional));
+  EXPECT_EQ(simplified[17], CardRole::Mobile);
+  EXPECT_EQ(traditional[17], CardRole::Pager);
+  EXPECT_EQ(traditional[18], CardRole::Mobile);
+}
+
+}  // namespace
+}  // namespace notes::test
