@@ -63,6 +63,16 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
   // the dialog that fails only leaves the column list empty.)
   if (loadError) return outcome;
 
+  // A source that ends before what it promised is never imported as if it were whole: the
+  // user decides, and by default the book stays as it was.
+  if (source.notes().truncated) {
+    const int read = int(source.table().rows.size());
+    const QString count = source.notes().promised >= 0
+                              ? QStringLiteral("%1 / %2").arg(read).arg(source.notes().promised)
+                              : QString::number(read);
+    if (ShowMessage(12581, kYesNo + kIconWarning + 256, count) != kResultYes) return outcome;
+  }
+
   for (;;) {
     Host().exec(mapping);
     if (mapping.Tag == QStringLiteral("Cancel")) return outcome;

@@ -100,7 +100,9 @@ TEST_F(Cli, ImportIntoANewBookExportAndImportAgain) {
     ASSERT_EQ(back.size(), first.size()) << target.toStdString();
     for (size_t i = 0; i < back.size(); ++i) {
       EXPECT_EQ(back[i].fields, first[i].fields) << target.toStdString() << " record " << i;
-      if (!target.endsWith(QLatin1String(".csv"))) EXPECT_EQ(back[i].photo, first[i].photo) << target.toStdString();
+      if (!target.endsWith(QLatin1String(".csv"))) {
+        EXPECT_EQ(back[i].photo, first[i].photo) << target.toStdString();
+      }
     }
   }
 }
@@ -172,6 +174,27 @@ TEST_F(Cli, UnrecognisedColumnsNeedAMappingFile) {
   r = cli({QStringLiteral("import"), csv, book, QStringLiteral("--map"), map});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("Nobody"))) << r.err.toStdString();
+}
+
+TEST_F(Cli, EveryCsvShapeAndATruncatedSource) {
+  for (const char* name : {"google.csv", "outlook.csv", "generic-tab.txt", "generic-semicolon.csv", "generic-utf16.csv",
+                           "generic-gbk.csv", "generic-big5.csv", "generic-badbyte.csv"}) {
+    const QString book = path(QString::fromLatin1(name) + QStringLiteral(".Kp3"));
+    const CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("csv/") + QLatin1String(name)), book});
+    ASSERT_EQ(r.code, 0) << name << r.err.toStdString();
+    EXPECT_FALSE(records(book).empty()) << name;
+    if (QLatin1String(name) == QLatin1String("generic-badbyte.csv")) {
+      EXPECT_TRUE(r.out.contains(QStringLiteral("1 bytes were not valid UTF-8"))) << r.out.toStdString();
+    }
+  }
+  const QString book = path(QStringLiteral("cut.Kp3"));
+  CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), book});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("read 2 rows; the file ends early"))) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(book));
+  r = cli({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), book, QStringLiteral("--keep-partial")});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_EQ(records(book).size(), 2u);
 }
 
 TEST_F(Cli, HelpNamesEveryOption) {

@@ -296,6 +296,47 @@ TEST_F(ImportCommand, TextFileWithRefusalAndDuplicate) {
   EXPECT_EQ(records[0].fields[17], QStringLiteral("1"));
 }
 
+TEST_F(ImportCommand, RecognisedHeaderOpensMappedAndCutValuesAreCounted) {
+  // A Google export: every recognised column is already beside its field; the user only
+  // presses OK. A company name longer than its field is cut and kept whole in the remarks.
+  const QString file = path(QStringLiteral("google.csv"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(FileBytes(Fixture(QStringLiteral("csv/google.csv")))
+              .replace("星辰科技", QByteArray("星辰科技").repeated(12)));
+  f.close();
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(file)
+      .answerDialog(QStringLiteral("fImport"), [](QDialog& d) {
+        auto* mapped = d.findChild<QListWidget*>(QStringLiteral("List2"));
+        EXPECT_EQ(mapped->item(2)->text(), QStringLiteral("姓名（自动）"));
+        EXPECT_EQ(mapped->item(16)->text(), QStringLiteral("手机号码（自动）"));
+        EXPECT_EQ(mapped->item(0)->text(), QStringLiteral("Nickname"));
+        return MapAndPress({})(d);
+      });
+  const ImportOutcome outcome = RunImport(db(), layout, hooks());
+  EXPECT_EQ(outcome.written, 3);
+  EXPECT_EQ(status.back(), QStringLiteral("导入完成，共导入 3 条记录  1 个值超出字段长度，已截断，全文保存在备注中"));
+  const auto records = all();
+  EXPECT_EQ(records[0].fields[7], QStringLiteral("星辰科技").repeated(10));  // 80 bytes
+  EXPECT_TRUE(records[0].fields[22].endsWith(QStringLiteral("工作单位：") + QStringLiteral("星辰科技").repeated(12)));
+}
+
+TEST_F(ImportCommand, TruncatedSourceAsksAndDecliningChangesNothing) {
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(Fixture(QStringLiteral("csv/truncated.csv")))
+      .answerMessage(kResultNo, 12581);
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  EXPECT_EQ(host.asked()[2].prompt, QStringLiteral("文件不完整，提前结束：只读到 2 行。是否导入已读到的这些记录？"));
+  EXPECT_TRUE(all().empty());
+
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(Fixture(QStringLiteral("csv/truncated.csv")))
+      .answerMessage(kResultYes, 12581)
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}));
+  EXPECT_EQ(RunImport(db(), layout, hooks()).written, 2);
+}
+
 TEST_F(ImportCommand, Version2xHasNoPhotoTargetAndAFixedTable) {
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(9))
       .answerFile(Fixture(QStringLiteral("contacts-2x.txl")))
