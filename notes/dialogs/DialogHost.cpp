@@ -1,5 +1,7 @@
 #include "notes/dialogs/DialogHost.h"
 
+#include "notes/dialogs/AccessibleNames.h"
+
 #include "notes/dialogs/ApplyFont.h"
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/MyMsgbox.h"
@@ -62,7 +64,10 @@ class ProductionHost final : public DialogHost {
     if (!ok) return std::nullopt;
     return f;
   }
-  int exec(QDialog& dialog) override { return dialog.exec(); }
+  int exec(QDialog& dialog) override {
+    ApplyAccessibleNames(&dialog);
+    return dialog.exec();
+  }
 };
 
 DialogHost*& installed() {

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 
+#include "notes/dialogs/HelpViewer.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/shell/AppState.h"
 
@@ -10,8 +11,14 @@ namespace notes {
 
 void ShowHelp(const QString& page) {
   const QString path = App().ProgramFolder + QStringLiteral("help/") + page;
-  if (!QFileInfo::exists(path) || !OpenDocument(QUrl::fromLocalFile(path)))
+  if (!QFileInfo::exists(path)) {
     ShowMessage(12001, kIconError, path);
+    return;
+  }
+  // Without a browser on the desktop the page opens in our own help window.
+  if (qEnvironmentVariableIsSet("ORVIK_NO_DESKTOP") || (DesktopHasBrowser() && OpenDocument(QUrl::fromLocalFile(path))))
+    return;
+  HelpViewer::open(path);
 }
 
 bool OpenDocument(const QUrl& url) {

@@ -71,6 +71,7 @@ FImport::FImport(const FieldLayout& fields, QWidget* parent) : QDialog(parent), 
   setObjectName(QStringLiteral("fImport"));
   setWindowTitle(TitleText());
   tables_ = named(new QComboBox(this), "Combo1");
+  tables_->setAccessibleName(GetText(11823));  // it has no label of its own
   sources_ = named(new QListWidget(this), "List1");
   mapped_ = named(new QListWidget(this), "List2");
   targets_ = named(new QListWidget(this), "List3");

@@ -266,6 +266,7 @@ void MainWindow::ApplyLanguage() {
   l0_->adjustSize();
   plan_->relayout();
   fitHeight();
+  applyAccessibleNames();
 }
 
 void MainWindow::fitHeight() {

@@ -166,6 +166,7 @@ class MainWindow : public QMainWindow {
   void growPanel();
   void restoreWindowPlace();
   void storeWindowPlace();
+  void applyAccessibleNames();
   void startHistory();
   void endHistory();
   void refreshUndoCommands();

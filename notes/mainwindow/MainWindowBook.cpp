@@ -169,6 +169,7 @@ void MainWindow::applyLayout() {
     const QChar type = layout.FieldTypes[size_t(i)];
     if (!type.isNull()) fieldBox(i)->setProperty("typeLetter", QString(type));
   }
+  applyAccessibleNames();
 }
 
 int MainWindow::SaveDataFile(const QString& givenName) {
