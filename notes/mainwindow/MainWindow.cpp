@@ -270,11 +270,19 @@ void MainWindow::ApplyLanguage() {
 }
 
 void MainWindow::fitHeight() {
-  // The panel sits below the menu bar and the toolbar; the window keeps its designed size.
   // The designed panel below the menu bar and the toolbar is the smallest the window may be
-  // (the panes' minimum sizes say so); a new window starts at that size.
+  // (the panes' minimum sizes say so), unless the toolbar's captions in the interface language
+  // need more width when a record is shown; a new window starts at that size.
   ensurePolished();
-  const QSize smallest = minimumSizeHint();
+  int tools = 0;
+  for (QAction* a : bar_->toolBar()->actions()) {
+    const CommandInfo* c = FindCommand(a->data().toInt());
+    if (QWidget* b = bar_->toolBar()->widgetForAction(a); b && c && ShownInMode(c->mask, 2))
+      tools += b->sizeHint().width();
+  }
+  const int margins = bar_->toolBar()->contentsMargins().left() + bar_->toolBar()->contentsMargins().right() + 24;
+  setMinimumWidth(tools + margins);
+  const QSize smallest = minimumSizeHint().expandedTo(minimumSize());
   if (isMaximized() || isFullScreen()) return;
   if (testAttribute(Qt::WA_Resized)) {
     resize(size().expandedTo(smallest));

@@ -37,7 +37,9 @@ TEST_F(WindowTest, TitleStartsWithTheOpenBooksName) {
 TEST_F(WindowTest, MoreRoomGoesToTheListAndTheWideBoxes) {
   window->show();
   const QSize smallest = window->size();
-  EXPECT_EQ(child<QWidget>("Panel")->size(), child<QWidget>("Panel")->minimumSize());
+  // The designed panel, or wider where the toolbar's captions need the room.
+  EXPECT_EQ(child<QWidget>("Panel")->height(), child<QWidget>("Panel")->minimumHeight());
+  EXPECT_GE(child<QWidget>("Panel")->width(), child<QWidget>("Panel")->minimumWidth());
   const QRect list = rectOf("List"), remarks = rectOf("Txt22"), address = rectOf("Txt12"),
               mobile = rectOf("Txt17"), spouse = rectOf("Txt13"), photo = rectOf("PhotoPlan");
   window->resize(1280, 900);

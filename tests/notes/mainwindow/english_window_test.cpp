@@ -1,0 +1,77 @@
+// The windows in English: the shipped language file applied to the main window, its captions
+// fit beside their boxes, and the toolbar fits the smallest window.
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolBar>
+
+#include "notes/dialogs/Options.h"
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/search/SearchDialog.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+
+namespace notes::test {
+namespace {
+
+class EnglishWindowTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/English.lng"),
+                            path(QStringLiteral("English.lng"))));
+    App().settings.LanguageFile = QStringLiteral("English.lng");
+    window->ApplyLanguage();
+  }
+  void TearDown() override {
+    WindowFixture::TearDown();
+    App().settings.LanguageFile.clear();
+  }
+  void shot(QWidget* w, const char* name) {
+    if (const QByteArray shots = qgetenv("ORVIK_SHOTS"); !shots.isEmpty())
+      w->grab().save(QString::fromLocal8Bit(shots) + u'/' + QLatin1String(name));
+  }
+};
+
+TEST_F(EnglishWindowTest, CaptionsAreEnglishAndFit) {
+  newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}, {QStringLiteral("Bob Li"), {}}});
+  window->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->commandBar()->action(101)->text(), QStringLiteral("&File"));
+  EXPECT_EQ(window->commandBar()->action(301)->text(), QStringLiteral("&Undo"));
+  auto* l0 = window->findChild<QLabel*>(QStringLiteral("L0"));
+  auto* find = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  EXPECT_EQ(l0->text(), QStringLiteral("Quick find"));
+  EXPECT_LE(l0->geometry().right(), find->geometry().left());
+  QToolBar* tools = window->commandBar()->toolBar();
+  EXPECT_LE(tools->sizeHint().width(), window->width()) << "the English toolbar is wider than the window";
+  select(0);
+  window->Dispatch(302);
+  EXPECT_EQ(window->commandBar()->action(301)->text(), QStringLiteral("Undo delete of 1 records"));
+  window->Dispatch(301);
+  shot(window.get(), "main-english-smallest.png");
+  window->resize(1280, 900);
+  QCoreApplication::processEvents();
+  select(0);
+  shot(window.get(), "main-english-1280x900.png");
+}
+
+TEST_F(EnglishWindowTest, DialogsInEnglish) {
+  FSearch search;
+  search.show();
+  QCoreApplication::processEvents();
+  shot(&search, "search-english.png");
+  FOption options;
+  options.show();
+  QCoreApplication::processEvents();
+  shot(&options, "options-english.png");
+  // Every label's text fits its label: nothing is cut.
+  for (QWidget* dialog : {static_cast<QWidget*>(&search), static_cast<QWidget*>(&options)})
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+      if (label->isVisible() && !label->wordWrap())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+}
+
+}  // namespace
+}  // namespace notes::test
