@@ -5,6 +5,7 @@
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/Progress.h"
 #include "notes/exchange/core/ExchangeFormats.h"
 #include "notes/exchange/core/ExportCore.h"
 #include "notes/exchange/ImportDialogs.h"
@@ -48,11 +49,17 @@ ExportOutcome RunExport(Database& db, const FieldLayout& layout, const QString& 
   }
 
   const QString exporting = GetText(11068);
+  const std::unique_ptr<Progress> progress = StartProgress(exporting.trimmed());
   const ExportStats stats =
       ExportRecords(db, layout, whereClause, format.FormatText, file, [&](int written, int total) {
         if (hooks.status && (written % 100 == 0 || written == total))
           hooks.status(exporting + QString::number(written) + QStringLiteral(" / ") + QString::number(total));
+        return progress->step(written, total);
       });
+  if (stats.error.number == kEngineCancelled) {
+    if (hooks.status) hooks.status(GetText(12583));
+    return outcome;
+  }
   outcome.ran = true;
   if (stats.error) {
     outcome.failed = true;
@@ -62,6 +69,8 @@ ExportOutcome RunExport(Database& db, const FieldLayout& layout, const QString& 
   outcome.written = stats.written;
   outcome.file = file;
   if (hooks.status) hooks.status(GetText(11070, QString::number(stats.written)));
+  // Characters the file's code page cannot hold were written as "?": say how many.
+  if (stats.unencodable) ShowMessage(12584, kIconWarning, QString::number(stats.unencodable));
   return outcome;
 }
 

@@ -3,6 +3,7 @@
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/Progress.h"
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/shell/Language.h"
@@ -87,8 +88,14 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
     Host().exec(rep);
     return rep.Result;
   };
+  const std::unique_ptr<Progress> progress = StartProgress(GetText(11071));
   const ImportStats stats = ImportRows(db, layout, source.table(), mapping.mapping(), ask,
-                                       kind == FormatKind::Notes2x ? &source.photos() : nullptr);
+                                       kind == FormatKind::Notes2x ? &source.photos() : nullptr,
+                                       [&](int done, int total) { return progress->step(done, total); });
+  if (stats.error.number == kEngineCancelled) {
+    if (hooks.status) hooks.status(GetText(12582));
+    return outcome;
+  }
   outcome.ran = true;
   outcome.written = stats.written;
   if (stats.written > 0) App().FileDirty = true;

@@ -22,7 +22,7 @@ QString WithFilterExtension(const QString& name, const QString& filter) {
 
 ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString& whereClause,
                           const QString& formatText, const QString& path,
-                          const std::function<void(int, int)>& progress) {
+                          const std::function<bool(int, int)>& progress) {
   ExportStats stats;
   const FormatKind kind = KindOfFormat(formatText);
   if (kind != FormatKind::Text && kind != FormatKind::Xbase && kind != FormatKind::VCard) {
@@ -44,7 +44,8 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
   if (stats.error) return stats;
   std::array<int, kPhotoField + 1> column{};
   for (int i = 1; i <= kPhotoField; ++i) column[size_t(i)] = st.columnIndex(FieldColumn(i));
-  const bool withPhoto = kind != FormatKind::Text;
+  const bool dbase3 = formatText == QStringLiteral("Dbase III;");
+  const bool withPhoto = kind != FormatKind::Text && !dbase3;
 
   if (kind == FormatKind::VCard) {
     // One card per record, written as it is read: nothing of the result is held in memory.
@@ -61,7 +62,12 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
       if (!st.isNull(column[kPhotoField])) record.photo = st.blob(column[kPhotoField]);
       if (out.write(WriteVCard(VCardFromRecord(record, layout, version))) < 0) break;
       ++stats.written;
-      if (progress) progress(stats.written, total);
+      if (progress && !progress(stats.written, total)) {
+        out.cancelWriting();
+        stats.written = 0;
+        stats.error = {kEngineCancelled, QStringLiteral("cancelled"), 0};
+        return stats;
+      }
     }
     if (step == Statement::Step::Error) stats.error = st.error();
     else if (!out.commit()) stats.error = EngineError::Other(out.errorString());
@@ -73,11 +79,12 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
   std::vector<XbaseRow> xbaseRows;
   Statement::Step step;
   while ((step = st.step()) == Statement::Step::Row) {
-    if (withPhoto) {
+    if (kind == FormatKind::Xbase) {
       XbaseRow row;
       row.reserve(kPhotoField);
       for (int i = 1; i <= kFieldCount; ++i) row.push_back(st.text(column[size_t(i)]));
-      row.push_back(st.isNull(column[kPhotoField]) ? QVariant() : QVariant(st.blob(column[kPhotoField])));
+      if (withPhoto)
+        row.push_back(st.isNull(column[kPhotoField]) ? QVariant() : QVariant(st.blob(column[kPhotoField])));
       xbaseRows.push_back(std::move(row));
     } else {
       QStringList row;
@@ -85,7 +92,11 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
       textRows.push_back(std::move(row));
     }
     ++stats.written;
-    if (progress) progress(stats.written, total);
+    if (progress && !progress(stats.written, total)) {
+      stats.written = 0;
+      stats.error = {kEngineCancelled, QStringLiteral("cancelled"), 0};
+      return stats;
+    }
   }
   if (step == Statement::Step::Error) {
     stats.error = st.error();
@@ -98,13 +109,15 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
     for (int i = 1; i <= kFieldCount; ++i) header << layout.FieldNames[size_t(i)];
     stats.error = WriteTextFile(path, header, textRows);
   } else {
-    const XbaseFlavor flavor = IsFoxProFormat(formatText) ? XbaseFlavor::Fox : XbaseFlavor::Dbase;
+    const XbaseFlavor flavor = IsFoxProFormat(formatText) ? XbaseFlavor::Fox
+                               : dbase3                   ? XbaseFlavor::Dbase3
+                                                          : XbaseFlavor::Dbase;
     std::vector<XbaseField> fields;
     for (int i = 1; i < kFieldCount; ++i)
       fields.push_back({layout.FieldNames[size_t(i)], 'C', layout.FieldLengths[size_t(i)]});
     fields.push_back({layout.FieldNames[kFieldCount], 'M', 10});
-    fields.push_back({QStringLiteral("Photo"), flavor == XbaseFlavor::Fox ? 'G' : 'B', 10});
-    stats.error = WriteXbaseFile(path, flavor, fields, xbaseRows);
+    if (withPhoto) fields.push_back({QStringLiteral("Photo"), flavor == XbaseFlavor::Fox ? 'G' : 'B', 10});
+    stats.error = WriteXbaseFile(path, flavor, fields, xbaseRows, &stats.unencodable);
   }
   if (stats.error) stats.written = 0;
   return stats;

@@ -27,6 +27,7 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
   file_ = file;
   tables_.clear();
   photos_.clear();
+  photosTruncated_ = false;
   table_ = {};
   switch (kind) {
     case FormatKind::Access:
@@ -36,7 +37,9 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
       const QString pho = CompanionPhotoPath(file);
       if (!QFileInfo::exists(pho)) return {};
       SourceTable photos;
-      if (EngineError e = ReadAccessTable(pho, k2xPhotos, photos)) return e;
+      qint64 promised = -1;
+      if (EngineError e = ReadAccessTable(pho, k2xPhotos, photos, &promised)) return e;
+      photosTruncated_ = promised > qint64(photos.rows.size());
       const int id = photos.columnIndex(k2xPhotoId), bytes = photos.columnIndex(k2xPhoto);
       if (id < 0 || bytes < 0)
         return {kEngineNoTable, QStringLiteral("the photo table lacks its columns"), 0};
@@ -104,12 +107,25 @@ EngineError ImportSource::load(const QString& table) {
   EngineError e;
   switch (kind_) {
     case FormatKind::Access:
-    case FormatKind::Notes2x:
-      e = ReadAccessTable(file_, table, table_);
+    case FormatKind::Notes2x: {
+      qint64 promised = -1;
+      e = ReadAccessTable(file_, table, table_, &promised);
+      if (promised >= 0) {
+        notes_.promised = int(promised);
+        notes_.truncated = promised > qint64(table_.rows.size());
+      }
+      // A photo file cut short loses photos of rows that look whole.
+      if (kind_ == FormatKind::Notes2x) notes_.truncated = notes_.truncated || photosTruncated_;
       break;
-    case FormatKind::Xbase:
-      e = ReadXbaseFile(file_, table_);
+    }
+    case FormatKind::Xbase: {
+      XbaseReadInfo info;
+      e = ReadXbaseFile(file_, table_, encoding_, &info);
+      notes_.encoding = info.encoding;
+      notes_.promised = int(info.promised);
+      notes_.truncated = info.truncated;
       break;
+    }
     case FormatKind::Text: {
       TextReadInfo info;
       e = ReadTextFile(file_, table_, {encoding_, delimiter_}, &info);
@@ -155,7 +171,8 @@ std::optional<MappingProblem> CheckMapping(const SourceTable& table, const Field
 
 ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTable& table,
                        const FieldMapping& mapping, const DuplicateQuestion& ask,
-                       const QHash<QString, QByteArray>* photos) {
+                       const QHash<QString, QByteArray>* photos,
+                       const std::function<bool(int done, int total)>& progress) {
   ImportStats stats;
   std::array<int, kPhotoField + 1> column;
   for (int i = 1; i <= kPhotoField; ++i)
@@ -174,7 +191,13 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
   RecordWriter writer(db, layout);
   RecordReader reader(db);
   int choice = 0;
+  const int total = int(table.rows.size());
   for (const auto& row : table.rows) {
+    if (progress && !progress(stats.read, total)) {
+      // Cancelled: nothing of this import stays.
+      transaction.rollback();
+      return {stats.read, 0, 0, 0, {kEngineCancelled, QStringLiteral("cancelled"), 0}};
+    }
     ++stats.read;
     RecordData record;
     QStringList whole;  // values cut to their field, kept whole for the remarks

@@ -78,6 +78,7 @@ class ImportSource {
   QStringList tables_;
   SourceTable table_;
   QHash<QString, QByteArray> photos_;
+  bool photosTruncated_ = false;
 };
 
 // Why a mapping cannot be imported: the message and its argument(s).
@@ -112,10 +113,12 @@ struct ImportStats {
 // (without regard to case) asks ask() unless an earlier answer applies to all. An updated
 // record gets all 22 fields from the row (unmapped ones emptied) and keeps its photo unless the
 // row brings one. photos (2.x) supplies the photo by the row's "编号" when the photo is not
-// mapped.
+// mapped. progress gets the rows done so far; when it returns false the import is cancelled:
+// error is 3426 and the book is left as it was.
 ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTable& table,
                        const FieldMapping& mapping, const DuplicateQuestion& ask,
-                       const QHash<QString, QByteArray>* photos = nullptr);
+                       const QHash<QString, QByteArray>* photos = nullptr,
+                       const std::function<bool(int done, int total)>& progress = {});
 
 // The label a field's value gets in the remarks: its name without the inner ideographic
 // blanks that align the captions ("姓　　名" -> "姓名"), "_" as a blank.

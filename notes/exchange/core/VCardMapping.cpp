@@ -4,7 +4,6 @@
 #include <QRegularExpression>
 #include <set>
 
-#include "notes/exchange/core/LunarBirthdayText.h"
 #include "notes/exchange/core/NameParts.h"
 #include "notes/shell/Language.h"
 
@@ -247,6 +246,27 @@ QString BirthdayFromVCard(const QString& value) {
   return {};
 }
 
+std::optional<LunarBirthday> LunarFromVCard(const QString& value) {
+  static const QRegularExpression re(QStringLiteral("^(?:(\\d{4})|--)-?(\\d{2})([LlRr])?-?(\\d{2})(?:T.*)?$"));
+  const auto m = re.match(value.trimmed());
+  if (!m.hasMatch()) return std::nullopt;
+  LunarBirthday d;
+  d.year = m.captured(1).toInt();
+  d.month = m.captured(2).toInt();
+  d.leap = !m.captured(3).isEmpty();
+  d.day = m.captured(4).toInt();
+  if (!LunarBirthdayExists(d)) return std::nullopt;
+  return d;
+}
+
+QString LunarToVCard(const LunarBirthday& d) {
+  const QString md = QStringLiteral("%1%2-%3")
+                         .arg(d.month, 2, 10, QChar(u'0'))
+                         .arg(d.leap ? QStringLiteral("L") : QString())
+                         .arg(d.day, 2, 10, QChar(u'0'));
+  return d.year > 0 ? QStringLiteral("%1-").arg(d.year, 4, 10, QChar(u'0')) + md : QStringLiteral("--") + md;
+}
+
 QString BirthdayToVCard(const QString& stored, VCardVersion version) {
   const QString s = stored.trimmed();
   static const QRegularExpression full(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
@@ -291,11 +311,12 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
     extras << Label(labelId) + QStringLiteral("：") + value.trimmed();
   };
   if (prop(kSlotLunar)) {
-    LunarDay d;
-    QString lunar = ParseLunarVCardDate(prop(kSlotLunar)->value, d) ? LunarBirthdayText(d) : text(kSlotLunar);
+    const auto d = LunarFromVCard(prop(kSlotLunar)->value);
+    const QString lunar = d ? FormatLunarBirthday(*d) : text(kSlotLunar);
     // The book has one birthday field: a solar date fills it, the lunar one then goes to the
     // remarks; without a solar date the lunar birthday is the birthday.
-    if (birthday.isEmpty()) birthday = lunar;
+    // A lunar date that does not exist is kept in the remarks as it was written.
+    if (birthday.isEmpty() && d) birthday = lunar;
     else extra(11589, lunar);
   }
   QString remarks = text(kSlotNote);
@@ -468,11 +489,12 @@ void UpdateVCard(VCard& card, const RecordData& record, const FieldLayout& layou
   {
     // A lunar birthday is written as Apple's X-ALTBDAY;CALSCALE=chinese; a solar one as BDAY.
     const QString& b = role(CardRole::Birthday);
-    LunarDay lunar;
-    const bool isLunar = ParseLunarBirthdayText(b, lunar);
+    const LunarText parsed = ParseLunarText(b);
+    const bool isLunar = parsed.kind == LunarTextKind::Valid;
+    const LunarBirthday lunar = parsed.date;
     const QString curSolar = k.at[kSlotBday] >= 0 ? BirthdayFromVCard(card.properties[size_t(k.at[kSlotBday])].value) : QString();
     if (isLunar) {
-      put(kSlotLunar, QStringLiteral("X-ALTBDAY"), LunarVCardDate(lunar), {{QStringLiteral("CALSCALE"), {QStringLiteral("chinese")}}});
+      put(kSlotLunar, QStringLiteral("X-ALTBDAY"), LunarToVCard(lunar), {{QStringLiteral("CALSCALE"), {QStringLiteral("chinese")}}});
       // A solar birthday would be read in its place: the field now holds the lunar one.
       if (k.at[kSlotBday] >= 0) removed.insert(k.at[kSlotBday]);
     } else if (curSolar != b || b.isEmpty()) {

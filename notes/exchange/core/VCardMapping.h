@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+#include "notes/birthdays/core/LunarBirthday.h"
 #include "notes/exchange/formats/VCard.h"
 #include "notes/shell/AppState.h"
 #include "notes/store/Records.h"
@@ -74,5 +75,11 @@ VCard VCardFromRecord(const RecordData& record, const FieldLayout& layout,
 QString BirthdayFromVCard(const QString& value);
 // The BDAY value for a stored birthday in the version's form; empty when it is not a date.
 QString BirthdayToVCard(const QString& stored, VCardVersion version);
+
+// Apple's lunar birthday, X-ALTBDAY;CALSCALE=chinese: "1985-08-15" or "19850815", "--0815"
+// without a year, a leap month marked with "L" after it ("1985-04L-05"). Nothing for a value
+// that is no lunar date.
+std::optional<LunarBirthday> LunarFromVCard(const QString& value);
+QString LunarToVCard(const LunarBirthday& date);
 
 }  // namespace notes

@@ -1,5 +1,7 @@
 #include "notes/exchange/formats/AccessFile.h"
 
+#include "notes/shell/Language.h"
+
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDeadlineTimer>
@@ -127,7 +129,8 @@ EngineError DecodeAccessTables(const QByteArray& bytes, QStringList& tables) {
   return {};
 }
 
-EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out) {
+EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out, qint64* promised) {
+  if (promised) *promised = -1;
   out.columns.clear();
   out.rows.clear();
   QDataStream s(bytes);
@@ -157,6 +160,14 @@ EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out) {
       if (kind == ms::kText) {
         QString text;
         s >> text;
+        const ColumnKind k = out.columns[size_t(c)].kind;
+        if (k == ColumnKind::Date && text.endsWith(QLatin1String(" 00:00:00"))) text.chop(9);
+        if (k == ColumnKind::Boolean) {
+          const QString t = text.trimmed().toLower();
+          const bool yes = t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("true") ||
+                           t == QLatin1String("yes");
+          text = GetText(yes ? 11592 : 11593);
+        }
         row[size_t(c)] = text;
       } else if (kind == ms::kBytes) {
         QByteArray b;
@@ -169,6 +180,11 @@ EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out) {
     }
     out.rows.push_back(std::move(row));
   }
+  if (!s.atEnd()) {
+    qint64 n = -1;
+    s >> n;
+    if (promised && s.status() == QDataStream::Ok) *promised = n;
+  }
   return {};
 }
 
@@ -178,10 +194,10 @@ EngineError ListAccessTables(const QString& path, QStringList& tables) {
   return DecodeAccessTables(output, tables);
 }
 
-EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out) {
+EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out, qint64* promised) {
   QByteArray output;
   if (EngineError e = RunReader({QStringLiteral("table"), path, table}, output)) return e;
-  EngineError e = DecodeAccessTable(output, out);
+  EngineError e = DecodeAccessTable(output, out, promised);
   out.name = table;
   return e;
 }

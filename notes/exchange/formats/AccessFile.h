@@ -24,13 +24,16 @@ void SetAccessReaderTimeout(int milliseconds);
 // protected by a password, other: the reader program is missing or failed.
 EngineError ListAccessTables(const QString& path, QStringList& tables);
 
-// One table, whole; 3078 when it does not exist.
-EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out);
+// One table, whole; 3078 when it does not exist. promised receives the row count the table's
+// header gives (-1 when unknown): more than the rows read means the file was cut short. Dates
+// without a time of day are the date alone ("1984-07-19"); Yes/No columns read as the
+// interface's words for yes and no.
+EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out, qint64* promised = nullptr);
 
 // Decodes the reader program's output (see MdbStream.h). tables is filled for a table list,
 // out for a table. Anything malformed gives an error, never a crash.
 EngineError DecodeAccessTables(const QByteArray& bytes, QStringList& tables);
-EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out);
+EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out, qint64* promised = nullptr);
 
 // The column kind of a libmdb column type.
 ColumnKind AccessColumnKind(int mdbType);

@@ -6,7 +6,7 @@
 //   tables:  count, then each name
 //   table:   column count, then each (name, libmdb type, size); then rows, each introduced by
 //            1 and holding one (kind, value) per column: 0 null, 1 QString, 2 QByteArray;
-//            0 ends the rows
+//            0 ends the rows, followed by the row count the table's header promises (qint64)
 
 #include <QByteArray>
 #include <QDataStream>

@@ -75,12 +75,17 @@ const char* CodePageForDriver(unsigned char ldid) {
 
 class TextDecoder {
  public:
-  explicit TextDecoder(unsigned char ldid) {
-    if (const char* name = CodePageForDriver(ldid)) {
-      decoder_ = QStringDecoder(name, QStringConverter::Flag::Stateless);
+  TextDecoder(unsigned char ldid, const QString& forced) {
+    QByteArray name = forced.toLatin1();
+    if (name.isEmpty()) name = CodePageForDriver(ldid);
+    if (name.compare("GBK", Qt::CaseInsensitive) == 0) name = "GB18030";  // holds GBK and more
+    if (!name.isEmpty()) {
+      decoder_ = QStringDecoder(name.constData(), QStringConverter::Flag::Stateless);
       valid_ = decoder_.isValid();
     }
+    encoding_ = valid_ ? QString::fromLatin1(name) : QString::fromLatin1(CodePageName(CurrentCodePage()));
   }
+  const QString& encoding() const { return encoding_; }
   QString operator()(QByteArrayView bytes) {
     if (valid_) return decoder_.decode(bytes);
     return FromLegacy(bytes.toByteArray());
@@ -89,6 +94,7 @@ class TextDecoder {
  private:
   QStringDecoder decoder_;
   bool valid_ = false;
+  QString encoding_;
 };
 
 MemoFormat MemoFormatForVersion(unsigned char version) {
@@ -204,6 +210,11 @@ quint32 MemoBlock(QByteArrayView raw) {
 
 EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat,
                            SourceTable& out) {
+  return ReadXbaseBytes(dbf, memo, memoFormat, out, {}, nullptr);
+}
+
+EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat, SourceTable& out,
+                           const QString& encoding, XbaseReadInfo* info) {
   out.columns.clear();
   out.rows.clear();
   const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
@@ -215,7 +226,7 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
   const int recordLength = le16(d + 10);
   if (headerLength < 33 || headerLength > dbf.size() || recordLength < 1) return bad;
   if (memoFormat == MemoFormat::None) memoFormat = MemoFormatForVersion(version);
-  TextDecoder decode{quint8(d[29])};
+  TextDecoder decode{quint8(d[29]), encoding};
 
   std::vector<FieldDesc> fields;
   int offset = 0;
@@ -252,6 +263,12 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
 
   const qint64 available = (dbf.size() - headerLength) / recordLength;
   const qint64 count = std::min<qint64>(recordCount, available);
+  if (info) {
+    info->promised = recordCount;
+    info->read = count;
+    info->truncated = available < qint64(recordCount);
+    info->encoding = decode.encoding();
+  }
   out.rows.reserve(size_t(count));
   // Memos of a sound file never overlap, so together they are no larger than the memo file. A
   // hostile one can point every record at the same unterminated memo and make each copy the
@@ -347,7 +364,9 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
   return {};
 }
 
-EngineError ReadXbaseFile(const QString& path, SourceTable& out) {
+EngineError ReadXbaseFile(const QString& path, SourceTable& out) { return ReadXbaseFile(path, out, {}, nullptr); }
+
+EngineError ReadXbaseFile(const QString& path, SourceTable& out, const QString& encoding, XbaseReadInfo* readInfo) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
   const QByteArray dbf = f.readAll();
@@ -372,7 +391,7 @@ EngineError ReadXbaseFile(const QString& path, SourceTable& out) {
       break;
     }
   }
-  EngineError e = ReadXbaseBytes(dbf, memo, format, out);
+  EngineError e = ReadXbaseBytes(dbf, memo, format, out, encoding, readInfo);
   out.name = base;
   return e;
 }
@@ -408,7 +427,10 @@ XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fi
     hasMemo = hasMemo || memoField;
     lengths.push_back(memoField ? 10 : std::clamp(f.length, 1, 254));
   }
-  const unsigned char version = !hasMemo ? 0x03 : flavor == XbaseFlavor::Fox ? 0xF5 : 0x8B;
+  const unsigned char version = !hasMemo                    ? 0x03
+                                : flavor == XbaseFlavor::Fox    ? 0xF5
+                                : flavor == XbaseFlavor::Dbase3 ? 0x83
+                                                                : 0x8B;
   const int headerLength = 32 + 32 * int(fields.size()) + 1;
   int recordLength = 1;
   for (int l : lengths) recordLength += l;
@@ -446,7 +468,11 @@ XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fi
   auto addMemo = [&](const QByteArray& data, bool text) -> quint32 {
     const quint32 block = quint32(memo.size() / blockSize);
     QByteArray head(8, '\0');
-    if (flavor == XbaseFlavor::Fox) {
+    if (flavor == XbaseFlavor::Dbase3) {
+      // dBASE III memos have no header of their own: the text runs to two end-of-file marks.
+      memo += data;
+      memo += "\x1A\x1A";
+    } else if (flavor == XbaseFlavor::Fox) {
       putBe32(head, 0, text ? 1 : 0);
       putBe32(head, 4, quint32(data.size()));
       memo += head + data;
@@ -471,13 +497,17 @@ XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fi
       const QVariant v = i < row.size() ? row[i] : QVariant();
       const int len = lengths[i];
       if (fields[i].type == 'C') {
-        const QByteArray bytes = ToLegacy(LegacyByteCut(ValueText(v), len)).left(len);
+        const QString kept = LegacyByteCut(ValueText(v), len);
+        image.unencodable += UnencodableCount(kept);
+        const QByteArray bytes = ToLegacy(kept).left(len);
         std::memcpy(rec.data() + at, bytes.constData(), size_t(bytes.size()));
       } else {
         QByteArray data;
         const bool text = fields[i].type == 'M';
-        if (text)
+        if (text) {
           data = ToLegacy(ValueText(v));
+          image.unencodable += UnencodableCount(ValueText(v));
+        }
         else if (v.typeId() == QMetaType::QByteArray)
           data = v.toByteArray();
         if (!data.isEmpty()) {
@@ -492,7 +522,10 @@ XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fi
   dbf += '\x1A';
   if (hasMemo) {
     const quint32 next = quint32(memo.size() / blockSize);
-    if (flavor == XbaseFlavor::Fox) {
+    if (flavor == XbaseFlavor::Dbase3) {
+      putLe32(memo, 0, next);
+      memo[16] = 0x03;
+    } else if (flavor == XbaseFlavor::Fox) {
       putBe32(memo, 0, next);
       memo[6] = char(blockSize >> 8);
       memo[7] = char(blockSize & 0xFF);
@@ -510,9 +543,20 @@ QString XbaseMemoPath(const QString& path, XbaseFlavor flavor) {
                              (flavor == XbaseFlavor::Fox ? QStringLiteral(".fpt") : QStringLiteral(".dbt")));
 }
 
+int UnencodableCount(const QString& text) {
+  if (text.isEmpty()) return 0;
+  for (QChar c : text)
+    if (c.unicode() >= 0x80) {
+      const QByteArray bytes = ToLegacy(text);
+      return int(bytes.count('?') - text.count(u'?'));
+    }
+  return 0;
+}
+
 EngineError WriteXbaseFile(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields,
-                           const std::vector<XbaseRow>& rows) {
+                           const std::vector<XbaseRow>& rows, int* unencodable) {
   const XbaseImage image = WriteXbaseBytes(flavor, fields, rows);
+  if (unencodable) *unencodable = image.unencodable;
   // Both files are written in full before either replaces its old one, so a failure (a full
   // disk, a name that cannot be written) never pairs a new memo file with an old table.
   QSaveFile table(path);

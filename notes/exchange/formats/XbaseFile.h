@@ -21,10 +21,23 @@ enum class MemoFormat { None, Dbase3, Dbase4, Fox };
 EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat,
                            SourceTable& out);
 
-// Reads path and the memo file beside it (.dbt or .fpt, in any letter case).
-EngineError ReadXbaseFile(const QString& path, SourceTable& out);
+struct XbaseReadInfo {
+  qint64 promised = 0;  // records the header promises
+  qint64 read = 0;      // records the file holds
+  bool truncated = false;  // fewer than promised: the file was cut short
+  QString encoding;        // the code page the text was read in
+};
 
-enum class XbaseFlavor { Dbase, Fox };
+// Reads path and the memo file beside it (.dbt or .fpt, in any letter case). encoding, when
+// given, overrides the code page of the language-driver byte.
+EngineError ReadXbaseFile(const QString& path, SourceTable& out);
+EngineError ReadXbaseFile(const QString& path, SourceTable& out, const QString& encoding, XbaseReadInfo* info);
+EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat, SourceTable& out,
+                           const QString& encoding, XbaseReadInfo* info);
+
+// Dbase3: a dBASE III table (version 0x83, .dbt memo of 512-byte blocks ended by 0x1A 0x1A),
+// which holds text memos only; Dbase: dBASE IV (0x8B); Fox: FoxPro (0xF5, .fpt).
+enum class XbaseFlavor { Dbase3, Dbase, Fox };
 
 struct XbaseField {
   QString name;     // cut to 10 bytes of the code page and made unique on writing
@@ -38,6 +51,7 @@ using XbaseRow = std::vector<QVariant>;
 struct XbaseImage {
   QByteArray dbf;
   QByteArray memo;  // empty when the table has no memo field
+  int unencodable = 0;  // characters the code page cannot hold (written as "?")
 };
 
 // The bytes of a table: dBASE gives version 0x8B with a dBASE IV memo (.dbt), FoxPro version
@@ -48,7 +62,10 @@ XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fi
 // Writes path and, when needed, its memo file (".dbt" / ".fpt" beside it); each file replaces
 // the old one only once complete.
 EngineError WriteXbaseFile(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields,
-                           const std::vector<XbaseRow>& rows);
+                           const std::vector<XbaseRow>& rows, int* unencodable = nullptr);
+
+// Characters of text the legacy code page cannot hold.
+int UnencodableCount(const QString& text);
 
 // The memo file's path for a table path and flavor.
 QString XbaseMemoPath(const QString& path, XbaseFlavor flavor);

@@ -130,6 +130,8 @@ int main(int argc, char** argv) {
     }
   }
   s << quint8(0);
+  // What the table header promises, so a reader can tell a table cut short from a whole one.
+  s << qint64(table->num_rows);
   mdb_free_tabledef(table);
   mdb_close(mdb);
   return finish(out, 0);

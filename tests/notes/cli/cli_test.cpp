@@ -100,7 +100,8 @@ TEST_F(Cli, ImportIntoANewBookExportAndImportAgain) {
     ASSERT_EQ(back.size(), first.size()) << target.toStdString();
     for (size_t i = 0; i < back.size(); ++i) {
       EXPECT_EQ(back[i].fields, first[i].fields) << target.toStdString() << " record " << i;
-      if (!target.endsWith(QLatin1String(".csv"))) {
+      // Text files have no photo column, nor has dBASE III, whose memos hold text only.
+      if (target.endsWith(QLatin1String(".vcf"))) {
         EXPECT_EQ(back[i].photo, first[i].photo) << target.toStdString();
       }
     }

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
 
 #include "notes/dialogs/MessageBox.h"
@@ -156,6 +157,65 @@ TEST_F(ExportTest, WriteFailureLeavesNoFile) {
   const ExportOutcome outcome = RunExport(db(), layout, {}, hooks());
   EXPECT_TRUE(outcome.failed);
   EXPECT_FALSE(QFile::exists(file));
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// "Dbase III;" is a real dBASE III table: version 0x83 with a .dbt memo, which both
+// independent readers take (python3-dbf refuses what is not). Its memos hold text only, so
+// it has no photo column.
+TEST_F(ExportTest, DbaseIIIReadsInPythonDbfAndDbfread) {
+  RecordData emoji;
+  emoji.fields[3] = QStringLiteral("笑脸😀");
+  emoji.fields[22] = QStringLiteral("备注😀😀");
+  ASSERT_TRUE(WriteRecord(db(), layout, emoji).ok());
+  const QString file = path(QStringLiteral("d3.dbf"));
+  const ExportStats stats = ExportRecords(db(), layout, {}, QStringLiteral("Dbase III;"), file);
+  ASSERT_TRUE(stats.error.ok()) << stats.error.text.toStdString();
+  EXPECT_EQ(stats.unencodable, 3);  // counted, not silently "?"
+  const QByteArray dbf = FileBytes(file);
+  ASSERT_FALSE(dbf.isEmpty());
+  EXPECT_EQ(quint8(dbf[0]), 0x83);
+  ASSERT_TRUE(QFile::exists(path(QStringLiteral("d3.dbt"))));
+  const QString script = QStringLiteral(
+      "import sys, dbf, dbfread\n"
+      "t = dbf.Table(sys.argv[1], codepage='cp936')\n"
+      "t.open()\n"
+      "names = t.field_names\n"
+      "recs = [[str(v).strip() for v in r] for r in t]\n"
+      "print(len(names), len(recs), recs[0][2], recs[0][21].replace('\\r\\n', '|'))\n"
+      "r = list(dbfread.DBF(sys.argv[1], encoding='gbk'))\n"
+      "print(len(r), list(r[0].values())[2], list(r[0].values())[21].replace('\\r\\n', '|'))\n");
+  QProcess py;
+  py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, file});
+  ASSERT_TRUE(py.waitForFinished(30000));
+  const QString err = QString::fromUtf8(py.readAllStandardError());
+  ASSERT_EQ(py.exitCode(), 0) << err.toStdString();
+  const QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split(u'\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines[0], QStringLiteral("22 3 王芳 表妹。|第二行 \"引号\""));
+  EXPECT_EQ(lines[1], QStringLiteral("3 王芳 表妹。|第二行 \"引号\""));
+
+  // And back through our own reader.
+  ImportSource source;
+  ASSERT_TRUE(source.open(FormatKind::Xbase, file).ok());
+  ASSERT_TRUE(source.load(source.tables().value(0)).ok());
+  ASSERT_EQ(source.table().rows.size(), 3u);
+  EXPECT_EQ(source.table().rows[0][21].toString(), QStringLiteral("表妹。\r\n第二行 \"引号\""));
+  EXPECT_EQ(source.table().rows[2][2].toString(), QStringLiteral("笑脸?"));
+}
+
+TEST_F(ExportTest, CancelWritesNoFile) {
+  for (const QString& format : {QStringLiteral("Text;"), QStringLiteral("Dbase IV;"), kVCardFormat}) {
+    const QString file = path(QStringLiteral("cancelled.out"));
+    const ExportStats stats = ExportRecords(db(), layout, {}, format, file, [](int, int) { return false; });
+    EXPECT_EQ(stats.error.number, kEngineCancelled) << format.toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << format.toStdString();
+  }
 }
 
 }  // namespace

@@ -349,7 +349,10 @@ TEST_F(AccessFile, ReadsContactsWithNullsLongMemoAndPhotos) {
 
 TEST_F(AccessFile, ColumnKindsOfEveryType) {
   SourceTable t;
-  ASSERT_TRUE(ReadAccessTable(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("People"), t).ok());
+  qint64 promised = 0;
+  ASSERT_TRUE(
+      ReadAccessTable(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("People"), t, &promised).ok());
+  EXPECT_EQ(promised, 5);
   const ColumnKind expected[] = {
       ColumnKind::Number,  ColumnKind::Text,   ColumnKind::Memo,      ColumnKind::Number, ColumnKind::Number,
       ColumnKind::Number,  ColumnKind::Number, ColumnKind::Number,    ColumnKind::Number, ColumnKind::Date,
@@ -357,7 +360,10 @@ TEST_F(AccessFile, ColumnKindsOfEveryType) {
   ASSERT_EQ(t.columns.size(), std::size(expected));
   for (size_t i = 0; i < t.columns.size(); ++i) EXPECT_EQ(t.columns[i].kind, expected[i]) << i;
   ASSERT_EQ(t.rows.size(), 5u);
-  EXPECT_EQ(t.rows[0][9].toString(), QStringLiteral("1985-03-12 00:00:00"));
+  EXPECT_EQ(t.rows[0][9].toString(), QStringLiteral("1985-03-12"));  // the date alone
+  for (const auto& row : t.rows)  // Yes/No in the interface's words
+    EXPECT_TRUE(row[10].toString() == QStringLiteral("是") || row[10].toString() == QStringLiteral("否"))
+        << row[10].toString().toStdString();
   EXPECT_EQ(t.rows[1][3].toString(), QStringLiteral("-2147483648"));
   EXPECT_TRUE(t.rows[1][12].isNull());
   EXPECT_EQ(t.rows[0][12].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
@@ -501,6 +507,50 @@ TEST(XbaseFile, ReadsForeignDbase3WithMemo) {
   EXPECT_EQ(t.columns[0].name, QStringLiteral("NAME"));
   ASSERT_EQ(t.columns[1].name, QStringLiteral("F2"));
   EXPECT_EQ(t.rows[0][size_t(t.columnIndex(QStringLiteral("F2")))].toString(), QStringLiteral("42"));
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// A table whose header promises more rows than the file holds says so.
+TEST(XbaseFile, ATableCutShortReportsWhatItPromised) {
+  SetCodePage(LegacyCodePage::Gbk);
+  std::vector<XbaseRow> rows;
+  for (int i = 0; i < 50; ++i) rows.push_back({QStringLiteral("人%1").arg(i)});
+  const XbaseImage image = WriteXbaseBytes(XbaseFlavor::Dbase3, {{QStringLiteral("姓名"), 'C', 20}}, rows);
+  const int header = 32 + 32 + 1, record = 21;
+  SourceTable t;
+  XbaseReadInfo info;
+  ASSERT_TRUE(ReadXbaseBytes(image.dbf.left(header + 24 * record + 7), {}, MemoFormat::None, t, {}, &info).ok());
+  EXPECT_EQ(info.promised, 50);
+  EXPECT_EQ(info.read, 24);
+  EXPECT_TRUE(info.truncated);
+  EXPECT_EQ(t.rows.size(), 24u);
+  ASSERT_TRUE(ReadXbaseBytes(image.dbf, {}, MemoFormat::None, t, {}, &info).ok());
+  EXPECT_FALSE(info.truncated);
+  // The language-driver byte can be overridden: Big5 read as GBK is another text.
+  ASSERT_TRUE(ReadXbaseBytes(image.dbf, {}, MemoFormat::None, t, QStringLiteral("Big5"), &info).ok());
+  EXPECT_EQ(info.encoding, QStringLiteral("Big5"));
+  EXPECT_NE(ValueText(t.rows[0][0]), QStringLiteral("人0"));
+}
+
+// The reader program says how many rows the table promised.
+TEST(AccessStream, PromisedRowsBeyondWhatWasRead) {
+  QByteArray bytes;
+  QDataStream s(&bytes, QIODevice::WriteOnly);
+  s.setVersion(mdbstream::kStreamVersion);
+  mdbstream::WriteHeader(s, 0);
+  s << qint32(1) << QStringLiteral("Name") << qint32(mdbstream::kMdbText) << qint32(50);
+  for (int i = 0; i < 35; ++i) s << quint8(1) << quint8(mdbstream::kText) << QStringLiteral("x%1").arg(i);
+  s << quint8(0) << qint64(500);
+  SourceTable t;
+  qint64 promised = 0;
+  ASSERT_TRUE(DecodeAccessTable(bytes, t, &promised).ok());
+  EXPECT_EQ(t.rows.size(), 35u);
+  EXPECT_EQ(promised, 500);
 }
 
 }  // namespace

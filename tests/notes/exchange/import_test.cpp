@@ -186,7 +186,7 @@ TEST_F(ImportCore, AccessPhotosAreCopiedUnchanged) {
   const auto records = all();
   EXPECT_EQ(records[0].photo, FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
   EXPECT_TRUE(records[1].photo.isEmpty());
-  EXPECT_EQ(records[0].fields[5], QStringLiteral("1985-03-12 00:00:00"));
+  EXPECT_EQ(records[0].fields[5], QStringLiteral("1985-03-12"));
 }
 
 // ---- the command and its windows ----
@@ -320,6 +320,20 @@ TEST_F(ImportCommand, RecognisedHeaderOpensMappedAndCutValuesAreCounted) {
   const auto records = all();
   EXPECT_EQ(records[0].fields[7], QStringLiteral("星辰科技").repeated(10));  // 80 bytes
   EXPECT_TRUE(records[0].fields[22].endsWith(QStringLiteral("工作单位：") + QStringLiteral("星辰科技").repeated(12)));
+}
+
+TEST_F(ImportCommand, CancelInTheProgressWindowLeavesTheBookAsItWas) {
+  add(QStringLiteral("王芳"), QStringLiteral("小芳"));
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(Fixture(QStringLiteral("csv/google.csv")))
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}))
+      .cancelProgressAt(2);
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  EXPECT_EQ(all().size(), 1u);
+  EXPECT_FALSE(App().FileDirty);
+  ASSERT_EQ(host.progressSeen().size(), 1u);
+  EXPECT_TRUE(host.progressSeen()[0].cancelled);
+  EXPECT_EQ(status.back(), QStringLiteral("导入已取消，数据文件没有改变"));
 }
 
 TEST_F(ImportCommand, TruncatedSourceAsksAndDecliningChangesNothing) {

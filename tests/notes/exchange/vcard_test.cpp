@@ -7,7 +7,6 @@
 
 #include "notes/exchange/core/ExportCore.h"
 #include "notes/exchange/core/ImportCore.h"
-#include "notes/exchange/core/LunarBirthdayText.h"
 #include "notes/exchange/core/NameParts.h"
 #include "notes/exchange/core/VCardMapping.h"
 #include "notes/exchange/formats/VCard.h"
@@ -221,23 +220,19 @@ TEST(VCardMappingRules, NamesBirthdaysAndLunarDates) {
   EXPECT_EQ(BirthdayToVCard(QStringLiteral("1984-7-9"), VCardVersion::V40), QStringLiteral("19840709"));
   EXPECT_EQ(BirthdayToVCard(QStringLiteral("07-19"), VCardVersion::V30), QStringLiteral("--07-19"));
 
+  // Apple's lunar birthday in the book's stored form and back.
   const std::vector<std::pair<const char*, const char*>> lunar = {
-      {"1985-08-15", "农历1985年八月十五"}, {"--0101", "农历正月初一"}, {"1985-04L-05", "农历1985年闰四月初五"},
-      {"--12-30", "农历十二月三十"},        {"--1321", ""}};
+      {"1985-08-15", "农历1985年八月十五"}, {"--0101", "农历正月初一"}, {"2020-04L-05", "农历2020年闰四月初五"},
+      {"--12-30", "农历腊月三十"},        {"--1321", ""},            {"2024-12-30", ""}};
   for (const auto& [in, out] : lunar) {
-    LunarDay d;
-    const bool ok = ParseLunarVCardDate(QString::fromUtf8(in), d);
-    EXPECT_EQ(ok ? LunarBirthdayText(d) : QString(), QString::fromUtf8(out)) << in;
-    if (ok) {
-      LunarDay back;
-      ASSERT_TRUE(ParseLunarBirthdayText(LunarBirthdayText(d), back));
-      EXPECT_EQ(LunarVCardDate(back), LunarVCardDate(d));
+    const auto d = LunarFromVCard(QString::fromUtf8(in));
+    EXPECT_EQ(d ? FormatLunarBirthday(*d) : QString(), QString::fromUtf8(out)) << in;
+    if (d) {
+      const LunarText back = ParseLunarText(FormatLunarBirthday(*d));
+      ASSERT_EQ(back.kind, LunarTextKind::Valid);
+      EXPECT_EQ(LunarToVCard(back.date), LunarToVCard(*d));
     }
   }
-  LunarDay t;
-  ASSERT_TRUE(ParseLunarBirthdayText(QStringLiteral("農曆閏四月廿三"), t));
-  EXPECT_TRUE(t.leap);
-  EXPECT_EQ(t.day, 23);
 }
 
 TEST(VCardMappingRules, TraditionalLayoutSwapsMobileAndPager) {
