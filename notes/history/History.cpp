@@ -231,6 +231,11 @@ EngineError History::bind() {
   // Its own cipher settings, whatever defaults the connection was given for other attachments
   // in the meantime (the key is raw, so no key derivation runs).
   if (e.ok()) e = db_->executeScript(QStringLiteral("PRAGMA orvik_undo.cipher_page_size = 4096"));
+  // Its key lives in this process only, so after a crash nothing could read it anyway: waiting
+  // for the disk on each of its writes would buy nothing.
+  if (e.ok())
+    e = db_->executeScript(
+        QStringLiteral("PRAGMA orvik_undo.synchronous = OFF; PRAGMA orvik_undo.journal_mode = MEMORY"));
   if (e.ok()) e = db_->executeScript(triggerScript());
   return e;
 }

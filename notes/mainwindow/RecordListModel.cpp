@@ -4,7 +4,11 @@ namespace notes {
 
 size_t RecordListModel::foldedHash(QStringView text) {
   size_t h = 1469598103934665603ull;  // FNV-1a over the folded code points
-  for (char32_t c : text.toUcs4()) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
+      c = QChar::surrogateToUcs4(text[i], text[++i]);
     h ^= QChar::toCaseFolded(c);
     h *= 1099511628211ull;
   }

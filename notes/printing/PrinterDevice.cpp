@@ -1,6 +1,7 @@
 #include "notes/printing/PrinterDevice.h"
 
 #include <QFile>
+#include <QTextLayout>
 #include <QFontMetricsF>
 #include <QPen>
 #include <QPrinter>
@@ -30,9 +31,21 @@ bool PrinterDevice::begin(double originX, double originY) {
 }
 
 void PrinterDevice::setFont(const QString& face, int points) {
-  font_ = QFont(face);
-  font_.setPointSize(points);
+  if (face_ && font_.family() == face && font_.pointSize() == points) return;
+  std::unique_ptr<Face>& made = faces_[{face, points}];
+  if (!made) {
+    QFont f(face);
+    f.setPointSize(points);
+    made = std::make_unique<Face>(Face{f, QFontMetricsF(f, &printer_)});
+  }
+  face_ = made.get();
+  font_ = face_->font;
   if (painter_.isActive()) painter_.setFont(font_);
+}
+
+const PrinterDevice::Face& PrinterDevice::face() {
+  if (!face_) setFont(font_.family(), font_.pointSize());
+  return *face_;
 }
 
 double PrinterDevice::perMm() const { return printer_.resolution() / 25.4; }
@@ -41,17 +54,29 @@ QPointF PrinterDevice::at(double x, double y) const {
   return QPointF((x + originX_) * perMm(), (y + originY_) * perMm());
 }
 
-double PrinterDevice::textWidth(const QString& text) {
-  return QFontMetricsF(font_, &printer_).horizontalAdvance(text) / perMm();
-}
+double PrinterDevice::textWidth(const QString& text) { return face().metrics.horizontalAdvance(text) / perMm(); }
 
-double PrinterDevice::textHeight(const QString&) {
-  return QFontMetricsF(font_, &printer_).height() / perMm();
-}
+double PrinterDevice::textHeight(const QString&) { return face().metrics.height() / perMm(); }
 
 void PrinterDevice::drawText(double x, double y, const QString& text) {
   if (!painter_.isActive()) return;
-  painter_.drawText(at(x, y) + QPointF(0, QFontMetricsF(font_, &printer_).ascent()), text);
+  painter_.drawText(at(x, y) + QPointF(0, face().metrics.ascent()), text);
+}
+
+bool PrinterDevice::drawFitted(double x, double y, const QString& text, double limit) {
+  if (text.isEmpty()) return false;
+  // Shaped once: the same glyphs are measured and drawn.
+  QTextLayout layout(text, face().font, &printer_);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return false;
+  if (line.naturalTextWidth() / perMm() > limit) return PrintDevice::drawFitted(x, y, text, limit);
+  if (painter_.isActive()) layout.draw(&painter_, at(x, y) + QPointF(0, face().metrics.ascent() - line.ascent()));
+  return true;
 }
 
 void PrinterDevice::drawLine(double x1, double y1, double x2, double y2) {

@@ -5,7 +5,10 @@
 // too narrow), so text is measured and drawn at its real point size.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <map>
+#include <memory>
 
 #include "notes/printing/layout/PrintDevice.h"
 
@@ -25,6 +28,7 @@ class PrinterDevice final : public PrintDevice {
   double textWidth(const QString& text) override;
   double textHeight(const QString& text) override;
   void drawText(double x, double y, const QString& text) override;
+  bool drawFitted(double x, double y, const QString& text, double limit) override;
   void drawLine(double x1, double y1, double x2, double y2) override;
   void newPage() override;
   bool end() override;
@@ -36,9 +40,18 @@ class PrinterDevice final : public PrintDevice {
   double perMm() const;
   QPointF at(double x, double y) const;  // page millimetres to device pixels
 
+  // A font and its metrics, made once per face and size for the whole job.
+  struct Face {
+    QFont font;
+    QFontMetricsF metrics;
+  };
+  const Face& face();
+
   QPrinter& printer_;
   QPainter painter_;
   QFont font_;
+  std::map<std::pair<QString, int>, std::unique_ptr<Face>> faces_;
+  const Face* face_ = nullptr;  // of font_, once made
   double originX_ = 0;
   double originY_ = 0;
 };

@@ -20,6 +20,13 @@ int Back(const QString& text, int n) {
 
 }  // namespace
 
+bool PrintDevice::drawFitted(double x, double y, const QString& text, double limit) {
+  const QString shown = FitText(*this, text, limit);
+  if (shown.isEmpty()) return false;
+  drawText(x, y, shown);
+  return true;
+}
+
 QString FitText(PrintDevice& device, const QString& text, double limit) {
   if (text.isEmpty() || device.textWidth(text) <= limit) return text;
   // Widths grow with the length: find the longest start that fits by halving, then cut further
@@ -74,19 +81,28 @@ double PrintComposer::PrintRecord(double y, const FieldTexts& record) {
     device_.drawLine(0, l / 2, r, l / 2);
     y = l;
   }
+  // The labels are the same in every block: fitted once per job.
+  if (fittedLabels_.size() != order_.size()) {
+    device_.setFont(settings_.labelFace, settings_.fontSize);
+    fittedLabels_.assign(order_.size(), QString());
+    for (int k = 1; k <= int(order_.size()); ++k) {
+      const int field = order_[k - 1];
+      if (field >= 1 && field <= kFieldCount)
+        fittedLabels_[size_t(k - 1)] = FitText(device_, labels_[field], geometry_.place(k).labelWidth);
+    }
+  }
   for (int k = 1; k <= int(order_.size()); ++k) {
     const int field = order_[k - 1];
     if (field < 1 || field > kFieldCount) continue;
     const FieldPlace p = geometry_.place(k);
     const double rowY = y + p.row * l;
     device_.setFont(settings_.labelFace, settings_.fontSize);
-    const QString label = FitText(device_, labels_[field], p.labelWidth);
+    const QString& label = fittedLabels_[size_t(k - 1)];
     if (!label.isEmpty()) device_.drawText(p.labelX, rowY, label);
     const QString value = OneLine(record[field]);
     if (value.isEmpty()) continue;
     device_.setFont(settings_.contentFace, settings_.fontSize);
-    const QString shown = FitText(device_, value, p.valueWidth);
-    if (!shown.isEmpty()) device_.drawText(p.valueX, rowY, shown);
+    device_.drawFitted(p.valueX, rowY, value, p.valueWidth);
   }
   const double rule = y + (geometry_.rows() + 0.5) * l;
   device_.drawLine(0, rule, r, rule);

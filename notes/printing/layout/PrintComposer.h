@@ -46,6 +46,7 @@ class PrintComposer {
   PrintSettings settings_;
   std::vector<int> order_;
   FieldTexts labels_;
+  std::vector<QString> fittedLabels_;  // per place k - 1, once the first block is printed
   PageGeometry geometry_;
   double y_ = 0;
   int pages_ = 0;

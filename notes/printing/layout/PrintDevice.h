@@ -26,6 +26,10 @@ class PrintDevice {
 
   // Text whose top edge lies at y.
   virtual void drawText(double x, double y, const QString& text) = 0;
+  // text cut to the longest start no wider than limit (as FitText cuts it), drawn at x, y;
+  // false when nothing of it fits. A device may shape the text once for both, measuring and
+  // drawing; this one measures, then draws.
+  virtual bool drawFitted(double x, double y, const QString& text, double limit);
   virtual void drawLine(double x1, double y1, double x2, double y2) = 0;
   virtual void newPage() = 0;
   // Ends the document (the pages go to the printer); false when the output failed.

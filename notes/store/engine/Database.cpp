@@ -256,9 +256,11 @@ bool Statement::isNull(int column) const { return type(column) == ColumnType::Nu
 
 QString Statement::text(int column) const {
   if (!stmt_) return {};
-  const void* p = sqlite3_column_text16(stmt_, column);
+  // The file's own UTF-8, converted by Qt: faster than the engine's conversion to UTF-16, which
+  // also rewrites the value it holds.
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   if (!p) return QStringLiteral("");
-  return QString(static_cast<const QChar*>(p), sqlite3_column_bytes16(stmt_, column) / 2);
+  return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
 }
 
 QByteArray Statement::blob(int column) const {
