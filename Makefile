@@ -9,7 +9,7 @@ export ASAN_OPTIONS := detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build run test test-unit test-asan bench package clean
+.PHONY: all deps build run test test-unit test-asan bench bench-quick bench-build package clean
 
 all: build
 
@@ -42,10 +42,21 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 
 test: test-unit test-asan
 
-bench: deps
+# Every benchmark, our operation beside its raw baseline: ratios and goals are printed and
+# written to $(BUILD)/bench-results.json. bench-quick: the same at 1k and 10k records only.
+bench-build: deps
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIK_BENCH=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	@for b in $(BUILD)/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || true; done
+
+bench: bench-build
+	@rm -f $(BUILD)/bench-results.json
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || true; done
+	@echo "figures: $(BUILD)/bench-results.json"
+
+bench-quick: bench-build
+	@rm -f $(BUILD)/bench-results.json
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && ORVIK_BENCH_QUICK=1 "$$b" --benchmark_filter=-.*/100000.* || true; done
+	@echo "figures: $(BUILD)/bench-results.json"
 
 # The Debian package of both programs: $(BUILD)/orvik-notes_<version>_<arch>.deb.
 package: build

@@ -1,3 +1,3 @@
-# The record list, fast find and the duplicate test on 1k/10k/100k-record books.
+# Open until the list is filled, the list, fast find, search and the duplicate test on 1k/10k/100k-record books.
 orvik_bench(bench_mainwindow SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow_bench.cpp
-  LIBS notes_mainwindow notes_sample PkgConfig::SQLCIPHER Qt6::Widgets)
+  LIBS notes_mainwindow Qt6::Widgets)

@@ -1,169 +1,195 @@
 // Main-window benchmarks, each against the raw baseline that bounds it, in the same run:
 //
-//   FillList              vs  one plain scan of F00, F01, F03 into a vector (SQLite C API)
-//   fast find (name, number) vs  the same condition with SQLite's built-in LIKE
-//   duplicate test        at 1k and 100k entries (must not grow with the list)
+//   open until the list is filled   OpenFile (unpack, open, layout, list)  vs  zstd + sqlite open + one list scan
+//   list fill                       FillList                               vs  one plain scan of F00, F01, F03
+//   fast find (name, number)        typed text to a filled list            vs  the same condition with built-in LIKE
+//   search of two conditions        the query's list                       vs  the same query with built-in LIKE
+//   duplicate test                  one test on the full list (1k/10k/100k entries) vs a plain hash lookup
 //
-// Books come from the deterministic sample generator (5% with photos). Peak memory with the
-// 100k book open in the window is printed at the end.
+// Peak memory with the 100k book open in the window is printed at the end.
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <map>
+#include <QSet>
 #include <memory>
 
-#include "notes/mainwindow/FastFind.h"
+#include "bench/support/Books.h"
+#include "bench/support/Compare.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/mainwindow/Startup.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/Records.h"
-#include "notes/store/WorkingCopy.h"
-#include "tools/sample/SampleBook.h"
 
 namespace {
 
 using namespace notes;
+using bench::Pair;
+using bench::RawDb;
 
-QString bookFile(int records) {
-  const QString dir = QDir::temp().filePath(QStringLiteral("orvik-bench-mainwindow"));
-  QDir().mkpath(dir);
-  const QString path = QDir(dir).filePath(QStringLiteral("book-%1-v1.Kp3").arg(records));
-  if (!QFile::exists(path)) {
-    SampleOptions o;
-    o.records = records;
-    o.photoPercent = 5;
-    if (!WriteSampleBook(path, o).ok) qFatal("cannot make %s", qPrintable(path));
-  }
-  return path;
-}
-
-// One window per book size, opened once and kept for every benchmark.
-struct OpenBook {
+// The window with the book of the size at hand: one book open at a time, as in the program
+// (the application state is one per process), reopened when the size changes.
+struct OpenWindow {
+  int records = -1;
   std::unique_ptr<MainWindow> window;
-  QString workingCopy;
 };
 
-std::map<int, OpenBook>& books() {
-  static std::map<int, OpenBook> open;
+OpenWindow& current() {
+  static OpenWindow open;
   return open;
 }
 
-OpenBook& book(int records) {
-  OpenBook& b = books()[records];
-  if (!b.window) {
-    b.window = std::make_unique<MainWindow>();
-    b.window->OpenFile(bookFile(records));
-    b.workingCopy = App().WorkingCopy;
+MainWindow& window(int records) {
+  OpenWindow& o = current();
+  if (o.records != records) {
+    if (o.window) o.window->CloseDataFile(false);
+    o.window = std::make_unique<MainWindow>();
+    o.window->OpenFile(bench::SampleBook(records));
+    if (o.window->listModel()->count() != records) qFatal("the %d book did not open", records);
+    o.records = records;
   }
-  return b;
+  return *o.window;
 }
 
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-// Plain SQLite on the same working copy.
-struct RawDb {
-  sqlite3* db = nullptr;
-  explicit RawDb(const QString& path) { sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr); }
-  ~RawDb() { sqlite3_close(db); }
-  // Rows of a query, read into a vector as the list would hold them.
-  size_t scan(const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    std::vector<std::pair<int, QString>> rows;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      const auto* f01 = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-      const auto* f03 = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
-      QString text = QString::fromUtf8(f03 ? f03 : "");
-      if (f01 && *f01) text += QLatin1Char('[') + QString::fromUtf8(f01) + QLatin1Char(']');
-      rows.emplace_back(sqlite3_column_int(st, 0), std::move(text));
-    }
-    sqlite3_finalize(st);
-    return rows.size();
+void BM_OpenUntilListFilled(benchmark::State& state) {
+  const int records = int(state.range(0));
+  const QString file = bench::SampleBook(records);
+  const QString plain = bench::Scratch(QStringLiteral("open-baseline.db"));
+  // Its own window: the one kept for the other benchmarks is closed first.
+  if (current().window) current().window->CloseDataFile(false);
+  current() = OpenWindow{};
+  MainWindow w;
+  Pair pair(state, "open until the list is filled", 1.3, records);
+  for (auto _ : state) {
+    pair.ours([&] { w.OpenFile(file); });
+    if (w.listModel()->count() != records) state.SkipWithError("the list is not full");
+    w.CloseDataFile(false);
+    pair.baseline([&] {
+      bench::ZstdDecompress(file, plain);
+      RawDb db(plain);
+      benchmark::DoNotOptimize(db.scanList("SELECT F00, F01, F03 FROM txl"));
+    });
+    QFile::remove(plain);
   }
-};
-
-void report(benchmark::State& state, double ours, double base) {
-  state.counters["ours_ms"] = benchmark::Counter(ours * 1e3 / double(state.iterations()));
-  state.counters["base_ms"] = benchmark::Counter(base * 1e3 / double(state.iterations()));
-  state.counters["ratio"] = benchmark::Counter(base > 0 ? ours / base : 0);
-  state.counters["us_per_record"] =
-      benchmark::Counter(ours * 1e6 / double(state.iterations()) / double(state.range(0)));
 }
 
 void BM_FillList(benchmark::State& state) {
-  OpenBook& b = book(int(state.range(0)));
-  RawDb raw(b.workingCopy);
-  double ours = 0, base = 0;
+  const int records = int(state.range(0));
+  MainWindow& w = window(records);
+  RawDb raw(App().WorkingCopy);
+  Pair pair(state, "list fill", 1.3, records);
   for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
-    b.window->FillList();
-    ours += seconds(t);
-    t.restart();
-    benchmark::DoNotOptimize(raw.scan("select F00, F01, F03 from txl"));
-    base += seconds(t);
-    state.SetIterationTime(seconds(t));
+    pair.ours([&] { w.FillList(); });
+    pair.baseline([&] { benchmark::DoNotOptimize(raw.scanList("SELECT F00, F01, F03 FROM txl")); });
   }
-  report(state, ours, base);
 }
 
-void fastFind(benchmark::State& state, const QString& typed, const char* rawSql) {
-  OpenBook& b = book(int(state.range(0)));
-  RawDb raw(b.workingCopy);
-  auto* box = b.window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
-  double ours = 0, base = 0;
-  for (auto _ : state) {
-    QElapsedTimer t;
-    t.start();
-    box->setText(typed);
-    b.window->FastFind();
-    ours += seconds(t);
-    t.restart();
-    benchmark::DoNotOptimize(raw.scan(rawSql));
-    base += seconds(t);
-    state.SetIterationTime(seconds(t));
+void fastFind(benchmark::State& state, const char* name, const QString& typed, const char* rawSql) {
+  const int records = int(state.range(0));
+  MainWindow& w = window(records);
+  RawDb raw(App().WorkingCopy);
+  auto* box = w.findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  {
+    Pair pair(state, name, 2.0, records);
+    for (auto _ : state) {
+      pair.ours([&] {
+        box->setText(typed);
+        w.FastFind();
+      });
+      pair.baseline([&] { benchmark::DoNotOptimize(raw.scanList(rawSql)); });
+    }
   }
-  report(state, ours, base);
-  state.counters["matches"] = benchmark::Counter(b.window->listModel()->count());
+  state.counters["matches"] = w.listModel()->count();
+  // The other benchmarks want the whole list again.
+  box->clear();
+  w.FillList();
 }
 
 void BM_FastFindName(benchmark::State& state) {
-  fastFind(state, QStringLiteral("li"),
-           "select F00, F01, F03 from txl where F01 like 'li%' or F03 like 'li%' or F06 like 'li%'");
+  fastFind(state, "fast find (name)", QStringLiteral("li"),
+           "SELECT F00, F01, F03 FROM txl WHERE F01 LIKE 'li%' OR F03 LIKE 'li%' OR F06 LIKE 'li%'");
 }
 
 void BM_FastFindNumber(benchmark::State& state) {
-  fastFind(state, QStringLiteral("138"),
-           "select F00, F01, F03 from txl where F10 like '138%' or F11 like '138%' or F14 like '138%' or "
-           "F15 like '138%' or F16 like '138%' or F17 like '138%' or F18 like '138%' or F19 like '138%'");
+  fastFind(state, "fast find (number)", QStringLiteral("138"),
+           "SELECT F00, F01, F03 FROM txl WHERE F10 LIKE '138%' OR F11 LIKE '138%' OR F14 LIKE '138%' OR "
+           "F15 LIKE '138%' OR F16 LIKE '138%' OR F17 LIKE '138%' OR F18 LIKE '138%' OR F19 LIKE '138%'");
 }
 
-void BM_DuplicateTest(benchmark::State& state) {
-  OpenBook& b = book(int(state.range(0)));
-  b.window->FillList();
-  const RecordListModel* model = b.window->listModel();
-  const QString existing = model->entry(model->count() / 2).text;
-  int i = 0;
-  for (auto _ : state) {
-    // One present and one absent text per round, as a changed and a new record would ask.
-    benchmark::DoNotOptimize(model->hasOtherEntry(existing, -1));
-    benchmark::DoNotOptimize(model->countMatching(QStringLiteral("nobody %1").arg(++i & 1023)));
+// Two conditions joined with "and", as the search dialog writes them, listed as Find lists them.
+void BM_SearchTwoConditions(benchmark::State& state) {
+  const int records = int(state.range(0));
+  MainWindow& w = window(records);
+  (void)w;
+  Database db;
+  if (db.open(App().WorkingCopy).number) {
+    state.SkipWithError("cannot open the working copy");
+    return;
   }
+  RawDb raw(App().WorkingCopy);
+  const QString source = QStringLiteral("Select * from txl where [F02]='同事' and [F12] like '*海淀区*'");
+  size_t found = 0;
+  {
+    Pair pair(state, "search of two conditions", 2.0, records);
+    for (auto _ : state) {
+      pair.ours([&] {
+        std::vector<ListItem> items;
+        ListRecords(db, source, items);
+        found = items.size();
+      });
+      pair.baseline([&] {
+        benchmark::DoNotOptimize(
+            raw.scanList("SELECT F00, F01, F03 FROM txl WHERE F02 = '同事' AND F12 LIKE '%海淀区%'"));
+      });
+    }
+  }
+  state.counters["matches"] = double(found);
 }
 
-BENCHMARK(BM_FillList)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastFindName)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastFindNumber)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DuplicateTest)->Arg(1000)->Arg(100000)->Unit(benchmark::kNanosecond);
+// One duplicate test on the whole list: present and absent texts alternately, as a changed and a
+// new record ask. The time per test must not grow with the list.
+void BM_DuplicateTest(benchmark::State& state) {
+  const int records = int(state.range(0));
+  MainWindow& w = window(records);
+  w.FillList();
+  const RecordListModel* model = w.listModel();
+  if (model->count() != records) {
+    state.SkipWithError("the list is not full");
+    return;
+  }
+  QSet<QString> plain;
+  for (int i = 0; i < model->count(); ++i) plain.insert(model->entry(i).text.toCaseFolded());
+  std::vector<QString> asked;
+  for (int i = 0; i < 2000; ++i) {
+    asked.push_back(model->entry(int((i * 7919LL) % model->count())).text);
+    asked.push_back(QStringLiteral("nobody %1").arg(i));
+  }
+  constexpr int kTests = 4000;
+  Pair pair(state, "duplicate test (4000 tests)", 3.0, records);
+  for (auto _ : state) {
+    pair.ours([&] {
+      for (const QString& t : asked) benchmark::DoNotOptimize(model->hasOtherEntry(t, -1));
+    });
+    pair.baseline([&] {
+      for (const QString& t : asked) benchmark::DoNotOptimize(plain.contains(t.toCaseFolded()));
+    });
+  }
+  state.counters["list_entries"] = model->count();
+  state.counters["tests"] = kTests;
+}
+
+BENCHMARK(BM_OpenUntilListFilled)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_FillList)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_DuplicateTest)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_FastFindName)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_FastFindNumber)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_SearchTwoConditions)->Apply(bench::Sizes)->Apply(bench::Repeat);
 
 }  // namespace
 
@@ -171,16 +197,14 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   SetBuiltinLanguage(BuiltinLanguage::Simplified);
-  InitProgramFolder(QDir::temp().filePath(QStringLiteral("orvik-bench-mainwindow")));
+  InitProgramFolder(QDir(bench::CacheDir()).filePath(QStringLiteral("program")));
   InitDefaultLayout();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  for (auto& [records, b] : books()) b.window->CloseDataFile(false);
-  // Peak memory of the whole run, the 100k book open in its window included.
+  const int rc = bench::RunAll(argc, argv);
+  if (current().window) current().window->CloseDataFile(false);
+  // Peak memory of the whole run, the largest book open in its window included.
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak resident memory: %.1f MiB\n", double(usage.ru_maxrss) / 1024.0);
-  books().clear();
-  benchmark::Shutdown();
-  return 0;
+  current().window.reset();
+  return rc;
 }

@@ -1,63 +1,48 @@
-// Start-up of notes to a shown main window (no file open), against a minimal Qt window program
-// started the same way. Both run on the offscreen platform.
-#include <benchmark/benchmark.h>
+// Start-up of notes to a shown main window (no file open), against a bare Qt window program
+// started the same way, and one that shows a line of Chinese text (so it loads the fonts any
+// window with text pays). Whole processes on the offscreen platform, alternated round by round,
+// so a busy moment of the machine falls on both.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "bench/support/Compare.h"
+
 namespace {
 
-void runToShown(benchmark::State& state, const char* exe, const QStringList& args = {}) {
+double run(const char* exe, const QStringList& args, bool& ok) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("ORVIK_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+  QProcess p;
+  p.setProcessEnvironment(env);
+  QElapsedTimer t;
+  t.start();
+  p.start(QString::fromLocal8Bit(exe), args);
+  ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+void BM_Startup(benchmark::State& state) {
+  bench::Pair bare(state, "start-up to a shown window", 1.5);
+  bench::Pair text(state, "start-up (against a window with text)", 0);
+  bool ok = true;
+  // One unmeasured round first: the programs' files come into the cache.
+  run(NOTES_EXE, {}, ok);
+  run(MINIMAL_EXE, {}, ok);
   for (auto _ : state) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(QString::fromLocal8Bit(exe), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) state.SkipWithError("program did not finish cleanly");
+    const double notes = run(NOTES_EXE, {}, ok);
+    bare.addOurs(notes);
+    text.addOurs(notes);
+    bare.addBaseline(run(MINIMAL_EXE, {}, ok));
+    text.addBaseline(run(MINIMAL_EXE, {QStringLiteral("--text")}, ok));
+    if (!ok) state.SkipWithError("a program did not finish cleanly");
   }
 }
 
-void BM_StartupNotes(benchmark::State& state) { runToShown(state, NOTES_EXE); }
-void BM_StartupMinimalQtWindow(benchmark::State& state) { runToShown(state, MINIMAL_EXE); }
-void BM_StartupMinimalQtWindowWithText(benchmark::State& state) {
-  runToShown(state, MINIMAL_EXE, {QStringLiteral("--text")});
-}
-
-BENCHMARK(BM_StartupMinimalQtWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_StartupMinimalQtWindowWithText)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_StartupNotes)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// Prints the ratio of the two means after the run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      const std::string& name = r.benchmark_name();
-      if (name.find("WithText") != std::string::npos)
-        textFloor_ = r.GetAdjustedRealTime();
-      else if (name.find("Minimal") != std::string::npos)
-        floor_ = r.GetAdjustedRealTime();
-      if (name.find("Notes") != std::string::npos && floor_ > 0 && textFloor_ > 0) {
-        std::printf("start-up ratio notes / minimal window: %.2f\n", r.GetAdjustedRealTime() / floor_);
-        std::printf("start-up ratio notes / minimal window with text: %.2f\n", r.GetAdjustedRealTime() / textFloor_);
-      }
-    }
-  }
-
- private:
-  double floor_ = 0;
-  double textFloor_ = 0;
-};
+BENCHMARK(BM_Startup)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+ORVIK_BENCH_MAIN()

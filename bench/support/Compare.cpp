@@ -1,0 +1,180 @@
+#include "bench/support/Compare.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+namespace bench {
+namespace {
+
+struct Figure {
+  std::string operation;
+  int size = 0;
+  Stats ours, base;
+  double goal = 0;
+  double ratio() const { return base.median > 0 ? ours.median / base.median : 0; }
+  bool met() const { return goal <= 0 || ratio() <= goal; }
+};
+
+std::vector<Figure>& figures() {
+  static std::vector<Figure> all;
+  return all;
+}
+
+double timed(const std::function<void()>& work) {
+  QElapsedTimer t;
+  t.start();
+  work();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+QString resultsPath() {
+  if (const char* p = std::getenv("ORVIK_BENCH_RESULTS"); p && *p) return QString::fromLocal8Bit(p);
+  // build/bench/<program>: the results go beside the bench folder, into build/.
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return QStringLiteral("bench-results.json");
+  return QString::fromStdString((exe.parent_path().parent_path() / "bench-results.json").string());
+}
+
+QJsonObject toJson(const Figure& f) {
+  QJsonObject o;
+  o[QStringLiteral("name")] = QString::fromStdString(f.operation);
+  o[QStringLiteral("size")] = f.size;
+  o[QStringLiteral("ours")] = f.ours.median * 1e3;
+  o[QStringLiteral("baseline")] = f.base.median * 1e3;
+  o[QStringLiteral("ratio")] = f.ratio();
+  o[QStringLiteral("goal")] = f.goal;
+  o[QStringLiteral("unit")] = QStringLiteral("ms");
+  o[QStringLiteral("ours_spread")] = f.ours.spread;
+  o[QStringLiteral("baseline_spread")] = f.base.spread;
+  o[QStringLiteral("rounds")] = kRounds;
+  o[QStringLiteral("met")] = f.met();
+  return o;
+}
+
+void writeResults() {
+  const QString path = resultsPath();
+  QJsonArray merged;
+  {
+    QFile in(path);
+    if (in.open(QIODevice::ReadOnly)) merged = QJsonDocument::fromJson(in.readAll()).array();
+  }
+  for (const Figure& f : figures()) {
+    // A new run of the same operation and size replaces the old figure.
+    for (qsizetype i = merged.size() - 1; i >= 0; --i) {
+      const QJsonObject o = merged.at(i).toObject();
+      if (o.value(QStringLiteral("name")).toString().toStdString() == f.operation &&
+          o.value(QStringLiteral("size")).toInt() == f.size)
+        merged.removeAt(i);
+    }
+    merged.append(toJson(f));
+  }
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return;
+  }
+  out.write(QJsonDocument(merged).toJson());
+  if (!out.commit()) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void printSummary() {
+  if (figures().empty()) return;
+  std::printf("\n%-34s %7s %11s %7s %11s %7s %7s %6s  %s\n", "operation", "size", "ours ms", "+-%", "base ms",
+              "+-%", "ratio", "goal", "");
+  for (const Figure& f : figures()) {
+    std::printf("%-34s %7d %11.3f %7.1f %11.3f %7.1f %7.2f ", f.operation.c_str(), f.size, f.ours.median * 1e3,
+                f.ours.spread * 100, f.base.median * 1e3, f.base.spread * 100, f.ratio());
+    if (f.goal > 0)
+      std::printf("%6.2f  %s\n", f.goal, f.met() ? "met" : "NOT MET");
+    else
+      std::printf("%6s\n", "-");
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+bool Quick() {
+  const char* q = std::getenv("ORVIK_BENCH_QUICK");
+  return q && *q && std::string(q) != "0";
+}
+
+std::vector<int> SizeList() {
+  if (Quick()) return {1000, 10000};
+  return {1000, 10000, 100000};
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int n : SizeList()) b->Arg(n);
+}
+
+void Repeat(benchmark::internal::Benchmark* b) {
+  b->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+Stats StatsOf(std::vector<double> s) {
+  Stats out;
+  if (s.empty()) return out;
+  std::sort(s.begin(), s.end());
+  const size_t n = s.size();
+  out.median = n % 2 ? s[n / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+  out.min = s.front();
+  out.max = s.back();
+  out.spread = out.median > 0 ? (out.max - out.min) / out.median : 0;
+  return out;
+}
+
+Pair::Pair(benchmark::State& state, std::string operation, double goal, int size)
+    : state_(state), operation_(std::move(operation)), goal_(goal), size_(size) {}
+
+Pair::~Pair() {
+  if (ours_.empty() || state_.error_occurred()) return;
+  Figure f{operation_, size_, StatsOf(ours_), StatsOf(base_), goal_};
+  state_.counters["ours_ms"] = f.ours.median * 1e3;
+  state_.counters["base_ms"] = f.base.median * 1e3;
+  state_.counters["ratio"] = f.ratio();
+  state_.counters["goal"] = goal_;
+  state_.counters["spread_%"] = f.ours.spread * 100;
+  figures().push_back(f);
+}
+
+void Pair::ours(const std::function<void()>& work) { addOurs(timed(work)); }
+void Pair::baseline(const std::function<void()>& work) { addBaseline(timed(work)); }
+
+void Pair::addOurs(double seconds) {
+  ours_.push_back(seconds);
+  state_.SetIterationTime(seconds);
+}
+void Pair::addBaseline(double seconds) { base_.push_back(seconds); }
+
+void Note(const std::string& operation, int size, double oursSeconds, double baselineSeconds, double goal) {
+  Stats o, b;
+  o.median = o.min = o.max = oursSeconds;
+  b.median = b.min = b.max = baselineSeconds;
+  figures().push_back({operation, size, o, b, goal});
+}
+
+int RunAll(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  printSummary();
+  writeResults();
+  int unmet = 0;
+  for (const Figure& f : figures()) unmet += f.met() ? 0 : 1;
+  // A missed goal is printed, not a failed run: the figures are what the run is for.
+  if (unmet) std::printf("%d goal(s) not met\n", unmet);
+  return 0;
+}
+
+}  // namespace bench
