@@ -51,10 +51,10 @@ int RunExport(const QStringList& argv) {
     Err() << "notes-cli export: " << target << ": " << stats.error.text << '\n';
     return kExitFailed;
   }
-  if (stats.unencodable)
-    Out() << "warning: " << stats.unencodable << " characters cannot be held by the target's code page and were written as \"?\"\n";
   Out() << "read " << count << " records from " << QFileInfo(bookPath).fileName() << "\nwrote " << stats.written
         << " records to " << QFileInfo(target).fileName() << " (" << formatText << ")\n";
+  if (stats.unencodable)
+    Out() << "warning: " << stats.unencodable << " characters cannot be held by the target's code page and were written as \"?\"\n";
   return kExitOk;
 }
 

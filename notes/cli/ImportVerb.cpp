@@ -73,7 +73,6 @@ int RunImport(const QStringList& argv) {
     Err() << "notes-cli import: " << sourcePath << ": " << e.text << '\n';
     return kExitFailed;
   }
-  const SourceNotes& notes = source.notes();
 
   FieldMapping mapping = source.autoMapping();
   if (args.options.contains(QStringLiteral("map"))) {
@@ -106,20 +105,19 @@ int RunImport(const QStringList& argv) {
     return kExitFailed;
   }
 
-  if (notes.truncated) {
-    Err() << "notes-cli import: " << sourcePath << ": read " << source.table().rows.size();
-    if (notes.promised >= 0) Err() << " of " << notes.promised;
-    Err() << " rows; the file ends early\n";
-    if (!args.flags.contains(QStringLiteral("keep-partial"))) {
-      Err() << "notes-cli import: nothing imported (--keep-partial keeps the rows that were read)\n";
-      return kExitFailed;
-    }
-  }
-
   const int choice = duplicates == QLatin1String("update") ? 12 : 11;
-  const ImportStats stats = ImportRows(book.db(), layout, source.table(), mapping,
-                                       [&](const QString&) { return choice; },
-                                       kind == FormatKind::Notes2x ? &source.photos() : nullptr);
+  const bool keep = args.flags.contains(QStringLiteral("keep-partial"));
+  auto keepPartial = [&](const SourceNotes& n, int read) {
+    Err() << "notes-cli import: " << sourcePath << ": read " << read;
+    if (n.promised >= 0) Err() << " of " << n.promised;
+    Err() << " rows; the file ends early\n";
+    if (!keep) Err() << "notes-cli import: nothing imported (--keep-partial keeps the rows that were read)\n";
+    return keep;
+  };
+  const std::unique_ptr<RowSource> rows = source.rows();
+  const ImportStats stats = ImportRows(book.db(), layout, *rows, mapping, [&](const QString&) { return choice; },
+                                       kind == FormatKind::Notes2x ? &source.photos() : nullptr, {}, keepPartial);
+  if (stats.error.number == kEngineCancelled) return kExitFailed;
   if (stats.error) {
     Err() << "notes-cli import: writing the records failed: " << stats.error.text << "\n";
     return kExitFailed;
@@ -128,6 +126,7 @@ int RunImport(const QStringList& argv) {
     Err() << "notes-cli import: " << error << '\n';
     return kExitFailed;
   }
+  const SourceNotes& notes = stats.notes;
   Out() << "read " << stats.read << " rows from " << QFileInfo(sourcePath).fileName();
   if (!notes.encoding.isEmpty()) Out() << " (" << notes.encoding << ")";
   Out() << "\nwrote " << stats.written << " records to " << QFileInfo(bookPath).fileName()

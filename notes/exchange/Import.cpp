@@ -64,16 +64,6 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
   // the dialog that fails only leaves the column list empty.)
   if (loadError) return outcome;
 
-  // A source that ends before what it promised is never imported as if it were whole: the
-  // user decides, and by default the book stays as it was.
-  if (source.notes().truncated) {
-    const int read = int(source.table().rows.size());
-    const QString count = source.notes().promised >= 0
-                              ? QStringLiteral("%1 / %2").arg(read).arg(source.notes().promised)
-                              : QString::number(read);
-    if (ShowMessage(12581, kYesNo + kIconWarning + 256, count) != kResultYes) return outcome;
-  }
-
   for (;;) {
     Host().exec(mapping);
     if (mapping.Tag == QStringLiteral("Cancel")) return outcome;
@@ -89,9 +79,18 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
     return rep.Result;
   };
   const std::unique_ptr<Progress> progress = StartProgress(GetText(11071));
-  const ImportStats stats = ImportRows(db, layout, source.table(), mapping.mapping(), ask,
+  // A source that ends before what it promised is never imported as if it were whole: the
+  // user decides, and by default the book stays as it was.
+  auto keepPartial = [&](const SourceNotes& notes, int read) {
+    const QString count =
+        notes.promised >= 0 ? QStringLiteral("%1 / %2").arg(read).arg(notes.promised) : QString::number(read);
+    return ShowMessage(12581, kYesNo + kIconWarning + 256, count) == kResultYes;
+  };
+  const std::unique_ptr<RowSource> rows = source.rows();
+  const ImportStats stats = ImportRows(db, layout, *rows, mapping.mapping(), ask,
                                        kind == FormatKind::Notes2x ? &source.photos() : nullptr,
-                                       [&](int done, int total) { return progress->step(done, total); });
+                                       [&](qint64 done, qint64 total) { return progress->step(done, total); },
+                                       keepPartial);
   if (stats.error.number == kEngineCancelled) {
     if (hooks.status) hooks.status(GetText(12582));
     return outcome;

@@ -75,39 +75,14 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
     return stats;
   }
 
-  std::vector<QStringList> textRows;
-  std::vector<XbaseRow> xbaseRows;
-  Statement::Step step;
-  while ((step = st.step()) == Statement::Step::Row) {
-    if (kind == FormatKind::Xbase) {
-      XbaseRow row;
-      row.reserve(kPhotoField);
-      for (int i = 1; i <= kFieldCount; ++i) row.push_back(st.text(column[size_t(i)]));
-      if (withPhoto)
-        row.push_back(st.isNull(column[kPhotoField]) ? QVariant() : QVariant(st.blob(column[kPhotoField])));
-      xbaseRows.push_back(std::move(row));
-    } else {
-      QStringList row;
-      for (int i = 1; i <= kFieldCount; ++i) row << st.text(column[size_t(i)]);
-      textRows.push_back(std::move(row));
-    }
-    ++stats.written;
-    if (progress && !progress(stats.written, total)) {
-      stats.written = 0;
-      stats.error = {kEngineCancelled, QStringLiteral("cancelled"), 0};
-      return stats;
-    }
-  }
-  if (step == Statement::Step::Error) {
-    stats.error = st.error();
-    stats.written = 0;
-    return stats;
-  }
-
+  // Rows are written as they are read: nothing of the result is held in memory, and the files
+  // replace the old ones only once complete.
+  CsvWriter text;
+  XbaseWriter xbase;
   if (kind == FormatKind::Text) {
     QStringList header;
     for (int i = 1; i <= kFieldCount; ++i) header << layout.FieldNames[size_t(i)];
-    stats.error = WriteTextFile(path, header, textRows);
+    stats.error = text.open(path, header);
   } else {
     const XbaseFlavor flavor = IsFoxProFormat(formatText) ? XbaseFlavor::Fox
                                : dbase3                   ? XbaseFlavor::Dbase3
@@ -117,8 +92,36 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
       fields.push_back({layout.FieldNames[size_t(i)], 'C', layout.FieldLengths[size_t(i)]});
     fields.push_back({layout.FieldNames[kFieldCount], 'M', 10});
     if (withPhoto) fields.push_back({QStringLiteral("Photo"), flavor == XbaseFlavor::Fox ? 'G' : 'B', 10});
-    stats.error = WriteXbaseFile(path, flavor, fields, xbaseRows, &stats.unencodable);
+    stats.error = xbase.open(path, flavor, fields);
   }
+  auto abandon = [&](EngineError e) {
+    text.cancel();
+    xbase.cancel();
+    stats.written = 0;
+    stats.error = e;
+    return stats;
+  };
+  if (stats.error) return abandon(stats.error);
+  Statement::Step step;
+  while ((step = st.step()) == Statement::Step::Row) {
+    if (kind == FormatKind::Xbase) {
+      XbaseRow row;
+      row.reserve(kPhotoField);
+      for (int i = 1; i <= kFieldCount; ++i) row.push_back(st.text(column[size_t(i)]));
+      if (withPhoto)
+        row.push_back(st.isNull(column[kPhotoField]) ? QVariant() : QVariant(st.blob(column[kPhotoField])));
+      if (EngineError e = xbase.add(row)) return abandon(e);
+    } else {
+      QStringList row;
+      for (int i = 1; i <= kFieldCount; ++i) row << st.text(column[size_t(i)]);
+      if (EngineError e = text.add(row)) return abandon(e);
+    }
+    ++stats.written;
+    if (progress && !progress(stats.written, total)) return abandon({kEngineCancelled, QStringLiteral("cancelled"), 0});
+  }
+  if (step == Statement::Step::Error) return abandon(st.error());
+  stats.error = kind == FormatKind::Text ? text.commit() : xbase.commit();
+  stats.unencodable = xbase.unencodable();
   if (stats.error) stats.written = 0;
   return stats;
 }

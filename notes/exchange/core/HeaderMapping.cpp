@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <map>
+#include <set>
 
 #include "notes/exchange/core/NameParts.h"
 #include "notes/exchange/core/VCardMapping.h"
@@ -133,20 +134,15 @@ class Header {
   std::vector<QString> norm_;
 };
 
-struct Slot {
-  int type = -1, value = -1;
-  // Address parts.
-  int formatted = -1, street = -1, city = -1, region = -1, postcode = -1, country = -1, pobox = -1, extended = -1;
-};
 
 // Google's numbered slots of a kind ("phone", "email", "address", "website"), by number.
-std::map<int, Slot> Slots(const Header& h, const QString& kind) {
-  std::map<int, Slot> found;
+std::map<int, HeaderSlot> Slots(const Header& h, const QString& kind) {
+  std::map<int, HeaderSlot> found;
   const QRegularExpression re(QStringLiteral("^") + kind + QStringLiteral("(\\d+)(type|label|value|formatted|street|city|region|postalcode|country|pobox|extendedaddress)$"));
   for (size_t i = 0; i < h.names().size(); ++i) {
     const auto m = re.match(h.names()[i]);
     if (!m.hasMatch()) continue;
-    Slot& s = found[m.captured(1).toInt()];
+    HeaderSlot& s = found[m.captured(1).toInt()];
     const QString part = m.captured(2);
     const int c = int(i);
     if (part == QLatin1String("type") || part == QLatin1String("label")) s.type = c;
@@ -169,44 +165,48 @@ QString DerivedColumnName(const FieldLayout& layout, int field) {
   return GetText(11591, RemarkLabel(layout, field));
 }
 
-HeaderRecognition RecogniseHeader(SourceTable& table, const FieldLayout& layout) {
-  HeaderRecognition out;
-  const Header h(table);
+HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const FieldLayout& layout) {
+  HeaderPlan plan;
+  SourceTable t;
+  t.columns = columns;
+  const Header h(t);
   const auto roles = CardRoles(layout);
   auto fieldOf = [&](CardRole r) {
     for (int i = 1; i <= kFieldCount; ++i)
       if (roles[size_t(i)] == r) return i;
     return 0;
   };
+  plan.fields_.fill(0);
+  for (int r = 0; r <= int(CardRole::Notes); ++r) plan.fields_[size_t(r)] = fieldOf(CardRole(r));
 
   // Our own export (or a table made for this book): the book's field names.
   int own = 0;
   for (int i = 1; i <= kFieldCount; ++i)
     if (const int c = h.find(Norm(layout.FieldNames[size_t(i)])); c >= 0) {
-      out.mapping[size_t(i)] = table.columns[size_t(c)].name;
+      plan.mapping.at(size_t(i)) = columns[size_t(c)].name;
       ++own;
     }
-  if (const int c = h.find(Norm(QStringLiteral("Photo"))); c >= 0 && table.columns[size_t(c)].kind == ColumnKind::LongBinary)
-    out.mapping[kPhotoField] = table.columns[size_t(c)].name;
-  if (own >= 3 && !out.mapping[3].isEmpty()) {
-    out.dialect = HeaderDialect::Book;
-    return out;
+  if (const int c = h.find(Norm(QStringLiteral("Photo"))); c >= 0 && columns[size_t(c)].kind == ColumnKind::LongBinary)
+    plan.mapping[kPhotoField] = columns[size_t(c)].name;
+  if (own >= 3 && !plan.mapping[3].isEmpty()) {
+    plan.dialect = HeaderDialect::Book;
+    return plan;
   }
-  out.mapping = {};
+  plan.mapping = {};
 
-  const auto phoneSlots = Slots(h, QStringLiteral("phone"));
-  const auto emailSlots = Slots(h, QStringLiteral("email"));
-  const auto addressSlots = Slots(h, QStringLiteral("address"));
-  const auto webSlots = Slots(h, QStringLiteral("website"));
+  plan.phoneSlots_ = Slots(h, QStringLiteral("phone"));
+  plan.emailSlots_ = Slots(h, QStringLiteral("email"));
+  plan.addressSlots_ = Slots(h, QStringLiteral("address"));
+  plan.webSlots_ = Slots(h, QStringLiteral("website"));
   HeaderDialect dialect = HeaderDialect::Generic;
-  if (!phoneSlots.empty() || !emailSlots.empty() || h.find({"groupmembership"}) >= 0)
+  if (!plan.phoneSlots_.empty() || !plan.emailSlots_.empty() || h.find({"groupmembership"}) >= 0)
     dialect = HeaderDialect::Google;
   else if (h.find({"firstname"}) >= 0 && h.find({"lastname"}) >= 0 &&
            (h.find({"mobilephone"}) >= 0 || h.find({"businessphone"}) >= 0 || h.find({"emailaddress"}) >= 0))
     dialect = HeaderDialect::Outlook;
 
   // Direct columns by their usual names.
-  std::array<int, kFieldCount + 1> column;
+  auto& column = plan.column_;
   column.fill(-1);
   for (const Synonym& s : Synonyms()) {
     const int field = fieldOf(s.role);
@@ -216,189 +216,191 @@ HeaderRecognition RecogniseHeader(SourceTable& table, const FieldLayout& layout)
       if (dialect == HeaderDialect::Outlook && qstrcmp(n, "title") == 0) continue;
       if (dialect == HeaderDialect::Google && qstrcmp(n, "title") == 0) continue;
       const int c = h.find(Norm(QString::fromUtf8(n)));
-      if (c >= 0 && table.columns[size_t(c)].kind != ColumnKind::LongBinary) {
+      if (c >= 0 && columns[size_t(c)].kind != ColumnKind::LongBinary) {
         column[size_t(field)] = c;
         break;
       }
     }
   }
-  const int family = h.find(kFamily), given = h.find(kGiven), middle = h.find(kMiddle);
-  const bool nameParts = family >= 0 || given >= 0;
+  plan.family_ = h.find(kFamily);
+  plan.given_ = h.find(kGiven);
+  plan.middle_ = h.find(kMiddle);
+  const bool nameParts = plan.family_ >= 0 || plan.given_ >= 0;
   if (column[3] < 0 && !nameParts) return {};  // no name: not a header we know
+  plan.dialect = dialect;
 
-  const size_t rows = table.rows.size();
-  std::map<int, std::vector<QString>> derived;  // field -> value per row
-  auto cell = [&](size_t row, int c) { return c < 0 ? QString() : ValueText(table.rows[row][size_t(c)]).trimmed(); };
-  auto derive = [&](int field) -> std::vector<QString>& {
-    auto& v = derived[field];
-    v.resize(rows);
-    return v;
-  };
-  const int notesField = fieldOf(CardRole::Notes);
-  std::vector<QStringList> extras(rows);
-  auto extra = [&](size_t row, int labelId, const QString& value) {
-    if (!value.trimmed().isEmpty()) extras[row] << GetText(labelId) + QStringLiteral("：") + value.trimmed();
-  };
-
-  if (nameParts) {
-    auto& v = derive(3);
-    for (size_t r = 0; r < rows; ++r) {
-      const QString full = cell(r, column[3]);
-      v[r] = full.isEmpty() ? JoinNameParts(cell(r, family), cell(r, given), cell(r, middle)) : full;
-    }
-  }
+  // Which fields get a derived column.
+  std::set<int> derived;
+  if (nameParts) derived.insert(3);
   if (dialect != HeaderDialect::Generic) {
-    if (const int f = fieldOf(CardRole::Birthday); f && column[size_t(f)] >= 0) {
-      auto& v = derive(f);
-      for (size_t r = 0; r < rows; ++r) v[r] = BirthdayText(cell(r, column[size_t(f)]), dialect);
-    }
-    if (const int f = fieldOf(CardRole::Sex); f && column[size_t(f)] >= 0) {
-      auto& v = derive(f);
-      for (size_t r = 0; r < rows; ++r) v[r] = SexText(cell(r, column[size_t(f)]));
-    }
+    for (CardRole r : {CardRole::Birthday, CardRole::Sex})
+      if (const int f = fieldOf(r); f && column[size_t(f)] >= 0) derived.insert(f);
   }
+  if (dialect == HeaderDialect::Google) {
+    plan.groups_ = h.find({"groupmembership", "labels"});
+    if (const int f = fieldOf(CardRole::Group); f && plan.groups_ >= 0) derived.insert(f);
+    if (!plan.phoneSlots_.empty())
+      for (CardRole r : {CardRole::Mobile, CardRole::WorkPhone, CardRole::HomePhone, CardRole::Fax, CardRole::Pager})
+        if (const int f = fieldOf(r)) derived.insert(f);
+    if (const int f = fieldOf(CardRole::Email); f && !plan.emailSlots_.empty()) derived.insert(f);
+    if (const int f = fieldOf(CardRole::Url); f && !plan.webSlots_.empty()) derived.insert(f);
+    if (!plan.addressSlots_.empty())
+      for (CardRole r : {CardRole::HomeAddress, CardRole::Postcode})
+        if (const int f = fieldOf(r)) derived.insert(f);
+    plan.hasExtras_ = true;
+  }
+  if (dialect == HeaderDialect::Outlook) {
+    const int fAddr = fieldOf(CardRole::HomeAddress);
+    plan.homeStreet_ = h.find({"homestreet"});
+    plan.homeStreet2_ = h.find({"homestreet2"});
+    plan.homeCity_ = h.find({"homecity"});
+    plan.homeState_ = h.find({"homestate"});
+    plan.homeCountry_ = h.find({"homecountryregion", "homecountry"});
+    if (fAddr && column[size_t(fAddr)] < 0 && (plan.homeStreet_ >= 0 || plan.homeCity_ >= 0)) derived.insert(fAddr);
+    static const std::pair<const char*, int> more[] = {
+        {"email2address", 11581}, {"email3address", 11581}, {"homephone2", 11580},   {"businessphone2", 11580},
+        {"carphone", 11580},      {"otherphone", 11580},    {"primaryphone", 11580}, {"companymainphone", 11580},
+        {"homefax", 11580},       {"otherfax", 11580},      {"assistantsphone", 11580}, {"personalwebpage", 11583},
+        {"anniversary", 11586}};
+    for (const auto& [name, label] : more)
+      if (const int c = h.find(Norm(QString::fromLatin1(name))); c >= 0) plan.outlookExtras_.push_back({c, label});
+    plan.businessStreet_ = h.find({"businessstreet"});
+    plan.businessCity_ = h.find({"businesscity"});
+    plan.businessState_ = h.find({"businessstate"});
+    plan.businessPost_ = h.find({"businesspostalcode"});
+    plan.businessCountry_ = h.find({"businesscountryregion", "businesscountry"});
+    plan.hasExtras_ = true;
+  }
+  if (plan.hasExtras_ && fieldOf(CardRole::Notes)) derived.insert(fieldOf(CardRole::Notes));
+
+  for (int i = 1; i <= kFieldCount; ++i)
+    if (column[size_t(i)] >= 0) plan.mapping[size_t(i)] = columns[size_t(column[size_t(i)])].name;
+  for (int field : derived) {
+    const QString name = DerivedColumnName(layout, field);
+    plan.derivedFields_.push_back(field);
+    plan.derivedColumns.push_back({name, ColumnKind::Text, 0});
+    plan.mapping[size_t(field)] = name;
+  }
+  return plan;
+}
+
+void HeaderPlan::apply(std::vector<QVariant>& row) const {
+  if (derivedFields_.empty()) return;
+  auto cell = [&](int c) { return c < 0 || size_t(c) >= row.size() ? QString() : ValueText(row[size_t(c)]).trimmed(); };
+  auto field = [&](CardRole r) { return fields_[size_t(r)]; };
+  std::map<int, QString> v;
+  QStringList extras;
+  auto extra = [&](int labelId, const QString& value) {
+    if (!value.trimmed().isEmpty()) extras << GetText(labelId) + QStringLiteral("：") + value.trimmed();
+  };
+  auto wanted = [&](int f) { return f && std::find(derivedFields_.begin(), derivedFields_.end(), f) != derivedFields_.end(); };
+
+  if (wanted(3)) {
+    const QString full = cell(column_[3]);
+    v[3] = full.isEmpty() ? JoinNameParts(cell(family_), cell(given_), cell(middle_)) : full;
+  }
+  if (const int f = field(CardRole::Birthday); wanted(f)) v[f] = BirthdayText(cell(column_[size_t(f)]), dialect);
+  if (const int f = field(CardRole::Sex); wanted(f)) v[f] = SexText(cell(column_[size_t(f)]));
 
   if (dialect == HeaderDialect::Google) {
-    const int groups = h.find({"groupmembership", "labels"});
-    if (const int f = fieldOf(CardRole::Group); f && groups >= 0) {
+    if (const int f = field(CardRole::Group); wanted(f)) {
       // "同事 ::: * myContacts": the starred entries are Google's own groups.
-      auto& v = derive(f);
-      for (size_t r = 0; r < rows; ++r) {
-        QStringList mine;
-        for (const QString& g : SplitMulti(cell(r, groups)))
-          if (!g.startsWith(u'*')) mine << g;
-        v[r] = mine.join(u',');
-      }
+      QStringList mine;
+      for (const QString& g : SplitMulti(cell(groups_)))
+        if (!g.startsWith(u'*')) mine << g;
+      v[f] = mine.join(u',');
     }
     // Phones by their type on each row, so a Mobile in any slot lands in the mobile field.
-    const int fMobile = fieldOf(CardRole::Mobile), fWork = fieldOf(CardRole::WorkPhone),
-              fHome = fieldOf(CardRole::HomePhone), fFax = fieldOf(CardRole::Fax), fPager = fieldOf(CardRole::Pager);
-    for (int f : {fMobile, fWork, fHome, fFax, fPager})
-      if (f) derive(f);
-    for (size_t r = 0; r < rows; ++r)
-      for (const auto& [n, s] : phoneSlots) {
-        const QString type = cell(r, s.type).toLower().remove(u'*').trimmed();
-        for (const QString& number : SplitMulti(cell(r, s.value))) {
-          int f = 0;
-          if (type.contains(QLatin1String("fax"))) f = fFax;
-          else if (type.contains(QLatin1String("pager"))) f = fPager;
-          else if (type.contains(QLatin1String("mobile")) || type.contains(QLatin1String("cell"))) f = fMobile;
-          else if (type == QLatin1String("work")) f = fWork;
-          else if (type == QLatin1String("home")) f = fHome;
-          if (f && derived[f][r].isEmpty()) derived[f][r] = number;
-          else extra(r, 11580, type.isEmpty() ? number : number + QStringLiteral(" (") + type + u')');
-        }
+    const int fMobile = field(CardRole::Mobile), fWork = field(CardRole::WorkPhone), fHome = field(CardRole::HomePhone),
+              fFax = field(CardRole::Fax), fPager = field(CardRole::Pager);
+    for (const auto& [n, s] : phoneSlots_) {
+      const QString type = cell(s.type).toLower().remove(u'*').trimmed();
+      for (const QString& number : SplitMulti(cell(s.value))) {
+        int f = 0;
+        if (type.contains(QLatin1String("fax"))) f = fFax;
+        else if (type.contains(QLatin1String("pager"))) f = fPager;
+        else if (type.contains(QLatin1String("mobile")) || type.contains(QLatin1String("cell"))) f = fMobile;
+        else if (type == QLatin1String("work")) f = fWork;
+        else if (type == QLatin1String("home")) f = fHome;
+        if (wanted(f) && v[f].isEmpty()) v[f] = number;
+        else extra(11580, type.isEmpty() ? number : number + QStringLiteral(" (") + type + u')');
       }
-    if (const int f = fieldOf(CardRole::Email); f && !emailSlots.empty()) {
-      auto& v = derive(f);
-      for (size_t r = 0; r < rows; ++r)
-        for (const auto& [n, s] : emailSlots)
-          for (const QString& mail : SplitMulti(cell(r, s.value))) {
-            if (v[r].isEmpty()) v[r] = mail;
-            else extra(r, 11581, mail);
-          }
     }
-    if (const int f = fieldOf(CardRole::Url); f && !webSlots.empty()) {
-      auto& v = derive(f);
-      for (size_t r = 0; r < rows; ++r)
-        for (const auto& [n, s] : webSlots)
-          for (const QString& url : SplitMulti(cell(r, s.value))) {
-            if (v[r].isEmpty()) v[r] = url;
-            else extra(r, 11583, url);
-          }
-    }
-    if (!addressSlots.empty()) {
-      const int fAddr = fieldOf(CardRole::HomeAddress), fPost = fieldOf(CardRole::Postcode);
-      if (fAddr) derive(fAddr);
-      if (fPost) derive(fPost);
-      for (size_t r = 0; r < rows; ++r) {
-        // The home address fills the fields; without one, the first address does.
-        int chosen = -1;
-        for (const auto& [n, s] : addressSlots)
-          if (cell(r, s.type).toLower().remove(u'*').trimmed() == QLatin1String("home")) {
-            chosen = n;
-            break;
-          }
-        for (const auto& [n, s] : addressSlots) {
-          QString text = cell(r, s.formatted);
-          if (text.isEmpty())
-            text = JoinAddress((cell(r, s.pobox) + u' ' + cell(r, s.street) + u' ' + cell(r, s.extended)).simplified(),
-                               cell(r, s.city), cell(r, s.region), cell(r, s.country));
-          text.replace(u'\n', u' ');
-          const QString post = cell(r, s.postcode);
-          if (text.isEmpty() && post.isEmpty()) continue;
-          if (chosen < 0) chosen = n;
-          if (n == chosen) {
-            if (fAddr) derived[fAddr][r] = text.simplified();
-            if (fPost) derived[fPost][r] = post;
-          } else {
-            extra(r, 11582, (text + u' ' + post).simplified());
-          }
+    auto firstAndRest = [&](int f, const std::map<int, HeaderSlot>& numbered, int label) {
+      if (!wanted(f)) return;
+      for (const auto& [n, s] : numbered)
+        for (const QString& value : SplitMulti(cell(s.value))) {
+          if (v[f].isEmpty()) v[f] = value;
+          else extra(label, value);
+        }
+    };
+    firstAndRest(field(CardRole::Email), emailSlots_, 11581);
+    firstAndRest(field(CardRole::Url), webSlots_, 11583);
+    if (!addressSlots_.empty()) {
+      const int fAddr = field(CardRole::HomeAddress), fPost = field(CardRole::Postcode);
+      // The home address fills the fields; without one, the first address does.
+      int chosen = -1;
+      for (const auto& [n, s] : addressSlots_)
+        if (cell(s.type).toLower().remove(u'*').trimmed() == QLatin1String("home")) {
+          chosen = n;
+          break;
+        }
+      for (const auto& [n, s] : addressSlots_) {
+        QString text = cell(s.formatted);
+        if (text.isEmpty())
+          text = JoinAddress((cell(s.pobox) + u' ' + cell(s.street) + u' ' + cell(s.extended)).simplified(), cell(s.city),
+                             cell(s.region), cell(s.country));
+        text.replace(u'\n', u' ');
+        const QString post = cell(s.postcode);
+        if (text.isEmpty() && post.isEmpty()) continue;
+        if (chosen < 0) chosen = n;
+        if (n == chosen) {
+          if (wanted(fAddr)) v[fAddr] = text.simplified();
+          if (wanted(fPost)) v[fPost] = post;
+        } else {
+          extra(11582, (text + u' ' + post).simplified());
         }
       }
     }
   }
 
   if (dialect == HeaderDialect::Outlook) {
-    const int fAddr = fieldOf(CardRole::HomeAddress);
-    if (fAddr && column[size_t(fAddr)] < 0) {
-      const int street = h.find({"homestreet"}), street2 = h.find({"homestreet2"}), city = h.find({"homecity"}),
-                state = h.find({"homestate"}), country = h.find({"homecountryregion", "homecountry"});
-      if (street >= 0 || city >= 0) {
-        auto& v = derive(fAddr);
-        for (size_t r = 0; r < rows; ++r)
-          v[r] = JoinAddress((cell(r, street) + u' ' + cell(r, street2)).simplified(), cell(r, city), cell(r, state),
-                             cell(r, country));
-      }
-    }
+    if (const int f = field(CardRole::HomeAddress); wanted(f))
+      v[f] = JoinAddress((cell(homeStreet_) + u' ' + cell(homeStreet2_)).simplified(), cell(homeCity_), cell(homeState_),
+                         cell(homeCountry_));
     // The rest of what Outlook keeps that the book has no field for.
-    struct Extra {
-      const char* column;
-      int label;
-    };
-    static const Extra more[] = {
-        {"email2address", 11581}, {"email3address", 11581}, {"homephone2", 11580},   {"businessphone2", 11580},
-        {"carphone", 11580},      {"otherphone", 11580},    {"primaryphone", 11580}, {"companymainphone", 11580},
-        {"homefax", 11580},       {"otherfax", 11580},      {"assistantsphone", 11580}, {"personalwebpage", 11583},
-        {"anniversary", 11586}};
-    for (const Extra& e : more) {
-      const int c = h.find(Norm(QString::fromLatin1(e.column)));
-      if (c < 0) continue;
-      for (size_t r = 0; r < rows; ++r) {
-        QString v = cell(r, c);
-        if (e.label == 11586 && BirthdayText(v, dialect).isEmpty()) continue;
-        extra(r, e.label, v);
-      }
+    for (const auto& [c, label] : outlookExtras_) {
+      const QString value = cell(c);
+      if (label == 11586 && BirthdayText(value, dialect).isEmpty()) continue;
+      extra(label, value);
     }
-    const int bStreet = h.find({"businessstreet"}), bCity = h.find({"businesscity"}), bState = h.find({"businessstate"}),
-              bPost = h.find({"businesspostalcode"}), bCountry = h.find({"businesscountryregion", "businesscountry"});
-    if (bStreet >= 0 || bCity >= 0)
-      for (size_t r = 0; r < rows; ++r)
-        extra(r, 11582, (JoinAddress(cell(r, bStreet), cell(r, bCity), cell(r, bState), cell(r, bCountry)) + u' ' +
-                         cell(r, bPost)).simplified());
+    if (businessStreet_ >= 0 || businessCity_ >= 0)
+      extra(11582, (JoinAddress(cell(businessStreet_), cell(businessCity_), cell(businessState_), cell(businessCountry_)) +
+                    u' ' + cell(businessPost_))
+                       .simplified());
   }
 
-  if (notesField && std::any_of(extras.begin(), extras.end(), [](const QStringList& l) { return !l.isEmpty(); })) {
-    auto& v = derive(notesField);
-    const int c = column[size_t(notesField)];
-    for (size_t r = 0; r < rows; ++r) {
-      QStringList parts;
-      if (const QString n = cell(r, c); !n.isEmpty()) parts << n;
-      parts << extras[r];
-      v[r] = parts.join(u'\n');
-    }
+  if (const int f = field(CardRole::Notes); wanted(f)) {
+    QStringList parts;
+    if (const QString n = cell(column_[size_t(f)]); !n.isEmpty()) parts << n;
+    parts << extras;
+    v[f] = parts.join(u'\n');
   }
 
-  for (int i = 1; i <= kFieldCount; ++i)
-    if (column[size_t(i)] >= 0) out.mapping[size_t(i)] = table.columns[size_t(column[size_t(i)])].name;
-  for (auto& [field, values] : derived) {
-    const QString name = DerivedColumnName(layout, field);
-    table.columns.push_back({name, ColumnKind::Text, 0});
-    for (size_t r = 0; r < rows; ++r)
-      table.rows[r].push_back(values[r].isEmpty() ? QVariant() : QVariant(values[r]));
-    out.mapping[size_t(field)] = name;
+  for (int f : derivedFields_) {
+    const QString& value = v[f];
+    row.push_back(value.isEmpty() ? QVariant() : QVariant(value));
   }
-  out.dialect = dialect;
+}
+
+HeaderRecognition RecogniseHeader(SourceTable& table, const FieldLayout& layout) {
+  const HeaderPlan plan = HeaderPlan::make(table.columns, layout);
+  HeaderRecognition out;
+  out.dialect = plan.dialect;
+  out.mapping = plan.mapping;
+  if (plan.derivedColumns.empty()) return out;
+  for (const SourceColumn& c : plan.derivedColumns) table.columns.push_back(c);
+  for (auto& row : table.rows) plan.apply(row);
   return out;
 }
 

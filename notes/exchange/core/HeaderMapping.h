@@ -9,6 +9,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <map>
+#include <vector>
 
 #include "notes/exchange/core/ImportCore.h"
 
@@ -19,6 +21,35 @@ enum class HeaderDialect { Unknown, Book, Generic, Google, Outlook };
 struct HeaderRecognition {
   HeaderDialect dialect = HeaderDialect::Unknown;
   FieldMapping mapping;  // empty entries where nothing was recognised
+};
+
+// Google's numbered slots of one kind ("Phone 1 - Type", "Phone 1 - Value"), by column.
+struct HeaderSlot {
+  int type = -1, value = -1;
+  int formatted = -1, street = -1, city = -1, region = -1, postcode = -1, country = -1, pobox = -1, extended = -1;
+};
+
+// What a header was recognised as, worked out once, and the derived values of each row
+// computed from it: rows can be read one at a time.
+class HeaderPlan {
+ public:
+  static HeaderPlan make(const std::vector<SourceColumn>& columns, const FieldLayout& layout);
+  HeaderDialect dialect = HeaderDialect::Unknown;
+  FieldMapping mapping;                     // onto original or derived columns
+  std::vector<SourceColumn> derivedColumns;  // appended after the original ones
+  // Appends the derived values to a row of the original columns.
+  void apply(std::vector<QVariant>& row) const;
+
+ private:
+  std::array<int, kFieldCount + 1> column_{};
+  std::array<int, 23> fields_{};  // field of each role
+  std::vector<int> derivedFields_;
+  int family_ = -1, given_ = -1, middle_ = -1, groups_ = -1;
+  std::map<int, HeaderSlot> phoneSlots_, emailSlots_, addressSlots_, webSlots_;
+  int homeStreet_ = -1, homeStreet2_ = -1, homeCity_ = -1, homeState_ = -1, homeCountry_ = -1;
+  int businessStreet_ = -1, businessCity_ = -1, businessState_ = -1, businessPost_ = -1, businessCountry_ = -1;
+  std::vector<std::pair<int, int>> outlookExtras_;  // column, label text
+  bool hasExtras_ = false;
 };
 
 // Recognises table's header for layout, adding derived columns (named "<field>（自动）") to

@@ -62,6 +62,98 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
   return {kEngineUnknownFormat, QStringLiteral("unknown format"), 0};
 }
 
+namespace {
+
+// vCards, card by card.
+class VCardRows final : public RowSource {
+ public:
+  VCardRows(const QString& path, const QString& encoding, const FieldLayout& layout, std::vector<SourceColumn> columns)
+      : file_(path), reader_(encoding), layout_(layout), columns_(std::move(columns)) {
+    if (file_.open(QIODevice::ReadOnly)) total_ = file_.size();
+  }
+  const std::vector<SourceColumn>& columns() const override { return columns_; }
+  bool next(std::vector<QVariant>& row) override {
+    while (!reader_.hasCard()) {
+      if (finished_) return false;
+      const QByteArray chunk = file_.isOpen() ? file_.read(1 << 16) : QByteArray();
+      if (chunk.isEmpty()) {
+        reader_.finish();
+        finished_ = true;
+        notes_.encoding = reader_.encoding().isEmpty() ? QStringLiteral("UTF-8") : reader_.encoding();
+        notes_.badBytes = reader_.badBytes();
+        notes_.brokenLines = reader_.brokenLines();
+        notes_.truncated = reader_.truncated();
+        notes_.photoLinks = cardNotes_.photoLinks;
+      } else {
+        reader_.feed(chunk);
+      }
+    }
+    RecordData record;
+    RecordFromVCard(reader_.take(), layout_, record, {}, &cardNotes_);
+    notes_.photoLinks = cardNotes_.photoLinks;
+    row.assign(size_t(kPhotoField), QVariant());
+    for (int i = 1; i <= kFieldCount; ++i)
+      if (!record.fields[size_t(i)].isEmpty()) row[size_t(i - 1)] = record.fields[size_t(i)];
+    if (!record.photo.isEmpty()) row[size_t(kPhotoField - 1)] = record.photo;
+    return true;
+  }
+  qint64 done() const override { return file_.isOpen() ? file_.pos() : 0; }
+  qint64 total() const override { return total_; }
+  const SourceNotes& notes() const override { return notes_; }
+
+ private:
+  QFile file_;
+  VCardReader reader_;
+  FieldLayout layout_;
+  std::vector<SourceColumn> columns_;
+  CardReadNotes cardNotes_;
+  SourceNotes notes_;
+  qint64 total_ = 0;
+  bool finished_ = false;
+};
+
+// A text file, record by record, with the derived columns of a recognised header.
+class TextRows final : public RowSource {
+ public:
+  TextRows(const QString& path, const TextReadOptions& options, std::vector<SourceColumn> columns, HeaderPlanPtr plan)
+      : columns_(std::move(columns)), plan_(std::move(plan)) {
+    ok_ = reader_.open(path, options).ok();
+    QStringList header;
+    if (ok_) ok_ = reader_.next(header);  // the header names the columns, it is no row
+    width_ = columns_.size() - (plan_ ? plan_->derivedColumns.size() : 0);
+  }
+  const std::vector<SourceColumn>& columns() const override { return columns_; }
+  bool next(std::vector<QVariant>& row) override {
+    QStringList record;
+    if (!ok_ || !reader_.next(record)) {
+      const TextReadInfo& info = reader_.info();
+      notes_.encoding = info.encoding;
+      notes_.badBytes = info.badBytes;
+      notes_.delimiter = info.delimiter;
+      notes_.truncated = info.truncated;
+      return false;
+    }
+    row.assign(width_, QVariant());
+    for (size_t c = 0; c < width_ && c < size_t(record.size()); ++c)
+      if (!record[qsizetype(c)].isEmpty()) row[c] = record[qsizetype(c)];
+    if (plan_) plan_->apply(row);
+    return true;
+  }
+  qint64 done() const override { return reader_.position(); }
+  qint64 total() const override { return reader_.size(); }
+  const SourceNotes& notes() const override { return notes_; }
+
+ private:
+  TextFileReader reader_;
+  std::vector<SourceColumn> columns_;
+  HeaderPlanPtr plan_;
+  size_t width_ = 0;
+  bool ok_ = false;
+  SourceNotes notes_;
+};
+
+}  // namespace
+
 EngineError ImportSource::loadVCards() {
   QFile f(file_);
   if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
@@ -72,38 +164,53 @@ EngineError ImportSource::loadVCards() {
     table_.columns.push_back({layout_.FieldNames[size_t(i)], kind, 0});
     autoMapping_[size_t(i)] = layout_.FieldNames[size_t(i)];
   }
-  VCardReader reader(encoding_);
-  CardReadNotes cardNotes;
-  auto drain = [&] {
-    while (reader.hasCard()) {
-      RecordData record;
-      RecordFromVCard(reader.take(), layout_, record, {}, &cardNotes);
-      std::vector<QVariant> row(static_cast<size_t>(kPhotoField));
-      for (int i = 1; i <= kFieldCount; ++i)
-        if (!record.fields[size_t(i)].isEmpty()) row[size_t(i - 1)] = record.fields[size_t(i)];
-      if (!record.photo.isEmpty()) row[size_t(kPhotoField - 1)] = record.photo;
-      table_.rows.push_back(std::move(row));
-    }
-  };
-  while (!f.atEnd()) {
-    reader.feed(f.read(1 << 16));
-    drain();
+  // A file without a single card is no vCard file.
+  VCardReader probe(encoding_);
+  bool any = false;
+  for (int i = 0; i < 256 && !f.atEnd() && !any; ++i) {
+    probe.feed(f.read(1 << 16));
+    any = probe.hasCard();
   }
-  reader.finish();
-  drain();
-  notes_.encoding = reader.encoding();
-  notes_.badBytes = reader.badBytes();
-  notes_.brokenLines = reader.brokenLines();
-  notes_.truncated = reader.truncated();
-  notes_.photoLinks = cardNotes.photoLinks;
-  if (table_.rows.empty() && !notes_.truncated) return {kEngineUnknownFormat, QStringLiteral("no vCard in the file"), 0};
+  if (!any) {
+    probe.finish();
+    any = probe.hasCard();
+  }
+  if (!any) return {kEngineUnknownFormat, QStringLiteral("no vCard in the file"), 0};
   return {};
+}
+
+EngineError ImportSource::loadText() {
+  TextFileReader reader;
+  if (EngineError e = reader.open(file_, {encoding_, delimiter_})) return e;
+  QStringList header;
+  if (!reader.next(header)) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0};
+  table_ = ReadTextTable(QByteArray(), tables_.value(0));
+  table_.columns = TextColumns(header);
+  notes_.encoding = reader.info().encoding;
+  notes_.delimiter = reader.info().delimiter;
+  auto plan = std::make_shared<HeaderPlan>(HeaderPlan::make(table_.columns, layout_));
+  autoMapping_ = plan->mapping;
+  for (const SourceColumn& c : plan->derivedColumns) table_.columns.push_back(c);
+  plan_ = std::move(plan);
+  return {};
+}
+
+std::unique_ptr<RowSource> ImportSource::rows() const {
+  switch (kind_) {
+    case FormatKind::VCard:
+      return std::make_unique<VCardRows>(file_, encoding_, layout_, table_.columns);
+    case FormatKind::Text:
+      return std::make_unique<TextRows>(file_, TextReadOptions{encoding_, delimiter_}, table_.columns, plan_);
+    default:
+      return std::make_unique<TableRows>(table_, notes_);
+  }
 }
 
 EngineError ImportSource::load(const QString& table) {
   table_ = {};
   autoMapping_ = {};
   notes_ = {};
+  plan_.reset();
   EngineError e;
   switch (kind_) {
     case FormatKind::Access:
@@ -126,15 +233,9 @@ EngineError ImportSource::load(const QString& table) {
       notes_.truncated = info.truncated;
       break;
     }
-    case FormatKind::Text: {
-      TextReadInfo info;
-      e = ReadTextFile(file_, table_, {encoding_, delimiter_}, &info);
-      notes_.encoding = info.encoding;
-      notes_.badBytes = info.badBytes;
-      notes_.delimiter = info.delimiter;
-      notes_.truncated = info.truncated;
+    case FormatKind::Text:
+      e = loadText();
       break;
-    }
     case FormatKind::VCard:
       e = loadVCards();
       break;
@@ -145,8 +246,7 @@ EngineError ImportSource::load(const QString& table) {
     table_ = {};
     return e;
   }
-  if (kind_ == FormatKind::Text || kind_ == FormatKind::Xbase)
-    autoMapping_ = RecogniseHeader(table_, layout_).mapping;
+  if (kind_ == FormatKind::Xbase) autoMapping_ = RecogniseHeader(table_, layout_).mapping;
   return e;
 }
 
@@ -172,18 +272,36 @@ std::optional<MappingProblem> CheckMapping(const SourceTable& table, const Field
 ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTable& table,
                        const FieldMapping& mapping, const DuplicateQuestion& ask,
                        const QHash<QString, QByteArray>* photos,
-                       const std::function<bool(int done, int total)>& progress) {
+                       const std::function<bool(qint64 done, qint64 total)>& progress,
+                       const PartialQuestion& keepPartial) {
+  TableRows rows(table);
+  return ImportRows(db, layout, rows, mapping, ask, photos, progress, keepPartial);
+}
+
+ImportStats ImportRows(Database& db, const FieldLayout& layout, RowSource& rows, const FieldMapping& mapping,
+                       const DuplicateQuestion& ask, const QHash<QString, QByteArray>* photos,
+                       const std::function<bool(qint64 done, qint64 total)>& progress,
+                       const PartialQuestion& keepPartial) {
   ImportStats stats;
+  auto columnIndex = [&](const QString& name) {
+    const auto& cols = rows.columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+      if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+  };
   std::array<int, kPhotoField + 1> column;
   for (int i = 1; i <= kPhotoField; ++i)
-    column[size_t(i)] = mapping[size_t(i)].isEmpty() ? -1 : table.columnIndex(mapping[size_t(i)]);
-  const int numberColumn = photos ? table.columnIndex(k2xNumber) : -1;
+    column[size_t(i)] = mapping[size_t(i)].isEmpty() ? -1 : columnIndex(mapping[size_t(i)]);
+  const int numberColumn = photos ? columnIndex(k2xNumber) : -1;
+  auto value = [](const std::vector<QVariant>& row, int c) -> QVariant {
+    return c >= 0 && size_t(c) < row.size() ? row[size_t(c)] : QVariant();
+  };
 
   // The book's list texts, folded, to their records: the test every saved record passes.
   std::vector<ListItem> items;
   if ((stats.error = ListRecords(db, QStringLiteral("txl"), items))) return stats;
   QHash<QString, int> existing;
-  existing.reserve(qsizetype(items.size() + table.rows.size()));
+  existing.reserve(qsizetype(items.size()));
   for (const ListItem& item : items) existing.insert(item.text.toCaseFolded(), item.id);
 
   Transaction transaction(db);
@@ -191,20 +309,25 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
   RecordWriter writer(db, layout);
   RecordReader reader(db);
   int choice = 0;
-  const int total = int(table.rows.size());
-  for (const auto& row : table.rows) {
-    if (progress && !progress(stats.read, total)) {
-      // Cancelled: nothing of this import stays.
-      transaction.rollback();
-      return {stats.read, 0, 0, 0, {kEngineCancelled, QStringLiteral("cancelled"), 0}};
-    }
+  std::vector<QVariant> row;
+  auto cancelled = [&] {
+    // Nothing of this import stays.
+    transaction.rollback();
+    ImportStats none;
+    none.read = stats.read;
+    none.notes = rows.notes();
+    none.error = {kEngineCancelled, QStringLiteral("cancelled"), 0};
+    return none;
+  };
+  while (rows.next(row)) {
+    if (progress && !progress(rows.done(), rows.total())) return cancelled();
     ++stats.read;
     RecordData record;
     QStringList whole;  // values cut to their field, kept whole for the remarks
     for (int i = 1; i <= kFieldCount; ++i) {
       const int c = column[size_t(i)];
       if (c < 0) continue;
-      const QString text = TrimBlanks(ValueText(row[size_t(c)]));
+      const QString text = TrimBlanks(ValueText(value(row, c)));
       record.fields[size_t(i)] = TrimAndCut(text, layout.FieldLengths[size_t(i)]);
       if (record.fields[size_t(i)] != text && i != kFieldCount) {
         ++stats.cut;
@@ -216,7 +339,8 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
       const QString text = remarks.isEmpty() ? whole.join(u'\n') : remarks + u'\n' + whole.join(u'\n');
       remarks = TrimAndCut(text, layout.FieldLengths[kFieldCount]);
       if (remarks != text) ++stats.cut;
-    } else if (column[kFieldCount] >= 0 && record.fields[kFieldCount] != TrimBlanks(ValueText(row[size_t(column[kFieldCount])]))) {
+    } else if (column[kFieldCount] >= 0 &&
+               record.fields[kFieldCount] != TrimBlanks(ValueText(value(row, column[kFieldCount])))) {
       ++stats.cut;  // the remarks themselves were too long: nowhere else to keep them
     }
     if (record.fields[3].isEmpty()) record.fields[3] = QStringLiteral("***");
@@ -224,11 +348,11 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
     const QString key = listText.toCaseFolded();
 
     bool havePhoto = false;
-    if (const int c = column[kPhotoField]; c >= 0 && row[size_t(c)].typeId() == QMetaType::QByteArray) {
-      record.photo = row[size_t(c)].toByteArray();
+    if (const int c = column[kPhotoField]; c >= 0 && value(row, c).typeId() == QMetaType::QByteArray) {
+      record.photo = value(row, c).toByteArray();
       havePhoto = !record.photo.isEmpty();
     } else if (numberColumn >= 0) {
-      const auto it = photos->constFind(ValueText(row[size_t(numberColumn)]));
+      const auto it = photos->constFind(ValueText(value(row, numberColumn)));
       if (it != photos->constEnd()) {
         record.photo = *it;
         havePhoto = !record.photo.isEmpty();
@@ -255,6 +379,10 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTabl
     existing.insert(key, record.id);
     ++stats.written;
   }
+  stats.notes = rows.notes();
+  // A source that ends early is never imported as if it were whole: only when asked to.
+  if (stats.error.ok() && stats.notes.truncated && !(keepPartial && keepPartial(stats.notes, stats.read)))
+    return cancelled();
   // Records written before a failure stay in the book.
   if (EngineError e = transaction.commit(); e && stats.error.ok()) {
     stats.error = e;

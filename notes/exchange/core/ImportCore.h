@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "notes/exchange/core/ExchangeFormats.h"
@@ -31,6 +32,9 @@ QString CompanionPhotoPath(const QString& txlPath);
 // Source column name per target field 1..23 (index 0 unused); empty: not mapped.
 using FieldMapping = std::array<QString, kPhotoField + 1>;
 
+class HeaderPlan;
+using HeaderPlanPtr = std::shared_ptr<const HeaderPlan>;
+
 // What a reader noticed about its source, for the closing message.
 struct SourceNotes {
   QString encoding;      // the text encoding used, where the format has one
@@ -40,6 +44,41 @@ struct SourceNotes {
   int brokenLines = 0;   // lines that could not be read (skipped)
   bool truncated = false;  // the source ends before what it promised
   int promised = -1;       // rows the source promised, when it says (-1: it does not)
+};
+
+// The rows of a source, one at a time, so a large file need not be held whole.
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+  virtual const std::vector<SourceColumn>& columns() const = 0;
+  // The next row (one value per column); false at the end.
+  virtual bool next(std::vector<QVariant>& row) = 0;
+  // How far the reading is, of how much (rows or bytes); total 0 when not known.
+  virtual qint64 done() const = 0;
+  virtual qint64 total() const = 0;
+  // What the reading noticed (encoding, bad bytes, a source that ends early), complete once
+  // next() returned false.
+  virtual const SourceNotes& notes() const = 0;
+};
+
+// The rows of a table in memory.
+class TableRows final : public RowSource {
+ public:
+  explicit TableRows(const SourceTable& table, SourceNotes notes = {}) : table_(table), notes_(std::move(notes)) {}
+  const std::vector<SourceColumn>& columns() const override { return table_.columns; }
+  bool next(std::vector<QVariant>& row) override {
+    if (at_ >= table_.rows.size()) return false;
+    row = table_.rows[at_++];
+    return true;
+  }
+  qint64 done() const override { return qint64(at_); }
+  qint64 total() const override { return qint64(table_.rows.size()); }
+  const SourceNotes& notes() const override { return notes_; }
+
+ private:
+  const SourceTable& table_;
+  SourceNotes notes_;
+  size_t at_ = 0;
 };
 
 // One source file opened for import.
@@ -56,9 +95,13 @@ class ImportSource {
   EngineError open(FormatKind kind, const QString& file);
   const QStringList& tables() const { return tables_; }
   FormatKind kind() const { return kind_; }
-  // Reads one table whole (its columns then fill the mapping dialog).
+  // Reads one table: its columns (which fill the mapping dialog), and for the formats read in
+  // memory (Access, 2.x, xBase) its rows too. Text files and vCards are only opened here:
+  // their rows are read by rows(), one at a time.
   EngineError load(const QString& table);
   const SourceTable& table() const { return table_; }
+  // The rows of the loaded table, from the first (a new reading each call).
+  std::unique_ptr<RowSource> rows() const;
   // 2.x: the photos of the companion file by record number; empty without the file.
   const QHash<QString, QByteArray>& photos() const { return photos_; }
   // The mapping a recognised source brings (vCard: every field; a known header: its
@@ -68,6 +111,8 @@ class ImportSource {
 
  private:
   EngineError loadVCards();
+  EngineError loadText();
+  HeaderPlanPtr plan_;
   FieldLayout layout_ = App().layout;
   QString encoding_;
   QChar delimiter_;
@@ -105,7 +150,13 @@ struct ImportStats {
   int skipped = 0;
   int cut = 0;      // values longer than their field (cut; the whole text went to the remarks)
   EngineError error;  // the write that ended the import; what was written before stays
+                      // (3426: cancelled, or the rows of a source that ends early declined:
+                      // then nothing stays)
+  SourceNotes notes;  // what the reading noticed
 };
+
+// Asked when the source ended before what it promised: true keeps the rows read.
+using PartialQuestion = std::function<bool(const SourceNotes& notes, int read)>;
 
 // Appends the rows of table to txl through the mapping. Each text is trimmed and cut to its
 // field's length, and a value that had to be cut is kept whole in the remarks (field 22) under
@@ -113,12 +164,19 @@ struct ImportStats {
 // (without regard to case) asks ask() unless an earlier answer applies to all. An updated
 // record gets all 22 fields from the row (unmapped ones emptied) and keeps its photo unless the
 // row brings one. photos (2.x) supplies the photo by the row's "编号" when the photo is not
-// mapped. progress gets the rows done so far; when it returns false the import is cancelled:
-// error is 3426 and the book is left as it was.
+// mapped. progress gets how far the reading is; when it returns false the import is cancelled:
+// error is 3426 and the book is left as it was. A source that ends early (notes.truncated)
+// keeps its rows only when keepPartial says so (without it: never).
+ImportStats ImportRows(Database& db, const FieldLayout& layout, RowSource& rows, const FieldMapping& mapping,
+                       const DuplicateQuestion& ask, const QHash<QString, QByteArray>* photos = nullptr,
+                       const std::function<bool(qint64 done, qint64 total)>& progress = {},
+                       const PartialQuestion& keepPartial = {});
+// The same over a table in memory.
 ImportStats ImportRows(Database& db, const FieldLayout& layout, const SourceTable& table,
                        const FieldMapping& mapping, const DuplicateQuestion& ask,
                        const QHash<QString, QByteArray>* photos = nullptr,
-                       const std::function<bool(int done, int total)>& progress = {});
+                       const std::function<bool(qint64 done, qint64 total)>& progress = {},
+                       const PartialQuestion& keepPartial = {});
 
 // The label a field's value gets in the remarks: its name without the inner ideographic
 // blanks that align the captions ("姓　　名" -> "姓名"), "_" as a blank.

@@ -158,55 +158,157 @@ QChar DetectDelimiter(const QString& text) {
   return best;
 }
 
-std::vector<QStringList> ParseCsv(const QString& text, QChar delimiter, bool* unterminated) {
-  std::vector<QStringList> records;
-  QStringList record;
-  QString field;
-  bool quoted = false;       // inside a quoted field
-  bool anyInRecord = false;  // the record has begun (so an empty line is not a record)
-  const qsizetype n = text.size();
-  auto endField = [&] {
-    record << field;
-    field.clear();
-  };
-  auto endRecord = [&] {
-    endField();
-    records.push_back(std::move(record));
-    record = {};
-    anyInRecord = false;
-  };
-  for (qsizetype i = 0; i < n; ++i) {
-    const QChar c = text[i];
-    if (quoted) {
+void CsvParser::endField() {
+  record_ << field_;
+  field_.clear();
+}
+
+void CsvParser::endRecord(std::vector<QStringList>& out) {
+  endField();
+  out.push_back(std::move(record_));
+  record_ = {};
+  anyInRecord_ = false;
+}
+
+void CsvParser::feed(QStringView text, std::vector<QStringList>& out) {
+  for (const QChar c : text) {
+    if (crPending_) {
+      crPending_ = false;
+      if (c == u'\n') continue;
+    }
+    if (quotePending_) {
+      // A quote inside quotes: doubled it is a quote, otherwise it closed the value.
+      quotePending_ = false;
       if (c == u'"') {
-        if (i + 1 < n && text[i + 1] == u'"') {
-          field += u'"';
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        field += c;
+        field_ += u'"';
+        continue;
       }
+      quoted_ = false;
+    }
+    if (quoted_) {
+      if (c == u'"') quotePending_ = true;
+      else field_ += c;
       continue;
     }
-    if (c == u'"' && field.isEmpty()) {
-      quoted = true;
-      anyInRecord = true;
-    } else if (c == delimiter) {
+    if (c == u'"' && field_.isEmpty()) {
+      quoted_ = true;
+      anyInRecord_ = true;
+    } else if (c == delimiter_) {
       endField();
-      anyInRecord = true;
+      anyInRecord_ = true;
     } else if (c == u'\r' || c == u'\n') {
-      if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-      if (anyInRecord || !field.isEmpty()) endRecord();
+      if (c == u'\r') crPending_ = true;
+      if (anyInRecord_ || !field_.isEmpty()) endRecord(out);
     } else {
-      field += c;
-      anyInRecord = true;
+      field_ += c;
+      anyInRecord_ = true;
     }
   }
-  if (unterminated) *unterminated = quoted;
-  if (anyInRecord || !field.isEmpty()) endRecord();
+}
+
+void CsvParser::finish(std::vector<QStringList>& out) {
+  if (quotePending_) quoted_ = quotePending_ = false;
+  unterminated_ = quoted_;
+  if (anyInRecord_ || !field_.isEmpty()) endRecord(out);
+}
+
+std::vector<QStringList> ParseCsv(const QString& text, QChar delimiter, bool* unterminated) {
+  std::vector<QStringList> records;
+  CsvParser parser(delimiter);
+  parser.feed(text, records);
+  parser.finish(records);
+  if (unterminated) *unterminated = parser.unterminated();
   return records;
+}
+
+EngineError TextFileReader::open(const QString& path, const TextReadOptions& options) {
+  file_ = std::make_unique<QFile>(path);
+  if (!file_->open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, file_->errorString(), 0};
+  size_ = file_->size();
+  // The encoding: from the byte-order mark, else from a pass that counts UTF-8 sequences over
+  // the whole file and a sample for telling the legacy code pages apart.
+  constexpr qint64 kSample = 1 << 20;
+  QByteArray sample = file_->read(kSample);
+  QString name = options.encoding;
+  if (name.isEmpty() && !sample.startsWith("\xEF\xBB\xBF") && !sample.startsWith("\xFF\xFE") &&
+      !sample.startsWith("\xFE\xFF")) {
+    int good = 0, bad = 0;
+    QByteArray pending;
+    file_->seek(0);
+    for (;;) {
+      const QByteArray chunk = file_->read(kSample);
+      QByteArray data = pending + chunk;
+      // A sequence split at the end of this piece waits for the next one.
+      qsizetype keep = 0;
+      if (!chunk.isEmpty())
+        for (int k = 1; k <= 3 && k <= data.size(); ++k) {
+          const unsigned char c = static_cast<unsigned char>(data[data.size() - k]);
+          if ((c & 0xC0) == 0x80) continue;
+          if (c >= 0xC0 && (c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2) > k) keep = k;
+          break;
+        }
+      int g = 0, b = 0;
+      CountUtf8(data.left(data.size() - keep), g, b);
+      good += g;
+      bad += b;
+      pending = data.right(keep);
+      if (chunk.isEmpty()) break;
+    }
+    name = bad == 0 || bad * 4 <= good ? QStringLiteral("UTF-8") : DecodeText(sample).encoding;
+  }
+  const DecodedText head = DecodeText(sample, name);
+  info_.encoding = head.encoding;
+  info_.delimiter = options.delimiter.isNull() ? DetectDelimiter(head.text.left(1 << 16)) : options.delimiter;
+  parser_ = CsvParser(info_.delimiter);
+  QString decoderName = head.encoding;
+  if (decoderName.compare(QLatin1String("GBK"), Qt::CaseInsensitive) == 0 ||
+      decoderName.compare(QLatin1String("GB2312"), Qt::CaseInsensitive) == 0)
+    decoderName = QStringLiteral("GB18030");
+  decoder_ = QStringDecoder(decoderName.toLatin1().constData());
+  if (!decoder_.isValid()) decoder_ = QStringDecoder(QStringConverter::Utf8);
+  file_->seek(0);
+  // The byte-order mark is no text.
+  const QByteArray bom = file_->peek(3);
+  if (bom.startsWith("\xEF\xBB\xBF") && head.encoding == QLatin1String("UTF-8")) file_->seek(3);
+  else if ((bom.startsWith("\xFF\xFE") || bom.startsWith("\xFE\xFF")) && head.encoding.startsWith(QLatin1String("UTF-16")))
+    file_->seek(2);
+  return {};
+}
+
+bool TextFileReader::next(QStringList& record) {
+  while (readyPos_ >= ready_.size()) {
+    ready_.clear();
+    readyPos_ = 0;
+    if (done_) return false;
+    const QByteArray chunk = file_->read(1 << 16);
+    if (chunk.isEmpty()) {
+      done_ = true;
+      parser_.finish(ready_);
+      info_.truncated = parser_.unterminated();
+      // A value that never closes ran to the end of the file: that record is not whole.
+      if (info_.truncated && !ready_.empty()) ready_.pop_back();
+    } else {
+      const QString text = decoder_.decode(chunk);
+      info_.badBytes += int(text.count(QChar::ReplacementCharacter) + text.count(QChar(0xF8F5)));
+      parser_.feed(text, ready_);
+    }
+  }
+  record = std::move(ready_[readyPos_++]);
+  return true;
+}
+
+std::vector<SourceColumn> TextColumns(const QStringList& header) {
+  std::vector<SourceColumn> columns;
+  QSet<QString> seen;
+  for (qsizetype i = 0; i < header.size(); ++i) {
+    QString name = header[i].trimmed();
+    if (name.isEmpty() || seen.contains(name.toCaseFolded())) name = QStringLiteral("F%1").arg(i + 1);
+    // A header may itself hold "F2": columns are mapped by name, so each name must be unique.
+    for (int n = 2; seen.contains(name.toCaseFolded()); ++n) name = QStringLiteral("F%1_%2").arg(i + 1).arg(n);
+    seen.insert(name.toCaseFolded());
+    columns.push_back({name, ColumnKind::Text, 0});
+  }
+  return columns;
 }
 
 SourceTable ReadTextTable(const QByteArray& bytes, const QString& tableName) {
@@ -230,16 +332,7 @@ SourceTable ReadTextTable(const QByteArray& bytes, const QString& tableName, con
     info->truncated = unterminated;
   }
   if (records.empty()) return table;
-  const QStringList& header = records.front();
-  QSet<QString> seen;
-  for (qsizetype i = 0; i < header.size(); ++i) {
-    QString name = header[i].trimmed();
-    if (name.isEmpty() || seen.contains(name.toCaseFolded())) name = QStringLiteral("F%1").arg(i + 1);
-    // A header may itself hold "F2": columns are mapped by name, so each name must be unique.
-    for (int n = 2; seen.contains(name.toCaseFolded()); ++n) name = QStringLiteral("F%1_%2").arg(i + 1).arg(n);
-    seen.insert(name.toCaseFolded());
-    table.columns.push_back({name, ColumnKind::Text, 0});
-  }
+  table.columns = TextColumns(records.front());
   const size_t width = table.columns.size();
   table.rows.reserve(records.size() - 1);
   for (size_t r = 1; r < records.size(); ++r) {
@@ -288,6 +381,39 @@ QByteArray WriteCsv(const QStringList& header, const std::vector<QStringList>& r
   line(header);
   for (const QStringList& r : rows) line(r);
   return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+static QByteArray CsvLine(const QStringList& fields) {
+  QString text;
+  for (qsizetype i = 0; i < fields.size(); ++i) {
+    if (i) text += u',';
+    appendField(text, fields[i]);
+  }
+  text += QStringLiteral("\r\n");
+  return text.toUtf8();
+}
+
+EngineError CsvWriter::open(const QString& path, const QStringList& header) {
+  file_.emplace(path);
+  if (!file_->open(QIODevice::WriteOnly)) return EngineError::Other(file_->errorString());
+  file_->write("\xEF\xBB\xBF");
+  return add(header);
+}
+
+EngineError CsvWriter::add(const QStringList& fields) {
+  const QByteArray line = CsvLine(fields);
+  if (file_->write(line) != line.size()) return EngineError::Other(file_->errorString());
+  return {};
+}
+
+EngineError CsvWriter::commit() {
+  if (!file_->commit()) return EngineError::Other(file_->errorString());
+  return {};
+}
+
+void CsvWriter::cancel() {
+  if (file_) file_->cancelWriting();
+  file_.reset();
 }
 
 EngineError WriteTextFile(const QString& path, const QStringList& header,

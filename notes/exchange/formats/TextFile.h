@@ -4,8 +4,13 @@
 // BOM, UTF-16 with BOM, else the legacy code page. Written: UTF-8 with BOM, CR LF.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
+#include <QSaveFile>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "notes/exchange/formats/SourceTable.h"
@@ -50,6 +55,52 @@ struct TextReadInfo {
   bool truncated = false;  // the last quoted value never closes (that record is left out)
 };
 
+// RFC 4180 records from text given in pieces: feed() appends every record that is complete,
+// finish() the last one.
+class CsvParser {
+ public:
+  explicit CsvParser(QChar delimiter = u',') : delimiter_(delimiter) {}
+  void feed(QStringView text, std::vector<QStringList>& out);
+  void finish(std::vector<QStringList>& out);
+  bool unterminated() const { return unterminated_; }  // after finish: a quote never closed
+
+ private:
+  void endField();
+  void endRecord(std::vector<QStringList>& out);
+  QChar delimiter_;
+  QString field_;
+  QStringList record_;
+  bool quoted_ = false, quotePending_ = false, crPending_ = false, anyInRecord_ = false;
+  bool unterminated_ = false;
+};
+
+// A text file read record by record, so a large file is never held whole: the encoding is
+// decided first (one pass over the bytes that keeps nothing but counts), then the text is
+// decoded and split as it is read.
+class TextFileReader {
+ public:
+  EngineError open(const QString& path, const TextReadOptions& options = {});
+  // The next record; false at the end of the file.
+  bool next(QStringList& record);
+  qint64 position() const { return file_ ? file_->pos() : 0; }
+  qint64 size() const { return size_; }
+  // Encoding, bad bytes and delimiter from open(); truncated once next() returned false.
+  const TextReadInfo& info() const { return info_; }
+
+ private:
+  std::unique_ptr<QFile> file_;
+  qint64 size_ = 0;
+  QStringDecoder decoder_;
+  CsvParser parser_;
+  std::vector<QStringList> ready_;
+  size_t readyPos_ = 0;
+  bool done_ = false;
+  TextReadInfo info_;
+};
+
+// The columns a header record names (an empty or repeated name becomes "F" and its number).
+std::vector<SourceColumn> TextColumns(const QStringList& header);
+
 // A whole table from bytes: the first record names the columns (an empty or repeated name
 // becomes "F" and its column number, as the old text driver named them); empty fields are
 // null; missing trailing fields are null and extra ones are dropped. Every column is text.
@@ -63,6 +114,18 @@ EngineError ReadTextFile(const QString& path, SourceTable& out, const TextReadOp
 
 // The file's bytes: BOM, header row, one record per row.
 QByteArray WriteCsv(const QStringList& header, const std::vector<QStringList>& rows);
+
+// A text file written row by row: UTF-8 with BOM, CR LF; it replaces path only on commit().
+class CsvWriter {
+ public:
+  EngineError open(const QString& path, const QStringList& header);
+  EngineError add(const QStringList& fields);
+  EngineError commit();
+  void cancel();
+
+ private:
+  std::optional<QSaveFile> file_;
+};
 
 // Writes the bytes in place of path only once they are complete.
 EngineError WriteTextFile(const QString& path, const QStringList& header,

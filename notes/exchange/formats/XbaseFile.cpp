@@ -417,123 +417,134 @@ QStringList XbaseFieldNames(const QStringList& names) {
   return out;
 }
 
-XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fields,
-                           const std::vector<XbaseRow>& rows) {
-  XbaseImage image;
-  bool hasMemo = false;
-  std::vector<int> lengths;
-  for (const XbaseField& f : fields) {
+XbaseEncoder::XbaseEncoder(XbaseFlavor flavor, const std::vector<XbaseField>& fields)
+    : flavor_(flavor), fields_(fields) {
+  for (const XbaseField& f : fields_) {
     const bool memoField = f.type != 'C';
-    hasMemo = hasMemo || memoField;
-    lengths.push_back(memoField ? 10 : std::clamp(f.length, 1, 254));
+    hasMemo_ = hasMemo_ || memoField;
+    lengths_.push_back(memoField ? 10 : std::clamp(f.length, 1, 254));
   }
-  const unsigned char version = !hasMemo                    ? 0x03
-                                : flavor == XbaseFlavor::Fox    ? 0xF5
-                                : flavor == XbaseFlavor::Dbase3 ? 0x83
-                                                                : 0x8B;
-  const int headerLength = 32 + 32 * int(fields.size()) + 1;
-  int recordLength = 1;
-  for (int l : lengths) recordLength += l;
+  headerLength_ = 32 + 32 * int(fields_.size()) + 1;
+  recordLength_ = 1;
+  for (int l : lengths_) recordLength_ += l;
+  blockSize_ = flavor_ == XbaseFlavor::Fox ? 64 : 512;
+  memoSize_ = hasMemo_ ? 512 : 0;
+}
 
-  QByteArray& dbf = image.dbf;
-  dbf.fill('\0', headerLength);
+QByteArray XbaseEncoder::header(quint32 rows) const {
+  const unsigned char version = !hasMemo_                       ? 0x03
+                                : flavor_ == XbaseFlavor::Fox    ? 0xF5
+                                : flavor_ == XbaseFlavor::Dbase3 ? 0x83
+                                                                 : 0x8B;
+  QByteArray dbf(headerLength_, '\0');
   dbf[0] = char(version);
   const QDate today = QDate::currentDate();
   dbf[1] = char(today.year() % 100);
   dbf[2] = char(today.month());
   dbf[3] = char(today.day());
-  putLe32(dbf, 4, quint32(rows.size()));
-  putLe16(dbf, 8, quint16(headerLength));
-  putLe16(dbf, 10, quint16(recordLength));
+  putLe32(dbf, 4, rows);
+  putLe16(dbf, 8, quint16(headerLength_));
+  putLe16(dbf, 10, quint16(recordLength_));
   dbf[29] = char(CurrentCodePage() == LegacyCodePage::Big5 ? 0x78 : 0x7A);
   QStringList names;
-  for (const XbaseField& f : fields) names << f.name;
+  for (const XbaseField& f : fields_) names << f.name;
   names = XbaseFieldNames(names);
   int offset = 1;
-  for (size_t i = 0; i < fields.size(); ++i) {
+  for (size_t i = 0; i < fields_.size(); ++i) {
     const qsizetype at = 32 + 32 * qsizetype(i);
     const QByteArray name = ToLegacy(names[qsizetype(i)]).left(10);
     std::memcpy(dbf.data() + at, name.constData(), size_t(name.size()));
-    dbf[at + 11] = fields[i].type;
+    dbf[at + 11] = fields_[i].type;
     putLe32(dbf, at + 12, quint32(offset));
-    dbf[at + 16] = char(lengths[i]);
-    offset += lengths[i];
+    dbf[at + 16] = char(lengths_[i]);
+    offset += lengths_[i];
   }
-  dbf[headerLength - 1] = 0x0D;
+  dbf[headerLength_ - 1] = 0x0D;
+  return dbf;
+}
 
+QByteArray XbaseEncoder::memoHeader() const {
+  QByteArray memo(512, '\0');
+  const quint32 next = quint32(memoSize_ / blockSize_);
+  if (flavor_ == XbaseFlavor::Dbase3) {
+    putLe32(memo, 0, next);
+    memo[16] = 0x03;
+  } else if (flavor_ == XbaseFlavor::Fox) {
+    putBe32(memo, 0, next);
+    memo[6] = char(blockSize_ >> 8);
+    memo[7] = char(blockSize_ & 0xFF);
+  } else {
+    putLe32(memo, 0, next);
+    putLe16(memo, 20, quint16(blockSize_));
+  }
+  return memo;
+}
+
+QByteArray XbaseEncoder::record(const XbaseRow& row, QByteArray& memo) {
   // Memo file: a header block, then each memo in whole blocks.
-  const int blockSize = flavor == XbaseFlavor::Fox ? 64 : 512;
-  QByteArray& memo = image.memo;
-  if (hasMemo) memo.fill('\0', 512);
   auto addMemo = [&](const QByteArray& data, bool text) -> quint32 {
-    const quint32 block = quint32(memo.size() / blockSize);
-    QByteArray head(8, '\0');
-    if (flavor == XbaseFlavor::Dbase3) {
+    const quint32 block = quint32(memoSize_ / blockSize_);
+    QByteArray entry;
+    if (flavor_ == XbaseFlavor::Dbase3) {
       // dBASE III memos have no header of their own: the text runs to two end-of-file marks.
-      memo += data;
-      memo += "\x1A\x1A";
-    } else if (flavor == XbaseFlavor::Fox) {
+      entry = data + "\x1A\x1A";
+    } else if (flavor_ == XbaseFlavor::Fox) {
+      QByteArray head(8, '\0');
       putBe32(head, 0, text ? 1 : 0);
       putBe32(head, 4, quint32(data.size()));
-      memo += head + data;
+      entry = head + data;
     } else {
+      QByteArray head(8, '\0');
       head[0] = char(0xFF);
       head[1] = char(0xFF);
       head[2] = 0x08;
       putLe32(head, 4, quint32(data.size() + 8));  // dBASE IV counts the block header
-      memo += head + data;
-      memo += '\x1F';  // readers that take the length as data length stop here
+      entry = head + data + '\x1F';                // readers that take the length as data length stop here
     }
-    const qsizetype pad = (blockSize - memo.size() % blockSize) % blockSize;
-    memo.append(pad, '\0');
+    entry.append((blockSize_ - entry.size() % blockSize_) % blockSize_, '\0');
+    memo += entry;
+    memoSize_ += entry.size();
     return block;
   };
-
-  dbf.reserve(headerLength + qsizetype(rows.size()) * recordLength + 1);
-  for (const XbaseRow& row : rows) {
-    QByteArray rec(recordLength, ' ');
-    int at = 1;
-    for (size_t i = 0; i < fields.size(); ++i) {
-      const QVariant v = i < row.size() ? row[i] : QVariant();
-      const int len = lengths[i];
-      if (fields[i].type == 'C') {
-        const QString kept = LegacyByteCut(ValueText(v), len);
-        image.unencodable += UnencodableCount(kept);
-        const QByteArray bytes = ToLegacy(kept).left(len);
-        std::memcpy(rec.data() + at, bytes.constData(), size_t(bytes.size()));
-      } else {
-        QByteArray data;
-        const bool text = fields[i].type == 'M';
-        if (text) {
-          data = ToLegacy(ValueText(v));
-          image.unencodable += UnencodableCount(ValueText(v));
-        }
-        else if (v.typeId() == QMetaType::QByteArray)
-          data = v.toByteArray();
-        if (!data.isEmpty()) {
-          const QByteArray ptr = QByteArray::number(addMemo(data, text)).rightJustified(10, ' ');
-          std::memcpy(rec.data() + at, ptr.constData(), 10);
-        }
-      }
-      at += len;
-    }
-    dbf += rec;
-  }
-  dbf += '\x1A';
-  if (hasMemo) {
-    const quint32 next = quint32(memo.size() / blockSize);
-    if (flavor == XbaseFlavor::Dbase3) {
-      putLe32(memo, 0, next);
-      memo[16] = 0x03;
-    } else if (flavor == XbaseFlavor::Fox) {
-      putBe32(memo, 0, next);
-      memo[6] = char(blockSize >> 8);
-      memo[7] = char(blockSize & 0xFF);
+  QByteArray rec(recordLength_, ' ');
+  int at = 1;
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    const QVariant v = i < row.size() ? row[i] : QVariant();
+    const int len = lengths_[i];
+    if (fields_[i].type == 'C') {
+      const QString kept = LegacyByteCut(ValueText(v), len);
+      unencodable_ += UnencodableCount(kept);
+      const QByteArray bytes = ToLegacy(kept).left(len);
+      std::memcpy(rec.data() + at, bytes.constData(), size_t(bytes.size()));
     } else {
-      putLe32(memo, 0, next);
-      putLe16(memo, 20, quint16(blockSize));
+      QByteArray data;
+      const bool text = fields_[i].type == 'M';
+      if (text) {
+        data = ToLegacy(ValueText(v));
+        unencodable_ += UnencodableCount(ValueText(v));
+      } else if (v.typeId() == QMetaType::QByteArray) {
+        data = v.toByteArray();
+      }
+      if (!data.isEmpty()) {
+        const QByteArray ptr = QByteArray::number(addMemo(data, text)).rightJustified(10, ' ');
+        std::memcpy(rec.data() + at, ptr.constData(), 10);
+      }
     }
+    at += len;
   }
+  return rec;
+}
+
+XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fields,
+                           const std::vector<XbaseRow>& rows) {
+  XbaseEncoder enc(flavor, fields);
+  XbaseImage image;
+  image.dbf = enc.header(quint32(rows.size()));
+  QByteArray memo;
+  for (const XbaseRow& row : rows) image.dbf += enc.record(row, memo);
+  image.dbf += '\x1A';
+  if (enc.hasMemo()) image.memo = enc.memoHeader() + memo;
+  image.unencodable = enc.unencodable();
   return image;
 }
 
@@ -555,21 +566,54 @@ int UnencodableCount(const QString& text) {
 
 EngineError WriteXbaseFile(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields,
                            const std::vector<XbaseRow>& rows, int* unencodable) {
-  const XbaseImage image = WriteXbaseBytes(flavor, fields, rows);
-  if (unencodable) *unencodable = image.unencodable;
+  XbaseWriter writer;
+  if (EngineError e = writer.open(path, flavor, fields)) return e;
+  for (const XbaseRow& row : rows)
+    if (EngineError e = writer.add(row)) return e;
+  if (unencodable) *unencodable = writer.unencodable();
+  return writer.commit();
+}
+
+EngineError XbaseWriter::open(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields) {
+  encoder_.emplace(flavor, fields);
+  rows_ = 0;
+  table_.emplace(path);
+  if (!table_->open(QIODevice::WriteOnly)) return EngineError::Other(table_->errorString());
+  table_->write(encoder_->header(0));  // the count is written once it is known
+  if (encoder_->hasMemo()) {
+    memo_.emplace(XbaseMemoPath(path, flavor));
+    if (!memo_->open(QIODevice::WriteOnly)) return EngineError::Other(memo_->errorString());
+    memo_->write(encoder_->memoHeader());
+  }
+  return {};
+}
+
+EngineError XbaseWriter::add(const XbaseRow& row) {
+  QByteArray memo;
+  const QByteArray rec = encoder_->record(row, memo);
+  if (table_->write(rec) != rec.size()) return EngineError::Other(table_->errorString());
+  if (!memo.isEmpty() && memo_->write(memo) != memo.size()) return EngineError::Other(memo_->errorString());
+  ++rows_;
+  return {};
+}
+
+EngineError XbaseWriter::commit() {
   // Both files are written in full before either replaces its old one, so a failure (a full
   // disk, a name that cannot be written) never pairs a new memo file with an old table.
-  QSaveFile table(path);
-  std::optional<QSaveFile> memo;
-  if (!image.memo.isEmpty()) memo.emplace(XbaseMemoPath(path, flavor));
-  for (auto [file, bytes] : {std::pair{&table, &image.dbf}, std::pair{memo ? &*memo : nullptr, &image.memo}}) {
-    if (!file) continue;
-    if (!file->open(QIODevice::WriteOnly) || file->write(*bytes) != bytes->size())
-      return EngineError::Other(file->errorString());
-  }
-  if (memo && !memo->commit()) return EngineError::Other(memo->errorString());
-  if (!table.commit()) return EngineError::Other(table.errorString());
+  table_->write("\x1A", 1);
+  if (!table_->seek(0) || table_->write(encoder_->header(rows_)) < 0) return EngineError::Other(table_->errorString());
+  if (memo_ && (!memo_->seek(0) || memo_->write(encoder_->memoHeader()) < 0))
+    return EngineError::Other(memo_->errorString());
+  if (memo_ && !memo_->commit()) return EngineError::Other(memo_->errorString());
+  if (!table_->commit()) return EngineError::Other(table_->errorString());
   return {};
+}
+
+void XbaseWriter::cancel() {
+  if (memo_) memo_->cancelWriting();
+  if (table_) table_->cancelWriting();
+  memo_.reset();
+  table_.reset();
 }
 
 }  // namespace notes

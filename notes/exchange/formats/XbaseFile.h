@@ -4,6 +4,8 @@
 // the legacy code page (GBK or Big5) and measure and cut by its bytes, never inside a character.
 
 #include <QByteArray>
+#include <QSaveFile>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -58,6 +60,43 @@ struct XbaseImage {
 // 0xF5 with a FoxPro memo (.fpt); without memo fields version 0x03.
 XbaseImage WriteXbaseBytes(XbaseFlavor flavor, const std::vector<XbaseField>& fields,
                            const std::vector<XbaseRow>& rows);
+
+// The bytes of a table's parts, record by record.
+class XbaseEncoder {
+ public:
+  XbaseEncoder(XbaseFlavor flavor, const std::vector<XbaseField>& fields);
+  QByteArray header(quint32 rows) const;
+  // The first block of the memo file, naming the next free block (after the memos so far).
+  QByteArray memoHeader() const;
+  // One record; its memos are appended to memo.
+  QByteArray record(const XbaseRow& row, QByteArray& memo);
+  bool hasMemo() const { return hasMemo_; }
+  int unencodable() const { return unencodable_; }
+
+ private:
+  XbaseFlavor flavor_;
+  std::vector<XbaseField> fields_;
+  std::vector<int> lengths_;
+  bool hasMemo_ = false;
+  int headerLength_ = 0, recordLength_ = 0, blockSize_ = 512;
+  qint64 memoSize_ = 0;
+  int unencodable_ = 0;
+};
+
+// A table written row by row; the files replace the old ones only on commit().
+class XbaseWriter {
+ public:
+  EngineError open(const QString& path, XbaseFlavor flavor, const std::vector<XbaseField>& fields);
+  EngineError add(const XbaseRow& row);
+  EngineError commit();
+  void cancel();  // nothing is written
+  int unencodable() const { return encoder_ ? encoder_->unencodable() : 0; }
+
+ private:
+  std::optional<XbaseEncoder> encoder_;
+  std::optional<QSaveFile> table_, memo_;
+  quint32 rows_ = 0;
+};
 
 // Writes path and, when needed, its memo file (".dbt" / ".fpt" beside it); each file replaces
 // the old one only once complete.

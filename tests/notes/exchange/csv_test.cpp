@@ -21,10 +21,11 @@ class CsvImport : public BookFixture {
     source.setEncoding(encoding);
     EXPECT_TRUE(source.open(FormatKind::Text, file).ok());
     EXPECT_TRUE(source.load(source.tables().value(0)).ok());
-    if (notes) *notes = source.notes();
     EXPECT_FALSE(source.autoMapping()[3].isEmpty()) << "header not recognised";
-    const ImportStats stats = ImportRows(db(), layout, source.table(), source.autoMapping(), {});
+    const auto rows = source.rows();
+    const ImportStats stats = ImportRows(db(), layout, *rows, source.autoMapping(), {});
     EXPECT_TRUE(stats.error.ok());
+    if (notes) *notes = stats.notes;
     return all();
   }
 };

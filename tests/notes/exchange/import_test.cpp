@@ -337,17 +337,19 @@ TEST_F(ImportCommand, CancelInTheProgressWindowLeavesTheBookAsItWas) {
 }
 
 TEST_F(ImportCommand, TruncatedSourceAsksAndDecliningChangesNothing) {
+  // The end of a text file is found while it is read: the question comes after the mapping.
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(Fixture(QStringLiteral("csv/truncated.csv")))
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}))
       .answerMessage(kResultNo, 12581);
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
-  EXPECT_EQ(host.asked()[2].prompt, QStringLiteral("文件不完整，提前结束：只读到 2 行。是否导入已读到的这些记录？"));
+  EXPECT_EQ(host.asked()[3].prompt, QStringLiteral("文件不完整，提前结束：只读到 2 行。是否导入已读到的这些记录？"));
   EXPECT_TRUE(all().empty());
 
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(Fixture(QStringLiteral("csv/truncated.csv")))
-      .answerMessage(kResultYes, 12581)
-      .answerDialog(QStringLiteral("fImport"), MapAndPress({}));
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}))
+      .answerMessage(kResultYes, 12581);
   EXPECT_EQ(RunImport(db(), layout, hooks()).written, 2);
 }
 

@@ -25,9 +25,10 @@ class VCardImport : public BookFixture {
     source.setLayout(layout);
     EXPECT_TRUE(source.open(FormatKind::VCard, path).ok());
     EXPECT_TRUE(source.load(source.tables().value(0)).ok());
-    if (notes) *notes = source.notes();
-    const ImportStats stats = ImportRows(db(), layout, source.table(), source.autoMapping(), {});
+    const auto rows = source.rows();
+    const ImportStats stats = ImportRows(db(), layout, *rows, source.autoMapping(), {});
     EXPECT_TRUE(stats.error.ok()) << stats.error.text.toStdString();
+    if (notes) *notes = stats.notes;
     return all();
   }
 };
@@ -111,7 +112,8 @@ TEST_F(VCardImport, ExportThenImportGivesTheSameRecordsInBothVersions) {
     source.setLayout(layout);
     ASSERT_TRUE(source.open(FormatKind::VCard, file).ok());
     ASSERT_TRUE(source.load(source.tables().value(0)).ok());
-    ASSERT_TRUE(ImportRows(second.db(), layout, source.table(), source.autoMapping(), {}).error.ok());
+    const auto rows = source.rows();
+    ASSERT_TRUE(ImportRows(second.db(), layout, *rows, source.autoMapping(), {}).error.ok());
     std::vector<ListItem> items;
     ASSERT_TRUE(ListRecords(second.db(), QStringLiteral("Select * from txl order by [F00]"), items).ok());
     ASSERT_EQ(items.size(), before.size());
