@@ -20,9 +20,10 @@
 namespace notes {
 
 // zstd levels of a saved book: a plain database compresses well at 9; the encrypted pages of a
-// protected one do not compress at all, so it is packed at the fastest level.
+// protected one do not compress at all, so it is packed at zstd's fastest level (its lowest
+// "--fast" level, ZSTD_minCLevel()), which stores them as they are at memory speed.
 constexpr int kPlainPackLevel = 9;
-constexpr int kProtectedPackLevel = 1;
+constexpr int kProtectedPackLevel = -(1 << 17);
 
 // Reserves a fresh name "~qod….tmp" in the temporary folder; only the name is kept (the file
 // is not left behind). False when no name could be made.

@@ -31,9 +31,9 @@ struct PackResult {
   PackHeader header;
 };
 
-// Packs inputPath into outputPath at the given zstd level (9 for a plain book, 1 for a protected
-// one). The output is written beside itself and put in place only when complete: on failure an
-// existing outputPath is left exactly as it was.
+// Packs inputPath into outputPath at the given zstd level (9 for a plain book, the fastest one
+// for a protected one). The output is written beside itself and put in place only when
+// complete: on failure an existing outputPath is left exactly as it was.
 PackResult CompFile(const QString& outputPath, const QString& inputPath, int level, const PackHeader& header,
                     const PackProgress& progress = {});
 
