@@ -1,5 +1,7 @@
 #include "notes/history/History.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
@@ -211,8 +213,14 @@ EngineError History::attach(Database& db) {
   db_ = &db;
   file_ = path;
   EngineError e = bind();
-  if (e.ok()) e = db.executeScript(schemaScript());
+  // One transaction for the whole schema rather than one per statement (unless the caller has
+  // one open already).
+  const bool own = sqlite3_get_autocommit(db.handle()) != 0;
+  if (e.ok())
+    e = db.executeScript(own ? QStringLiteral("BEGIN;\n") + schemaScript() + QStringLiteral("COMMIT;\n")
+                             : schemaScript());
   if (e) {
+    if (own && !sqlite3_get_autocommit(db.handle())) db.executeScript(QStringLiteral("ROLLBACK"));
     detach();
     return e;
   }
