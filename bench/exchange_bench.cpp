@@ -133,10 +133,14 @@ void rawImport(const QString& file, const QString& db) {
   raw.exec("COMMIT");
 }
 
+// As the import command reads a text file: opened, its one table loaded, its rows streamed.
 int importInto(Book& b, const QString& file, bool updateAll) {
-  SourceTable table;
-  if (ReadTextFile(file, table)) return -1;
-  const ImportStats s = ImportRows(b.db(), layout(), table, sameNames(), [updateAll](const QString&) {
+  ImportSource source;
+  source.setLayout(layout());
+  if (source.open(FormatKind::Text, file) || source.tables().isEmpty() || source.load(source.tables().first()))
+    return -1;
+  const std::unique_ptr<RowSource> rows = source.rows();
+  const ImportStats s = ImportRows(b.db(), layout(), *rows, sameNames(), [updateAll](const QString&) {
     return updateAll ? 12 : 11;
   });
   return s.error ? -1 : s.written;
