@@ -1,0 +1,289 @@
+#include "notes/pinyin/Pinyin.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <QChar>
+#include <algorithm>
+
+#include "notes/pinyin/PinyinData.h"
+
+namespace notes {
+namespace {
+
+using namespace pinyin_data;
+
+const HanEntry* FindHan(char32_t c) {
+  const HanEntry* end = kHan + kHanCount;
+  const HanEntry* it = std::lower_bound(kHan, end, c, [](const HanEntry& e, char32_t v) { return e.cp < v; });
+  return it != end && it->cp == c ? it : nullptr;
+}
+
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || QChar::isSpace(c); }
+
+bool IsLetterToken(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
+
+void AddReading(std::vector<std::string>& readings, const std::string& r) {
+  if (r.empty() || std::find(readings.begin(), readings.end(), r) != readings.end()) return;
+  readings.push_back(r);
+}
+
+// "ü" is typed "v" by most and "u" by some: a reading with it is kept both ways.
+void AddWithU(std::vector<std::string>& readings) {
+  const size_t n = readings.size();
+  for (size_t i = 0; i < n; ++i) {
+    std::string u = readings[i];
+    std::replace(u.begin(), u.end(), 'v', 'u');
+    AddReading(readings, u);
+  }
+}
+
+template <typename F>
+void ForEachChar(QStringView text, F&& f) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    f(c);
+  }
+}
+
+}  // namespace
+
+bool PinyinPattern::searches() const {
+  return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) {
+    return t.kind == Kind::Letter || t.kind == Kind::Literal;
+  });
+}
+
+PinyinReadings::PinyinReadings() : bmp_(0x10000, 0) {}
+PinyinReadings::~PinyinReadings() = default;
+
+PinyinReadings& PinyinReadings::shared() {
+  static PinyinReadings readings;
+  return readings;
+}
+
+char32_t PinyinReadings::Simplified(char32_t c) {
+  const Variant* end = kSimplified + kSimplifiedCount;
+  const Variant* it = std::lower_bound(kSimplified, end, c, [](const Variant& v, char32_t x) { return v.from < x; });
+  return it != end && it->from == c ? it->to : c;
+}
+
+int PinyinReadings::Strokes(char32_t c) {
+  const HanEntry* e = FindHan(c);
+  return e ? e->strokes : 0;
+}
+
+char32_t PinyinReadings::Fold(char32_t c) {
+  if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width forms
+  c = QChar::toLower(c);
+  return c < 0x2E80 ? c : Simplified(c);
+}
+
+std::string PinyinReadings::usualReading(char32_t c) {
+  if (!hanLatinTried_) {
+    hanLatinTried_ = true;
+    UErrorCode status = U_ZERO_ERROR;
+    hanLatin_.reset(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) hanLatin_.reset();
+  }
+  if (!hanLatin_) return {};
+  icu::UnicodeString s{UChar32(c)};
+  hanLatin_->transliterate(s);
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  if (U_FAILURE(status)) return {};
+  const icu::UnicodeString d = nfd->normalize(s, status);
+  if (U_FAILURE(status)) return {};
+  std::string out;
+  for (int32_t i = 0; i < d.length(); ++i) {
+    const char16_t u = d.charAt(i);
+    if (u == 0x0308) {  // the diaeresis of ü
+      if (!out.empty() && out.back() == 'u') out.back() = 'v';
+      continue;
+    }
+    if (u_getCombiningClass(u) != 0) continue;
+    const char32_t l = char32_t(u_tolower(u));
+    if (l < U'a' || l > U'z') return {};  // not transliterated: no reading
+    out += char(l);
+  }
+  return out;
+}
+
+PinyinReadings::Unit PinyinReadings::makeUnit(char32_t c) {
+  Unit unit;
+  unit.folded = Fold(c);
+  if (unit.folded < 0x80) {
+    if (IsLetterToken(unit.folded)) unit.readings.push_back(std::string(1, char(unit.folded)));
+    return unit;
+  }
+  const HanEntry* e = FindHan(c);
+  if (!e && unit.folded != c) e = FindHan(unit.folded);
+  if (e || u_hasBinaryProperty(UChar32(c), UCHAR_IDEOGRAPHIC)) {
+    AddReading(unit.readings, usualReading(c));
+    if (e)
+      for (int i = 0; i < e->readingCount; ++i) AddReading(unit.readings, kSyllables[kReadings[e->firstReading + i]]);
+    AddWithU(unit.readings);
+    unit.han = true;
+    return unit;
+  }
+  // A Latin letter with marks (é, ñ) also answers to the bare letter.
+  const QString d = QString::fromUcs4(&unit.folded, 1).normalized(QString::NormalizationForm_KD);
+  if (!d.isEmpty() && d[0].unicode() < 0x80 && IsLetterToken(QChar::toLower(d[0].unicode())))
+    unit.readings.push_back(std::string(1, char(QChar::toLower(d[0].unicode()))));
+  return unit;
+}
+
+PinyinUnit PinyinReadings::unitOf(char32_t c) {
+  PinyinUnit* slot = nullptr;
+  if (c < 0x10000) {
+    slot = &bmp_[c];
+    if (*slot) return *slot - 1;
+  } else {
+    auto it = astral_.find(c);
+    if (it != astral_.end()) return it->second;
+  }
+  const PinyinUnit id = PinyinUnit(units_.size());
+  units_.push_back(makeUnit(c));
+  if (slot)
+    *slot = id + 1;
+  else
+    astral_.emplace(c, id);
+  return id;
+}
+
+PinyinUnit PinyinReadings::surnameUnit(char32_t c, const std::string& reading) {
+  const auto key = std::make_pair(c, reading);
+  auto it = surnameUnits_.find(key);
+  if (it != surnameUnits_.end()) return it->second;
+  Unit unit = units_[unitOf(c)];
+  unit.readings.erase(std::remove(unit.readings.begin(), unit.readings.end(), reading), unit.readings.end());
+  unit.readings.insert(unit.readings.begin(), reading);
+  const PinyinUnit id = PinyinUnit(units_.size());
+  units_.push_back(std::move(unit));
+  surnameUnits_.emplace(key, id);
+  return id;
+}
+
+void PinyinReadings::appendKey(QStringView text, bool name, std::vector<PinyinUnit>& out) {
+  std::vector<char32_t> chars;
+  chars.reserve(size_t(text.size()));
+  ForEachChar(text, [&](char32_t c) {
+    if (!IsBlank(c)) chars.push_back(c);
+  });
+  size_t start = 0;
+  if (name && !chars.empty() && chars[0] >= 0x2E80) {
+    for (size_t s = 0; s < kSurnameCount; ++s) {
+      const std::u16string_view surname(kSurnames[s].name);
+      if (surname.size() > chars.size()) continue;
+      bool same = true;
+      for (size_t i = 0; i < surname.size() && same; ++i) same = Fold(chars[i]) == surname[i];
+      if (!same) continue;
+      const QStringList spelled = QString::fromLatin1(kSurnames[s].readings).split(u' ');
+      for (size_t i = 0; i < surname.size(); ++i) out.push_back(surnameUnit(chars[i], spelled[qsizetype(i)].toStdString()));
+      start = surname.size();
+      break;
+    }
+  }
+  for (size_t i = start; i < chars.size(); ++i) out.push_back(unitOf(chars[i]));
+}
+
+std::vector<PinyinUnit> PinyinReadings::key(QStringView text, bool name) {
+  std::vector<PinyinUnit> out;
+  appendKey(text, name, out);
+  return out;
+}
+
+PinyinPattern PinyinReadings::pattern(QStringView typed) const {
+  PinyinPattern p;
+  using K = PinyinPattern::Kind;
+  ForEachChar(typed, [&](char32_t c) {
+    if (IsBlank(c)) return;  // names are keyed without their blanks
+    if (c == U'*') {
+      if (p.tokens.empty() || p.tokens.back().kind != K::AnyRun) p.tokens.push_back({K::AnyRun, c});
+      return;
+    }
+    if (c == U'?') {
+      p.tokens.push_back({K::AnyOne, c});
+      return;
+    }
+    const char32_t f = Fold(c);
+    p.tokens.push_back({IsLetterToken(f) ? K::Letter : K::Literal, f});
+  });
+  return p;
+}
+
+bool PinyinReadings::matches(const PinyinUnit* key, std::size_t count, const PinyinPattern& pattern) const {
+  using K = PinyinPattern::Kind;
+  const auto& t = pattern.tokens;
+  const size_t m = t.size();
+  if (m == 0 || m > 62) return false;
+  const std::uint64_t done = std::uint64_t(1) << m;
+  std::uint64_t cur = 1;  // pattern positions reached at the current unit boundary
+  for (size_t i = 0;; ++i) {
+    for (size_t q = 0; q < m; ++q)
+      if ((cur >> q & 1) && t[q].kind == K::AnyRun) cur |= std::uint64_t(1) << (q + 1);
+    if (cur & done) return true;
+    if (i == count || cur == 0) return false;
+    const Unit& u = units_[key[i]];
+    std::uint64_t next = 0;
+    for (std::uint64_t bits = cur; bits; bits &= bits - 1) {
+      const size_t q = size_t(__builtin_ctzll(bits));
+      switch (t[q].kind) {
+        case K::AnyRun:
+          next |= std::uint64_t(1) << q;
+          break;
+        case K::AnyOne:
+          next |= std::uint64_t(1) << (q + 1);
+          break;
+        case K::Literal:
+          if (u.folded == t[q].ch) next |= std::uint64_t(1) << (q + 1);
+          break;
+        case K::Letter:
+          for (const std::string& r : u.readings) {
+            for (size_t k = 0; k < r.size() && q + k < m && t[q + k].kind == K::Letter && t[q + k].ch == char32_t(r[k]);) {
+              ++k;
+              next |= std::uint64_t(1) << (q + k);
+            }
+          }
+          break;
+      }
+    }
+    cur = next;
+  }
+}
+
+QString PinyinReadings::spelled(QStringView text, bool name) {
+  QString out;
+  bool lastSyllable = false;
+  for (PinyinUnit id : key(text, name)) {
+    const Unit& u = units_[id];
+    // Latin letters run together; each syllable stands on its own.
+    if (!out.isEmpty() && (u.han || lastSyllable)) out += u' ';
+    out += u.readings.empty() || !u.han ? QString::fromUcs4(&u.folded, 1) : QString::fromStdString(u.readings.front());
+    lastSyllable = u.han;
+  }
+  return out;
+}
+
+QString PinyinReadings::initials(QStringView text, bool name) {
+  QString out;
+  for (PinyinUnit id : key(text, name)) {
+    const Unit& u = units_[id];
+    out += u.readings.empty() ? QString::fromUcs4(&u.folded, 1) : QString(QChar(u.readings.front().front()));
+  }
+  return out;
+}
+
+QStringList PinyinReadings::readings(char32_t c) {
+  QStringList out;
+  for (const std::string& r : units_[unitOf(c)].readings) out << QString::fromStdString(r);
+  return out;
+}
+
+}  // namespace notes

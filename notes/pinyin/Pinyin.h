@@ -1,0 +1,106 @@
+#pragma once
+// Pinyin keys of names, the way Chinese users type them: "lml", "liming" or "limingl" for
+// 李明朗. A key holds one unit per character of a text; a unit knows every reading of its
+// character (the usual one from ICU's Han-Latin transliteration first, then the others Unihan
+// lists), and the character folded for comparison (lower case, half width, simplified form), so
+// traditional and simplified names match alike. Latin letters and digits are their own readings.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <unicode/uversion.h>
+U_NAMESPACE_BEGIN
+class Transliterator;
+U_NAMESPACE_END
+
+namespace notes {
+
+using PinyinUnit = std::uint32_t;
+
+// A typed text as the matcher reads it.
+struct PinyinPattern {
+  enum class Kind : std::uint8_t {
+    Letter,   // a-z or 0-9: matches the start of a reading, run on into the next units
+    Literal,  // any other character: the folded character itself
+    AnyOne,   // "?": one character
+    AnyRun,   // "*": any run of characters
+  };
+  struct Token {
+    Kind kind;
+    char32_t ch;
+  };
+  std::vector<Token> tokens;
+  // Worth a look at the keys at all: something other than wildcards was typed.
+  bool searches() const;
+};
+
+class PinyinReadings {
+ public:
+  PinyinReadings();
+  ~PinyinReadings();
+  PinyinReadings(const PinyinReadings&) = delete;
+  PinyinReadings& operator=(const PinyinReadings&) = delete;
+
+  // One instance for the program (the readings of a character never change).
+  static PinyinReadings& shared();
+
+  // Appends the units of text, one per character; blanks are left out. For a name the leading
+  // characters that spell a surname with a reading of its own (单 shan, 尉迟 yuchi) take that
+  // reading first.
+  void appendKey(QStringView text, bool name, std::vector<PinyinUnit>& out);
+  std::vector<PinyinUnit> key(QStringView text, bool name = false);
+
+  PinyinPattern pattern(QStringView typed) const;
+
+  // True when the pattern matches key from its first unit on: each character is matched by
+  // any start of any of its readings ("l", "li"), so initials, full pinyin and mixtures all
+  // match; a pattern ending before the key does is a match (a prefix search). A leading "*"
+  // lets the match start anywhere.
+  bool matches(const PinyinUnit* key, std::size_t count, const PinyinPattern& pattern) const;
+  bool matches(const std::vector<PinyinUnit>& key, const PinyinPattern& pattern) const {
+    return matches(key.data(), key.size(), pattern);
+  }
+
+  // The usual readings of text, blank-separated, other characters folded ("li ming lang",
+  // "zhang wei", "anna"), and the initials ("lml").
+  QString spelled(QStringView text, bool name = false);
+  QString initials(QStringView text, bool name = false);
+
+  // Every reading of one character, the usual one first.
+  QStringList readings(char32_t c);
+
+  // The simplified form of a traditional character (else the character), and Unihan's stroke
+  // count (0 when unknown).
+  static char32_t Simplified(char32_t c);
+  static int Strokes(char32_t c);
+  // Lower case, half width and simplified: how characters compare.
+  static char32_t Fold(char32_t c);
+
+ private:
+  struct Unit {
+    std::vector<std::string> readings;
+    char32_t folded = 0;
+    bool han = false;
+  };
+  PinyinUnit unitOf(char32_t c);
+  PinyinUnit surnameUnit(char32_t c, const std::string& reading);
+  Unit makeUnit(char32_t c);
+  std::string usualReading(char32_t c);
+
+  std::vector<Unit> units_;
+  std::vector<PinyinUnit> bmp_;  // unit + 1 per BMP character, 0 while not looked at
+  std::unordered_map<char32_t, PinyinUnit> astral_;
+  std::map<std::pair<char32_t, std::string>, PinyinUnit> surnameUnits_;
+  std::unique_ptr<icu::Transliterator> hanLatin_;
+  bool hanLatinTried_ = false;
+};
+
+}  // namespace notes
