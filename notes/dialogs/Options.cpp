@@ -22,6 +22,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Association.h"
+#include "notes/shell/FindSettings.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
@@ -125,6 +126,23 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   grid->setColumnMinimumWidth(1, 260);
   for (QPushButton* b : {browseButton, fontButton}) b->setMaximumWidth(40);
 
+  // Finding and the list's order.
+  const FindSettings find = ReadFindSettings(SettingsPath());
+  auto* findFrame = new QGroupBox(GetText(11640), this);
+  findFrame->setObjectName(QStringLiteral("frmFind"));
+  asYouType_ = new QCheckBox(GetText(11641), findFrame);
+  asYouType_->setObjectName(QStringLiteral("CkAsYouType"));
+  asYouType_->setChecked(find.AsYouType);
+  listOrder_ = new QComboBox(findFrame);
+  listOrder_->setObjectName(QStringLiteral("CoListOrder"));
+  for (int id : {11643, 11644, 11645}) listOrder_->addItem(GetText(id));
+  listOrder_->setCurrentIndex(find.ListOrder);
+  auto* findGrid = new QGridLayout(findFrame);
+  findGrid->addWidget(asYouType_, 0, 0, 1, 2);
+  findGrid->addWidget(label(findFrame, "lListOrder", 11642), 1, 0);
+  findGrid->addWidget(listOrder_, 1, 1);
+  findGrid->setColumnStretch(1, 1);
+
   auto* help = DialogButton(this, "c0", GetText(11003));
   auto* ok = DialogButton(this, "c1", GetText(11001));
   auto* cancel = DialogButton(this, "c2", GetText(11002));
@@ -136,6 +154,7 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(help);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
+  layout->addWidget(findFrame);
   layout->addLayout(buttons);
 
   connect(browseButton, &QPushButton::clicked, this, &FOption::browse);
@@ -196,7 +215,8 @@ bool FOption::SaveOption() {
   s.DefaultOpenFile = file;
   s.Font = fontName_->text();
   s.FontCharSet = charset_;
-  const bool written = WriteOptionSettings(s, SettingsPath());
+  bool written = WriteOptionSettings(s, SettingsPath());
+  written &= WriteFindSettings({asYouType_->isChecked(), listOrder_->currentIndex()}, SettingsPath());
 
   // Written or removed on every confirmation, whatever was there before.
   if (setAssociation)
@@ -218,6 +238,7 @@ OptionResult ShowOptions(const std::function<void()>& openAdvanced, QWidget* par
   r.language = r.accepted;
   r.font = r.accepted && dialog.FontChanged();
   r.colours = r.accepted;
+  r.find = r.accepted;
   return r;
 }
 

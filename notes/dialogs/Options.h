@@ -61,6 +61,8 @@ class FOption final : public QDialog {
   QComboBox* photo_ = nullptr;
   QLineEdit* fontName_ = nullptr;
   QCheckBox* associate_ = nullptr;
+  QCheckBox* asYouType_ = nullptr;  // CkAsYouType: fast find narrows the list while typing
+  QComboBox* listOrder_ = nullptr;  // CoListOrder: as entered, pinyin, strokes
   int charset_ = 0;  // of the face in Text2
   bool accepted_ = false;
   bool fontChanged_ = false;
@@ -73,6 +75,7 @@ struct OptionResult {
   bool font = false;      // give open windows the interface font again (ApplyInterfaceFont)
   bool colours = false;   // call ApplyColours(): every OK, the field-layout dialog may have
                           // changed colours or the background picture
+  bool find = false;      // read the find settings again (as-you-type, list order)
 };
 
 // Command 501: shows fOption modally through the dialog host; openAdvanced is the field-layout

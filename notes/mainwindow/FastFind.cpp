@@ -72,7 +72,7 @@ FastFindSource BuildFastFindSource(const QString& typed, const FieldLayout& layo
 
   const QString text = WithoutControls(typed);
   const QString p = PatternText(text) + u'*';
-  if (p == QStringLiteral("*")) return {kSelect};
+  if (p == QStringLiteral("*")) return {kSelect, kTextQueryResult, {}};
 
   QString cN, cS, cD;
   for (int i = 1; i <= kFieldCount; ++i) {
@@ -97,8 +97,8 @@ FastFindSource BuildFastFindSource(const QString& typed, const FieldLayout& layo
   // date fields are searched for it anywhere.
   if (text.startsWith(u'?') || text.startsWith(u'*')) {
     const QString w = cS + cD;
-    if (w.isEmpty()) return {kSelect + kNoField};
-    return {kSelect + QStringLiteral(" where") + w.mid(3)};
+    if (w.isEmpty()) return {kSelect + kNoField, kTextQueryResult, text};
+    return {kSelect + QStringLiteral(" where") + w.mid(3), kTextQueryResult, text};
   }
 
   QString t = text;
@@ -108,15 +108,15 @@ FastFindSource BuildFastFindSource(const QString& typed, const FieldLayout& layo
     // A telephone number, perhaps with dashes; a date is also looked for in date fields.
     QString w = isDate ? cN + cD : cN;
     if (w.isEmpty()) w = cS;
-    if (w.isEmpty()) return {kSelect + kNoField};
-    return {kSelect + QStringLiteral(" where ") + w.mid(3)};
+    if (w.isEmpty()) return {kSelect + kNoField, kTextQueryResult, {}};
+    return {kSelect + QStringLiteral(" where ") + w.mid(3), kTextQueryResult, {}};
   }
 
   // A name or word: nickname, name and initials, whatever the layout calls them.
   QString w = QStringLiteral(" where [F01] like '") + p + QStringLiteral("' or [F03] like '") + p +
               QStringLiteral("' or [F06] like '") + p + u'\'';
   if (isDate) w += cD;
-  return {kSelect + w};
+  return {kSelect + w, kTextQueryResult, text};
 }
 
 }  // namespace notes

@@ -33,6 +33,9 @@ FastFindKey FilterFastFindKey(char32_t key, const QString& text, qsizetype selec
 struct FastFindSource {
   QString recordSource;            // the query to make the record source of dMain
   int st1Text = kTextQueryResult;  // what St1 shows: fast find always sets a query
+  // The text the pinyin keys of the name fields are matched against as well (a name or word,
+  // or a text that starts with a wildcard); empty for an empty box or a number.
+  QString pinyinText;
 };
 
 // The record source for the text of the box, by the type letters of layout.FieldTypes (the

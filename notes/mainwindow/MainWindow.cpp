@@ -30,6 +30,7 @@
 #include "notes/mainwindow/RecentFiles.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/mainwindow/StatusStrip.h"
+#include "notes/pinyin/FindIndex.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
@@ -105,6 +106,7 @@ MainWindow::MainWindow() {
   timer1_->setInterval(1000);
   connect(timer1_, &QTimer::timeout, this, &MainWindow::Tick);
   timer1_->start();
+  setupFind();
 
   // Load: fields of the web and mail addresses, language, colours, then mode 0.
   UrlField = 21;

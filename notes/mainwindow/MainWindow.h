@@ -26,6 +26,8 @@ class QWidget;
 namespace notes {
 
 class CommandBar;
+class FindIndex;
+struct ListItem;
 class RecordListModel;
 class StatusStrip;
 class Book;
@@ -112,6 +114,10 @@ class MainWindow : public QMainWindow {
   // Rebuilds pick list CTxt of field 2 or 4 from a value text ("a|b|c").
   void ComboAdd(int field, const QString& values);
 
+  // Reads the find settings again (as-you-type, the list's order) and shows the list anew when
+  // its order changed.
+  void applyFindSettings();
+
   // Empties every field box, the photo and the pick-list choices (without counting as an edit).
   void clearPanel();
 
@@ -170,6 +176,11 @@ class MainWindow : public QMainWindow {
   void startHistory();
   void endHistory();
   void refreshUndoCommands();
+  // Fast find as the user types, the pinyin keys beside the list and the list's order
+  // (MainWindowFind.cpp).
+  void setupFind();
+  void completeList(std::vector<ListItem>& items);
+  void releaseFind();
 
   CommandBar* bar_ = nullptr;
   QWidget* panel_ = nullptr;     // the record panel: labels, boxes, photo
@@ -201,6 +212,12 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Book> book_;
   std::unique_ptr<History> history_;  // after book_: ends before the book's connection does
   int mode_ = 0;
+  std::unique_ptr<FindIndex> findIndex_;
+  QTimer* typePause_ = nullptr;  // as-you-type: runs fast find once the typing pauses
+  QString pinyinSource_;         // the record source fast find set, and the text its keys match
+  QString pinyinText_;
+  bool asYouType_ = true;
+  int listOrder_ = 0;
 
   friend class MainWindowTest;
 };

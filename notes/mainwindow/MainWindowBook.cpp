@@ -214,6 +214,7 @@ bool MainWindow::CloseDataFile(bool saveFirst) {
   AppState& app = App();
   if (saveFirst && SaveDataFile(app.DataFileName) == 2) return false;
   endHistory();
+  releaseFind();
   book_.reset();  // closes the database and deletes the working copy
   db_ = nullptr;
   app.WorkingCopy.clear();

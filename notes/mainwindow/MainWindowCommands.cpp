@@ -87,6 +87,7 @@ void MainWindow::showOptions() {
   if (r.language) ApplyLanguage();  // the interface font comes with it
   else if (r.font) ApplyInterfaceFont(this);
   if (r.colours) ApplyColours();
+  if (r.find) applyFindSettings();
 }
 
 void MainWindow::openFieldLayout() {

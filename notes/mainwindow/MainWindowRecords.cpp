@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QTimer>
 
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
@@ -54,6 +55,7 @@ void MainWindow::FillList() {
   if (db_) {
     std::vector<ListItem> items;
     ListRecords(*db_, recordSource_, items);  // a source the engine refuses lists nothing
+    completeList(items);                      // pinyin matches of a fast find; the list's order
     entries.reserve(items.size());
     for (ListItem& item : items) entries.push_back({item.id, std::move(item.text)});
   }
@@ -278,9 +280,12 @@ bool MainWindow::fastFindKey(QKeyEvent* key) {
 }
 
 void MainWindow::FastFind() {
+  typePause_->stop();
   // Rebuilding the list empties the panel: a change of the shown record is stored first.
   if (!storeShownRecord()) return;
-  recordSource_ = BuildFastFindSource(fstFind_->text(), App().layout).recordSource;
+  const FastFindSource found = BuildFastFindSource(fstFind_->text(), App().layout);
+  recordSource_ = pinyinSource_ = found.recordSource;
+  pinyinText_ = found.pinyinText;
   FillList();
   SetUiMode(1);
 }

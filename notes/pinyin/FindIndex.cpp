@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <unordered_set>
 
 namespace notes {
 namespace {
@@ -17,9 +18,6 @@ constexpr const char* kTrack =
     "CREATE TEMP TRIGGER IF NOT EXISTS find_changed_delete AFTER DELETE ON main.txl BEGIN "
     "INSERT OR IGNORE INTO find_changed VALUES (old.F00); END;"
     "DELETE FROM find_changed;";
-constexpr const char* kUntrack =
-    "DROP TRIGGER IF EXISTS temp.find_changed_insert; DROP TRIGGER IF EXISTS temp.find_changed_update;"
-    "DROP TRIGGER IF EXISTS temp.find_changed_delete; DROP TABLE IF EXISTS temp.find_changed;";
 
 // Beyond this many changed records one pass over the table is quicker than one read each.
 constexpr size_t kRereadLimit = 2000;
@@ -85,11 +83,18 @@ EngineError FindIndex::attach(Database& db) {
 }
 
 void FindIndex::detach() {
-  if (db_ && db_->isOpen() && db_->handle() == handle_) db_->executeScript(QString::fromLatin1(kUntrack));
+  // The connection may be gone already; its temporary triggers go with it.
   db_ = nullptr;
   handle_ = nullptr;
   seenChanges_ = -1;
   std::vector<Record>().swap(records_);
+}
+
+bool FindIndex::tracking() {
+  Statement check = db_->prepare(
+      QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('find_changed', 'find_changed_insert', "
+                     "'find_changed_update', 'find_changed_delete')"));
+  return check.step() == Statement::Step::Row && check.integer(0) == 4;
 }
 
 FindIndex::Record* FindIndex::find(int id) {
@@ -99,8 +104,8 @@ FindIndex::Record* FindIndex::find(int id) {
 
 void FindIndex::refresh() {
   if (!db_ || !db_->isOpen()) return;
-  if (db_->handle() != handle_) {
-    // A new connection (the file was swapped in anew): its triggers are made again.
+  if (db_->handle() != handle_ || !tracking()) {
+    // Another connection (a book opened anew): its triggers are made again and every key read.
     if (!track() && !rebuild()) seenChanges_ = totalChanges();
     return;
   }
@@ -110,13 +115,6 @@ void FindIndex::refresh() {
   std::vector<int> changed;
   {
     Statement st = db_->prepare(QStringLiteral("SELECT id FROM temp.find_changed ORDER BY id"));
-    Statement check =
-        db_->prepare(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' AND name LIKE 'find_changed_%'"));
-    const bool intact = st.isValid() && check.step() == Statement::Step::Row && check.integer(0) == 3;
-    if (!intact) {
-      if (!track() && !rebuild()) seenChanges_ = totalChanges();
-      return;
-    }
     while (st.step() == Statement::Step::Row) changed.push_back(int(st.integer(0)));
   }
   db_->executeScript(QStringLiteral("DELETE FROM temp.find_changed"));
@@ -201,6 +199,19 @@ void FindIndex::arrange(std::vector<ListItem>& items, ListOrder order) {
   sorted.reserve(items.size());
   for (size_t i : index) sorted.push_back(std::move(items[i]));
   items = std::move(sorted);
+}
+
+void FindIndex::completeFastFind(std::vector<ListItem>& items, const QString& pinyinText, ListOrder order) {
+  arrange(items, order);
+  if (pinyinText.isEmpty()) return;
+  std::vector<ListItem> more = matching(pinyinText);
+  if (more.empty()) return;
+  std::unordered_set<int> shown;
+  shown.reserve(items.size());
+  for (const ListItem& i : items) shown.insert(i.id);
+  std::erase_if(more, [&](const ListItem& i) { return shown.count(i.id) != 0; });
+  arrange(more, order);
+  items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 }  // namespace notes

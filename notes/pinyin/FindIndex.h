@@ -23,7 +23,9 @@ class FindIndex {
 
   // Builds the keys of every record of db and starts following its changes.
   EngineError attach(Database& db);
+  // Forgets the keys; never touches the database, which may be closed already.
   void detach();
+  Database* database() const { return db_; }
   bool isAttached() const { return db_ != nullptr; }
   int size() const { return int(records_.size()); }
 
@@ -37,6 +39,11 @@ class FindIndex {
   // Puts items into order (stably); the entered order leaves them as they are.
   void arrange(std::vector<ListItem>& items, ListOrder order);
 
+  // The list of a fast find: items, the records its query matched by their own text, followed
+  // by those only the pinyin keys match pinyinText to (none for an empty pinyinText); each of
+  // the two parts put in order.
+  void completeFastFind(std::vector<ListItem>& items, const QString& pinyinText, ListOrder order);
+
  private:
   struct Record {
     int id = 0;
@@ -48,6 +55,7 @@ class FindIndex {
   Record makeRecord(int id, const QString& f01, const QString& f03, const QString& f06);
   EngineError rebuild();
   EngineError track();
+  bool tracking();
   qint64 totalChanges();
   Record* find(int id);
 

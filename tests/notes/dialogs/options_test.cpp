@@ -13,6 +13,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Options.h"
 #include "notes/shell/AppState.h"
+#include "notes/shell/FindSettings.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
@@ -149,9 +150,12 @@ TEST_F(OptionsTest, OkStoresTheChoicesInOrderAndAppliesThem) {
     child<QComboBox>(o, "Co1")->setCurrentIndex(1);
     child<QLineEdit>(o, "Text1")->setText(path("book.kp3"));
     child<QCheckBox>(o, "Ck")->setChecked(true);
+    EXPECT_TRUE(child<QCheckBox>(o, "CkAsYouType")->isChecked());  // on unless turned off
+    child<QCheckBox>(o, "CkAsYouType")->setChecked(false);
+    child<QComboBox>(o, "CoListOrder")->setCurrentIndex(2);
   });
   const OptionResult r = ShowOptions({});
-  EXPECT_TRUE(r.accepted && r.language && r.colours);
+  EXPECT_TRUE(r.accepted && r.language && r.colours && r.find);
   EXPECT_FALSE(r.font);  // the face stayed
   EXPECT_EQ(App().settings.LanguageFile, "English.lng");
   EXPECT_EQ(App().settings.PhotoQuality, 1);
@@ -160,8 +164,12 @@ TEST_F(OptionsTest, OkStoresTheChoicesInOrderAndAppliesThem) {
   EXPECT_EQ(associated, std::vector<int>{1});
   const QString expected =
       "[Default]\nKeep=1\nDefaultAssociate=1\nLanguageFile=English.lng\nDefaultOpenFile=" + path("book.kp3") +
-      "\nPhotoQuality=1\nFont=" + kCjkFace + "\nFontCharSet=134\n[AdvanceSetting]\nGeneralText=&HFF\n";
+      "\nPhotoQuality=1\nFont=" + kCjkFace + "\nFontCharSet=134\n[AdvanceSetting]\nGeneralText=&HFF\n"
+      "[Find]\nAsYouType=0\nListOrder=2\n";
   EXPECT_EQ(QString::fromUtf8(bytesOf(path("txl.ini"))), expected);
+  const FindSettings find = ReadFindSettings(path("txl.ini"));
+  EXPECT_FALSE(find.AsYouType);
+  EXPECT_EQ(find.ListOrder, 2);
 }
 
 TEST_F(OptionsTest, BuiltinEntryMissingFileAndClearedBoxAreStoredAsSuch) {

@@ -1,0 +1,65 @@
+// Fast find as the user types, the pinyin keys kept beside the record list, and the order the
+// list is shown in.
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/pinyin/FindIndex.h"
+#include "notes/shell/FindSettings.h"
+#include "notes/shell/Settings.h"
+
+namespace notes {
+
+namespace {
+// Long enough that a typed word runs one search, short enough to feel immediate.
+constexpr int kTypePauseMs = 150;
+}  // namespace
+
+void MainWindow::setupFind() {
+  findIndex_ = std::make_unique<FindIndex>();
+  typePause_ = new QTimer(this);
+  typePause_->setObjectName(QStringLiteral("TypePause"));
+  typePause_->setSingleShot(true);
+  typePause_->setInterval(kTypePauseMs);
+  connect(typePause_, &QTimer::timeout, this, [this] {
+    if (db_ && fstFind_->isEnabled()) FastFind();
+  });
+  // Only the user's own edits count (typing, pasting, deleting), not the program's.
+  connect(fstFind_, &QLineEdit::textEdited, this, [this] {
+    if (asYouType_ && db_) typePause_->start();
+  });
+  const FindSettings s = ReadFindSettings(SettingsPath());
+  asYouType_ = s.AsYouType;
+  listOrder_ = s.ListOrder;
+}
+
+void MainWindow::applyFindSettings() {
+  const FindSettings s = ReadFindSettings(SettingsPath());
+  asYouType_ = s.AsYouType;
+  if (!asYouType_) typePause_->stop();
+  if (s.ListOrder == listOrder_) return;
+  listOrder_ = s.ListOrder;
+  // The list is shown anew in its new order; a change of the shown record is stored first.
+  if (db_ && storeShownRecord()) {
+    FillList();
+    SetUiMode(1);
+  }
+}
+
+void MainWindow::completeList(std::vector<ListItem>& items) {
+  if (!db_) return;
+  if (findIndex_->database() != db_) findIndex_->attach(*db_);
+  // The pinyin matches belong to the source fast find set, not to a later search's.
+  const bool fastFind = !pinyinText_.isEmpty() && recordSource_ == pinyinSource_;
+  findIndex_->completeFastFind(items, fastFind ? pinyinText_ : QString(), ListOrderFromNumber(listOrder_));
+}
+
+void MainWindow::releaseFind() {
+  typePause_->stop();
+  findIndex_->detach();
+  pinyinSource_.clear();
+  pinyinText_.clear();
+}
+
+}  // namespace notes
