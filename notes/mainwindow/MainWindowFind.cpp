@@ -47,6 +47,14 @@ void MainWindow::applyFindSettings() {
   }
 }
 
+bool MainWindow::listWithKeys(std::vector<ListItem>& items) {
+  if (findIndex_->database() == db_) return false;
+  if (recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0)
+    return findIndex_->attach(*db_, &items).ok();
+  findIndex_->attach(*db_);
+  return false;
+}
+
 void MainWindow::completeList(std::vector<ListItem>& items) {
   if (!db_) return;
   if (findIndex_->database() != db_) findIndex_->attach(*db_);

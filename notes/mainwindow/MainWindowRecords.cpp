@@ -54,8 +54,10 @@ void MainWindow::FillList() {
   std::vector<ListEntry> entries;
   if (db_) {
     std::vector<ListItem> items;
-    ListRecords(*db_, recordSource_, items);  // a source the engine refuses lists nothing
-    completeList(items);                      // pinyin matches of a fast find; the list's order
+    // A source the engine refuses lists nothing. The first list of a book comes with its
+    // pinyin keys, from one pass over the table.
+    if (!listWithKeys(items)) ListRecords(*db_, recordSource_, items);
+    completeList(items);  // pinyin matches of a fast find; the list's order
     entries.reserve(items.size());
     for (ListItem& item : items) entries.push_back({item.id, std::move(item.text)});
   }

@@ -1,5 +1,7 @@
 #include "notes/pinyin/FindIndex.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <numeric>
@@ -22,6 +24,33 @@ constexpr const char* kTrack =
 // Beyond this many changed records one pass over the table is quicker than one read each.
 constexpr size_t kRereadLimit = 2000;
 
+// FNV-1a over the UTF-16 units of a text, fed either from a QString or from UTF-8.
+struct TextHash {
+  std::uint32_t h = 2166136261u;
+  void unit(char16_t u) { h = (h ^ u) * 16777619u; }
+  void add(std::string_view utf8) {
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* end = p + utf8.size();
+    while (p < end) {
+      char32_t c = *p++;
+      if (c >= 0x80) {
+        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        c &= more == 3 ? 0x07 : more == 2 ? 0x0F : 0x1F;
+        for (; more > 0 && p < end; --more) c = (c << 6) | (*p++ & 0x3F);
+      }
+      if (c > 0xFFFF) {
+        unit(QChar::highSurrogate(c));
+        unit(QChar::lowSurrogate(c));
+      } else {
+        unit(char16_t(c));
+      }
+    }
+  }
+  void add(QStringView text) {
+    for (QChar c : text) unit(c.unicode());
+  }
+};
+
 bool KeyLess(const QByteArray& a, const QByteArray& b) {
   const int n = std::memcmp(a.constData(), b.constData(), size_t(std::min(a.size(), b.size())));
   return n != 0 ? n < 0 : a.size() < b.size();
@@ -29,21 +58,57 @@ bool KeyLess(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
-FindIndex::Record FindIndex::makeRecord(int id, const QString& f01, const QString& f03, const QString& f06) {
+FindIndex::Record FindIndex::makeRecord(int id, std::string_view f01, std::string_view f03, std::string_view f06,
+                                        std::vector<PinyinUnit>& units, std::string& texts) {
   Record r;
   r.id = id;
-  r.text = ListText(f03, f01);
+  r.offset = std::uint32_t(units.size());
   PinyinReadings& readings = PinyinReadings::shared();
-  size_t before = 0;
-  int i = 0;
-  for (const QString* field : {&f01, &f03, &f06}) {
-    readings.appendKey(*field, field == &f03, r.keys);
-    r.lengths[size_t(i++)] = std::uint16_t(std::min<size_t>(r.keys.size() - before, 0xFFFF));
-    r.keys.resize(before + r.lengths[size_t(i - 1)]);
-    before = r.keys.size();
+  size_t i = 0;
+  for (const std::string_view* field : {&f01, &f03, &f06}) {
+    const size_t before = units.size();
+    readings.appendKeyUtf8(*field, field == &f03, units);
+    const size_t n = std::min<size_t>(units.size() - before, 0xFFFF);
+    units.resize(before + n);
+    r.lengths[i++] = std::uint16_t(n);
   }
-  r.keys.shrink_to_fit();
+  // The list text: F03, then "[" F01 "]" when F01 is not empty.
+  r.textOffset = std::uint32_t(texts.size());
+  TextHash hash;
+  texts += f03;
+  hash.add(f03);
+  if (!f01.empty()) {
+    texts += '[';
+    texts += f01;
+    texts += ']';
+    hash.add("[");
+    hash.add(f01);
+    hash.add("]");
+  }
+  r.textBytes = std::uint32_t(texts.size() - r.textOffset);
+  r.textHash = hash.h;
   return r;
+}
+
+QString FindIndex::textOf(const Record& r) const {
+  return QString::fromUtf8(texts_.data() + r.textOffset, qsizetype(r.textBytes));
+}
+
+void FindIndex::compact() {
+  std::vector<PinyinUnit> units;
+  std::string texts;
+  units.reserve(units_.size() - unused_);
+  for (Record& r : records_) {
+    const auto from = units_.begin() + r.offset;
+    r.offset = std::uint32_t(units.size());
+    units.insert(units.end(), from, from + r.size());
+    const std::uint32_t textOffset = std::uint32_t(texts.size());
+    texts.append(texts_, r.textOffset, r.textBytes);
+    r.textOffset = textOffset;
+  }
+  units_ = std::move(units);
+  texts_ = std::move(texts);
+  unused_ = 0;
 }
 
 qint64 FindIndex::totalChanges() {
@@ -56,24 +121,49 @@ EngineError FindIndex::track() {
   return db_->executeScript(QString::fromLatin1(kTrack));
 }
 
-EngineError FindIndex::rebuild() {
+EngineError FindIndex::rebuild(std::vector<ListItem>* list) {
+  // The one full pass over the table, straight on the engine: keys and list texts are made
+  // from the stored UTF-8 without a QString per value.
   std::vector<Record> records;
-  EngineError e;
-  Statement st = db_->prepare(QStringLiteral("SELECT [F00], [F01], [F03], [F06] FROM txl ORDER BY [F00]"), &e);
-  if (e) return e;
-  Statement::Step s;
-  while ((s = st.step()) == Statement::Step::Row)
-    records.push_back(makeRecord(int(st.integer(0)), st.text(1), st.text(2), st.text(3)));
-  if (s == Statement::Step::Error) return st.error();
+  std::vector<PinyinUnit> units;
+  {
+    Statement last = db_->prepare(QStringLiteral("SELECT max([F00]) FROM txl"));
+    if (last.step() == Statement::Step::Row && last.integer(0) > 0) {
+      records.reserve(size_t(std::min<qint64>(last.integer(0), 1 << 24)));
+      units.reserve(records.capacity() * 4);
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_->handle(), "SELECT F00, F01, F03, F06 FROM txl ORDER BY F00", -1, &st, nullptr);
+  if (rc != SQLITE_OK) return EngineError::Other(QString::fromUtf8(sqlite3_errmsg(db_->handle())));
+  auto view = [st](int column) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
+    return std::string_view(p ? p : "", size_t(sqlite3_column_bytes(st, column)));
+  };
+  std::string texts;
+  texts.reserve(records.capacity() * 16);
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+    records.push_back(makeRecord(sqlite3_column_int(st, 0), view(1), view(2), view(3), units, texts));
+  QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_->handle()));
+  sqlite3_finalize(st);
+  if (!error.isEmpty()) return EngineError::Other(error);
   records_ = std::move(records);
+  units_ = std::move(units);
+  texts_ = std::move(texts);
+  unused_ = 0;
+  if (list) {
+    list->clear();
+    list->reserve(records_.size());
+    for (const Record& r : records_) list->push_back({r.id, textOf(r)});
+  }
   return {};
 }
 
-EngineError FindIndex::attach(Database& db) {
+EngineError FindIndex::attach(Database& db, std::vector<ListItem>* list) {
   detach();
   db_ = &db;
   EngineError e = track();
-  if (!e) e = rebuild();
+  if (!e) e = rebuild(list);
   if (e) {
     detach();
     return e;
@@ -88,6 +178,9 @@ void FindIndex::detach() {
   handle_ = nullptr;
   seenChanges_ = -1;
   std::vector<Record>().swap(records_);
+  std::vector<PinyinUnit>().swap(units_);
+  std::string().swap(texts_);
+  unused_ = 0;
 }
 
 bool FindIndex::tracking() {
@@ -131,10 +224,14 @@ void FindIndex::refresh() {
   for (int id : changed) {
     read.reset();
     read.bindInt(1, id);
-    if (read.step() == Statement::Step::Row)
-      fresh.push_back(makeRecord(id, read.text(0), read.text(1), read.text(2)));
-    else
+    if (read.step() == Statement::Step::Row) {
+      const QByteArray f01 = read.text(0).toUtf8(), f03 = read.text(1).toUtf8(), f06 = read.text(2).toUtf8();
+      fresh.push_back(makeRecord(id, std::string_view(f01.constData(), size_t(f01.size())),
+                                 std::string_view(f03.constData(), size_t(f03.size())),
+                                 std::string_view(f06.constData(), size_t(f06.size())), units_, texts_));
+    } else {
       gone.push_back(id);
+    }
   }
   // Both lists are ordered by F00: one merge puts them in place.
   std::vector<Record> merged;
@@ -145,8 +242,10 @@ void FindIndex::refresh() {
     while (f != fresh.end() && f->id < r.id) merged.push_back(std::move(*f++));
     while (g != gone.end() && *g < r.id) ++g;
     if (f != fresh.end() && f->id == r.id) {
+      unused_ += r.size();
       merged.push_back(std::move(*f++));
     } else if (g != gone.end() && *g == r.id) {
+      unused_ += r.size();
       continue;
     } else {
       merged.push_back(std::move(r));
@@ -154,6 +253,7 @@ void FindIndex::refresh() {
   }
   while (f != fresh.end()) merged.push_back(std::move(*f++));
   records_ = std::move(merged);
+  if (unused_ > units_.size() / 2) compact();
 }
 
 std::vector<ListItem> FindIndex::matching(const QString& typed) {
@@ -163,10 +263,10 @@ std::vector<ListItem> FindIndex::matching(const QString& typed) {
   const PinyinPattern pattern = readings.pattern(typed);
   if (!pattern.searches()) return out;
   for (const Record& r : records_) {
-    const PinyinUnit* key = r.keys.data();
+    const PinyinUnit* key = units_.data() + r.offset;
     for (std::uint16_t n : r.lengths) {
       if (n && readings.matches(key, n, pattern)) {
-        out.push_back({r.id, r.text});
+        out.push_back({r.id, textOf(r)});
         break;
       }
       key += n;
@@ -183,9 +283,11 @@ void FindIndex::arrange(std::vector<ListItem>& items, ListOrder order) {
   loose.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     Record* r = find(items[i].id);
-    if (r && r->text == items[i].text) {
+    TextHash hash;
+    hash.add(items[i].text);
+    if (r && r->textHash == hash.h) {
       QByteArray& k = order == ListOrder::Strokes ? r->strokeSort : r->pinyinSort;
-      if (k.isNull()) k = sortKeys_.key(r->text, order);
+      if (k.isNull()) k = sortKeys_.key(items[i].text, order);
       keys[i] = &k;
     } else {
       loose.push_back(sortKeys_.key(items[i].text, order));

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "notes/pinyin/ListOrder.h"
@@ -21,8 +23,10 @@ class FindIndex {
   FindIndex(const FindIndex&) = delete;
   FindIndex& operator=(const FindIndex&) = delete;
 
-  // Builds the keys of every record of db and starts following its changes.
-  EngineError attach(Database& db);
+  // Builds the keys of every record of db and starts following its changes. With list, the
+  // same pass also gives the list of the whole table (as ListRecords of "txl" would), so the
+  // first list of a book and its keys cost one read of the table.
+  EngineError attach(Database& db, std::vector<ListItem>* list = nullptr);
   // Forgets the keys; never touches the database, which may be closed already.
   void detach();
   Database* database() const { return db_; }
@@ -45,15 +49,23 @@ class FindIndex {
   void completeFastFind(std::vector<ListItem>& items, const QString& pinyinText, ListOrder order);
 
  private:
+  // One record's keys and list text, both kept in shared blocks (units_, texts_) so that a
+  // book of 100,000 records costs a few allocations, not hundreds of thousands.
   struct Record {
     int id = 0;
-    QString text;  // the list text
-    std::vector<PinyinUnit> keys;  // the three fields' units one after the other
+    std::uint32_t offset = 0;  // into units_: the three fields' units one after the other
     std::array<std::uint16_t, 3> lengths{};
+    std::uint32_t textOffset = 0;  // into texts_: the list text as UTF-8
+    std::uint32_t textBytes = 0;
+    std::uint32_t textHash = 0;  // of the list text's characters, to know it again cheaply
     QByteArray pinyinSort, strokeSort;  // made when first needed
+    std::uint32_t size() const { return std::uint32_t(lengths[0]) + lengths[1] + lengths[2]; }
   };
-  Record makeRecord(int id, const QString& f01, const QString& f03, const QString& f06);
-  EngineError rebuild();
+  Record makeRecord(int id, std::string_view f01, std::string_view f03, std::string_view f06,
+                    std::vector<PinyinUnit>& units, std::string& texts);
+  QString textOf(const Record& r) const;
+  void compact();
+  EngineError rebuild(std::vector<ListItem>* list = nullptr);
   EngineError track();
   bool tracking();
   qint64 totalChanges();
@@ -63,6 +75,9 @@ class FindIndex {
   void* handle_ = nullptr;  // the connection the triggers were made on
   qint64 seenChanges_ = -1;
   std::vector<Record> records_;  // by F00, which grows as records are entered
+  std::vector<PinyinUnit> units_;
+  std::string texts_;
+  size_t unused_ = 0;  // units of replaced records still in units_
   ListSortKeys sortKeys_;
 };
 

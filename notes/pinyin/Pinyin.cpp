@@ -52,6 +52,24 @@ void ForEachChar(QStringView text, F&& f) {
   }
 }
 
+// The same over UTF-8 as the database hands it out; a broken sequence counts as U+FFFD.
+template <typename F>
+void ForEachChar(std::string_view text, F&& f) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* end = p + text.size();
+  while (p < end) {
+    char32_t c = *p++;
+    if (c < 0x80) {
+      f(c);
+      continue;
+    }
+    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    c &= more == 3 ? 0x07 : more == 2 ? 0x0F : 0x1F;
+    for (; more > 0 && p < end && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
+    f(more == 0 && c <= 0x10FFFF ? c : char32_t(0xFFFD));
+  }
+}
+
 }  // namespace
 
 bool PinyinPattern::searches() const {
@@ -60,7 +78,15 @@ bool PinyinPattern::searches() const {
   });
 }
 
-PinyinReadings::PinyinReadings() : bmp_(0x10000, 0) {}
+PinyinReadings::PinyinReadings() : bmp_(0x10000, 0) {
+  for (size_t s = 0; s < kSurnameCount; ++s) {
+    surnameLeads_.push_back(kSurnames[s].name[0]);
+    std::vector<std::string> spelled;
+    for (const QString& r : QString::fromLatin1(kSurnames[s].readings).split(u' ')) spelled.push_back(r.toStdString());
+    surnameReadings_.push_back(std::move(spelled));
+  }
+  std::sort(surnameLeads_.begin(), surnameLeads_.end());
+}
 PinyinReadings::~PinyinReadings() = default;
 
 PinyinReadings& PinyinReadings::shared() {
@@ -157,11 +183,11 @@ PinyinUnit PinyinReadings::unitOf(char32_t c) {
   return id;
 }
 
-PinyinUnit PinyinReadings::surnameUnit(char32_t c, const std::string& reading) {
-  const auto key = std::make_pair(c, reading);
+PinyinUnit PinyinReadings::surnameUnit(PinyinUnit plain, const std::string& reading) {
+  const auto key = std::make_pair(plain, reading);
   auto it = surnameUnits_.find(key);
   if (it != surnameUnits_.end()) return it->second;
-  Unit unit = units_[unitOf(c)];
+  Unit unit = units_[plain];
   unit.readings.erase(std::remove(unit.readings.begin(), unit.readings.end(), reading), unit.readings.end());
   unit.readings.insert(unit.readings.begin(), reading);
   const PinyinUnit id = PinyinUnit(units_.size());
@@ -171,26 +197,34 @@ PinyinUnit PinyinReadings::surnameUnit(char32_t c, const std::string& reading) {
 }
 
 void PinyinReadings::appendKey(QStringView text, bool name, std::vector<PinyinUnit>& out) {
-  std::vector<char32_t> chars;
-  chars.reserve(size_t(text.size()));
+  const size_t first = out.size();
   ForEachChar(text, [&](char32_t c) {
-    if (!IsBlank(c)) chars.push_back(c);
+    if (!IsBlank(c)) out.push_back(unitOf(c));
   });
-  size_t start = 0;
-  if (name && !chars.empty() && chars[0] >= 0x2E80) {
-    for (size_t s = 0; s < kSurnameCount; ++s) {
-      const std::u16string_view surname(kSurnames[s].name);
-      if (surname.size() > chars.size()) continue;
-      bool same = true;
-      for (size_t i = 0; i < surname.size() && same; ++i) same = Fold(chars[i]) == surname[i];
-      if (!same) continue;
-      const QStringList spelled = QString::fromLatin1(kSurnames[s].readings).split(u' ');
-      for (size_t i = 0; i < surname.size(); ++i) out.push_back(surnameUnit(chars[i], spelled[qsizetype(i)].toStdString()));
-      start = surname.size();
-      break;
-    }
+  if (name) applySurname(out, first);
+}
+
+void PinyinReadings::appendKeyUtf8(std::string_view text, bool name, std::vector<PinyinUnit>& out) {
+  const size_t first = out.size();
+  ForEachChar(text, [&](char32_t c) {
+    if (!IsBlank(c)) out.push_back(unitOf(c));
+  });
+  if (name) applySurname(out, first);
+}
+
+void PinyinReadings::applySurname(std::vector<PinyinUnit>& out, size_t first) {
+  if (out.size() == first) return;
+  const char32_t lead = units_[out[first]].folded;
+  if (!std::binary_search(surnameLeads_.begin(), surnameLeads_.end(), lead)) return;
+  for (size_t s = 0; s < kSurnameCount; ++s) {
+    const std::u16string_view surname(kSurnames[s].name);
+    if (surname.size() > out.size() - first) continue;
+    bool same = true;
+    for (size_t i = 0; i < surname.size() && same; ++i) same = units_[out[first + i]].folded == surname[i];
+    if (!same) continue;
+    for (size_t i = 0; i < surname.size(); ++i) out[first + i] = surnameUnit(out[first + i], surnameReadings_[s][i]);
+    return;
   }
-  for (size_t i = start; i < chars.size(); ++i) out.push_back(unitOf(chars[i]));
 }
 
 std::vector<PinyinUnit> PinyinReadings::key(QStringView text, bool name) {

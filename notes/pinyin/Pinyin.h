@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -56,6 +57,7 @@ class PinyinReadings {
   // characters that spell a surname with a reading of its own (单 shan, 尉迟 yuchi) take that
   // reading first.
   void appendKey(QStringView text, bool name, std::vector<PinyinUnit>& out);
+  void appendKeyUtf8(std::string_view text, bool name, std::vector<PinyinUnit>& out);
   std::vector<PinyinUnit> key(QStringView text, bool name = false);
 
   PinyinPattern pattern(QStringView typed) const;
@@ -91,14 +93,17 @@ class PinyinReadings {
     bool han = false;
   };
   PinyinUnit unitOf(char32_t c);
-  PinyinUnit surnameUnit(char32_t c, const std::string& reading);
+  PinyinUnit surnameUnit(PinyinUnit plain, const std::string& reading);
   Unit makeUnit(char32_t c);
+  void applySurname(std::vector<PinyinUnit>& out, size_t first);
   std::string usualReading(char32_t c);
 
   std::vector<Unit> units_;
   std::vector<PinyinUnit> bmp_;  // unit + 1 per BMP character, 0 while not looked at
   std::unordered_map<char32_t, PinyinUnit> astral_;
-  std::map<std::pair<char32_t, std::string>, PinyinUnit> surnameUnits_;
+  std::map<std::pair<PinyinUnit, std::string>, PinyinUnit> surnameUnits_;
+  std::vector<char32_t> surnameLeads_;  // first characters of the surnames, sorted
+  std::vector<std::vector<std::string>> surnameReadings_;
   std::unique_ptr<icu::Transliterator> hanLatin_;
   bool hanLatinTried_ = false;
 };
