@@ -1,7 +1,9 @@
 #include "notes/mainwindow/CommandBar.h"
 
 #include <QAction>
+#include <QHash>
 #include <QIcon>
+#include <QIconEngine>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,6 +63,43 @@ QIcon fallbackIcon(const QString& letter, int id) {
   p.drawText(QRectF(2, 2, 20, 20), Qt::AlignCenter, letter);
   return QIcon(pm);
 }
+
+// A theme icon looked up, or its fallback drawn, when it is first shown rather than when its
+// command is captioned: start-up then makes only the icons of the buttons its toolbar shows,
+// and a menu's icons wait until the menu opens. Each theme name is looked up once per run.
+class ThemeIcon final : public QIconEngine {
+ public:
+  ThemeIcon(QString name, QString letter, int id) : name_(std::move(name)), letter_(std::move(letter)), id_(id) {}
+  void paint(QPainter* p, const QRect& r, QIcon::Mode m, QIcon::State s) override {
+    icon().paint(p, r, Qt::AlignCenter, m, s);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode m, QIcon::State s) override { return icon().pixmap(size, m, s); }
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode m, QIcon::State s, qreal scale) override {
+    return icon().pixmap(size, scale, m, s);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode m, QIcon::State s) override { return icon().actualSize(size, m, s); }
+  QList<QSize> availableSizes(QIcon::Mode m, QIcon::State s) override { return icon().availableSizes(m, s); }
+  QIconEngine* clone() const override { return new ThemeIcon(*this); }
+  QString key() const override { return QStringLiteral("OrvikThemeIcon"); }
+  QString iconName() override { return name_; }
+  bool isNull() override { return false; }  // the fallback stands in for a missing theme icon
+
+ private:
+  const QIcon& icon() {
+    if (!made_) {
+      static QHash<QString, QIcon> themeIcons;
+      auto it = themeIcons.find(name_);
+      if (it == themeIcons.end()) it = themeIcons.insert(name_, QIcon::fromTheme(name_));
+      icon_ = it->isNull() ? fallbackIcon(letter_, id_) : *it;
+      made_ = true;
+    }
+    return icon_;
+  }
+  QString name_, letter_;
+  int id_;
+  bool made_ = false;
+  QIcon icon_;
+};
 
 }  // namespace
 
@@ -132,10 +171,7 @@ void CommandBar::applyCaptions(const std::function<QString(int)>& menuText) {
     a->setIconText(shortText);
     a->setToolTip(a->statusTip().isEmpty() ? shortText : a->statusTip());
     const QString iconName = a->property("iconName").toString();
-    if (!iconName.isEmpty()) {
-      QIcon icon = QIcon::fromTheme(iconName);
-      a->setIcon(icon.isNull() ? fallbackIcon(shortText.left(1), id) : icon);
-    }
+    if (!iconName.isEmpty()) a->setIcon(QIcon(new ThemeIcon(iconName, shortText.left(1), id)));
   }
 }
 
