@@ -6,6 +6,7 @@
 #include "notes/dialogs/Progress.h"
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/ImportDialogs.h"
+#include "notes/exchange/TextPreview.h"
 #include "notes/shell/Language.h"
 
 namespace notes {
@@ -41,6 +42,15 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
 
   ImportSource source;
   source.setLayout(layout);
+  // Text and xBase files show their first rows as they decode, so a wrong guess of the
+  // encoding (or of a text file's delimiter) is put right before anything is mapped.
+  if (kind == FormatKind::Text || kind == FormatKind::Xbase) {
+    FPreview preview(file, kind == FormatKind::Text, hooks.parent);
+    Host().exec(preview);
+    if (preview.Tag == QStringLiteral("Cancel")) return outcome;
+    source.setEncoding(preview.encoding());
+    source.setDelimiter(preview.delimiter());
+  }
   if (EngineError e = source.open(kind, file)) {
     ShowMessage(ImportErrorMessage(e), kIconError);
     return outcome;

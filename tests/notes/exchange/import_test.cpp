@@ -14,6 +14,7 @@
 #include "notes/exchange/Import.h"
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/ImportDialogs.h"
+#include "notes/exchange/TextPreview.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "tests/notes/exchange/BookFixture.h"
 
@@ -219,6 +220,12 @@ ScriptedHost::DialogScript MapAndPress(std::vector<std::pair<QString, int>> pair
   };
 }
 
+// Presses OK in a dialog with the detected choices.
+int PressOk(QDialog& d) {
+  d.findChild<QPushButton*>(QStringLiteral("Ok"))->click();
+  return d.result();
+}
+
 class ImportCommand : public BookFixture {
  protected:
   ScriptedHost host;
@@ -263,6 +270,7 @@ TEST_F(ImportCommand, TextFileWithRefusalAndDuplicate) {
                       return ChooseFormat(8)(d);
                     })
       .answerFile(file)
+      .answerDialog(QStringLiteral("fPreview"), PressOk)
       // OK without the name: refused with 12011, and the dialog comes back as it was left.
       .answerDialog(QStringLiteral("fImport"),
                     [](QDialog& d) {
@@ -288,7 +296,7 @@ TEST_F(ImportCommand, TextFileWithRefusalAndDuplicate) {
   EXPECT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.written, 2);
   EXPECT_TRUE(App().FileDirty);
-  EXPECT_EQ(host.asked()[3].style, kIconInformation);
+  EXPECT_EQ(host.asked()[4].style, kIconInformation);
   EXPECT_EQ(status, (std::vector<QString>{QStringLiteral("正在导入记录，请稍候..."),
                                           QStringLiteral("导入完成，共导入 2 条记录")}));
   const auto records = all();
@@ -307,6 +315,7 @@ TEST_F(ImportCommand, RecognisedHeaderOpensMappedAndCutValuesAreCounted) {
   f.close();
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(file)
+      .answerDialog(QStringLiteral("fPreview"), PressOk)
       .answerDialog(QStringLiteral("fImport"), [](QDialog& d) {
         auto* mapped = d.findChild<QListWidget*>(QStringLiteral("List2"));
         EXPECT_EQ(mapped->item(2)->text(), QStringLiteral("姓名（自动）"));
@@ -326,6 +335,7 @@ TEST_F(ImportCommand, CancelInTheProgressWindowLeavesTheBookAsItWas) {
   add(QStringLiteral("王芳"), QStringLiteral("小芳"));
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(Fixture(QStringLiteral("csv/google.csv")))
+      .answerDialog(QStringLiteral("fPreview"), PressOk)
       .answerDialog(QStringLiteral("fImport"), MapAndPress({}))
       .cancelProgressAt(2);
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
@@ -340,17 +350,50 @@ TEST_F(ImportCommand, TruncatedSourceAsksAndDecliningChangesNothing) {
   // The end of a text file is found while it is read: the question comes after the mapping.
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(Fixture(QStringLiteral("csv/truncated.csv")))
+      .answerDialog(QStringLiteral("fPreview"), PressOk)
       .answerDialog(QStringLiteral("fImport"), MapAndPress({}))
       .answerMessage(kResultNo, 12581);
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
-  EXPECT_EQ(host.asked()[3].prompt, QStringLiteral("文件不完整，提前结束：只读到 2 行。是否导入已读到的这些记录？"));
+  EXPECT_EQ(host.asked()[4].prompt, QStringLiteral("文件不完整，提前结束：只读到 2 行。是否导入已读到的这些记录？"));
   EXPECT_TRUE(all().empty());
 
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(Fixture(QStringLiteral("csv/truncated.csv")))
+      .answerDialog(QStringLiteral("fPreview"), PressOk)
       .answerDialog(QStringLiteral("fImport"), MapAndPress({}))
       .answerMessage(kResultYes, 12581);
   EXPECT_EQ(RunImport(db(), layout, hooks()).written, 2);
+}
+
+TEST_F(ImportCommand, PreviewShowsTheDecodedRowsAndTakesAnotherEncoding) {
+  // The GBK file decodes right by itself; read as Big5 it is another text, and that choice is
+  // what the import then uses.
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(Fixture(QStringLiteral("csv/generic-gbk.csv")))
+      .answerDialog(QStringLiteral("fPreview"),
+                    [](QDialog& d) {
+                      auto& p = static_cast<FPreview&>(d);
+                      EXPECT_TRUE(p.previewText().startsWith(QStringLiteral("姓名 | 手机 | 单位 | 备注\n王芳 | 13600000000")))
+                          << p.previewText().toStdString();
+                      p.choose(QStringLiteral("Big5"), u',');
+                      EXPECT_FALSE(p.previewText().contains(QStringLiteral("王芳")));
+                      return PressOk(d);
+                    })
+      .answerDialog(QStringLiteral("fImport"), [](QDialog& d) {
+        // Nothing is recognised in the wrong encoding: the mapping is the user's.
+        EXPECT_TRUE(d.findChild<QListWidget*>(QStringLiteral("List2"))->item(2)->text().isEmpty());
+        return MapAndPress({}, "Cancel")(d);
+      });
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(Fixture(QStringLiteral("csv/generic-gbk.csv")))
+      .answerDialog(QStringLiteral("fPreview"), [](QDialog& d) {
+        d.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+        return d.result();
+      });
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  EXPECT_TRUE(all().empty());
 }
 
 TEST_F(ImportCommand, Version2xHasNoPhotoTargetAndAFixedTable) {
