@@ -104,18 +104,19 @@ void FPreview::refresh() {
       if (delimiter().isNull()) delimiters_->setItemText(0, GetText(11596) + QStringLiteral(" (") + d + u')');
     }
   } else {
-    SourceTable t;
-    XbaseReadInfo info;
-    if (ReadXbaseFile(file_, t, encoding(), &info).ok()) {
+    XbaseTableReader reader;
+    if (reader.open(file_, encoding()).ok()) {
       QStringList names;
-      for (const SourceColumn& c : t.columns) names << c.name;
+      for (const SourceColumn& c : reader.columns()) names << c.name;
       lines << names.join(QStringLiteral(" | "));
-      for (size_t r = 0; r < t.rows.size() && r < size_t(kPreviewRows - 1); ++r) {
+      std::vector<QVariant> row;
+      for (int r = 1; r < kPreviewRows && reader.next(row); ++r) {
         QStringList values;
-        for (const QVariant& v : t.rows[r]) values << ValueText(v);
+        for (const QVariant& v : row) values << ValueText(v);
         lines << values.join(QStringLiteral(" | "));
       }
-      if (encoding().isEmpty()) encodings_->setItemText(0, GetText(11596) + QStringLiteral(" (") + info.encoding + u')');
+      if (encoding().isEmpty())
+        encodings_->setItemText(0, GetText(11596) + QStringLiteral(" (") + reader.info().encoding + u')');
     }
   }
   preview_->setPlainText(lines.join(u'\n'));

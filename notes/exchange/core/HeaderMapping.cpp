@@ -188,16 +188,19 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
     }
   if (const int c = h.find(Norm(QStringLiteral("Photo"))); c >= 0 && columns[size_t(c)].kind == ColumnKind::LongBinary)
     plan.mapping[kPhotoField] = columns[size_t(c)].name;
-  if (own >= 3 && !plan.mapping[3].isEmpty()) {
+  plan.phoneSlots_ = Slots(h, QStringLiteral("phone"));
+  plan.emailSlots_ = Slots(h, QStringLiteral("email"));
+  plan.addressSlots_ = Slots(h, QStringLiteral("address"));
+  plan.webSlots_ = Slots(h, QStringLiteral("website"));
+  // A header of the book's own names, unless it is Google's: with the English layout many of
+  // Google's names ("Name", "Nickname", "Notes") are field names too.
+  const bool google = !plan.phoneSlots_.empty() || !plan.emailSlots_.empty();
+  if (!google && own >= 3 && own * 2 >= int(columns.size()) && !plan.mapping[3].isEmpty()) {
     plan.dialect = HeaderDialect::Book;
     return plan;
   }
   plan.mapping = {};
 
-  plan.phoneSlots_ = Slots(h, QStringLiteral("phone"));
-  plan.emailSlots_ = Slots(h, QStringLiteral("email"));
-  plan.addressSlots_ = Slots(h, QStringLiteral("address"));
-  plan.webSlots_ = Slots(h, QStringLiteral("website"));
   HeaderDialect dialect = HeaderDialect::Generic;
   if (!plan.phoneSlots_.empty() || !plan.emailSlots_.empty() || h.find({"groupmembership"}) >= 0)
     dialect = HeaderDialect::Google;

@@ -152,6 +152,37 @@ class TextRows final : public RowSource {
   SourceNotes notes_;
 };
 
+// An xBase table, record by record.
+class XbaseRows final : public RowSource {
+ public:
+  XbaseRows(const QString& path, const QString& encoding, std::vector<SourceColumn> columns, HeaderPlanPtr plan)
+      : columns_(std::move(columns)), plan_(std::move(plan)) {
+    ok_ = reader_.open(path, encoding).ok();
+  }
+  const std::vector<SourceColumn>& columns() const override { return columns_; }
+  bool next(std::vector<QVariant>& row) override {
+    if (!ok_ || !reader_.next(row)) {
+      const XbaseReadInfo& info = reader_.info();
+      notes_.encoding = info.encoding;
+      notes_.promised = int(info.promised);
+      notes_.truncated = info.truncated;
+      return false;
+    }
+    if (plan_) plan_->apply(row);
+    return true;
+  }
+  qint64 done() const override { return reader_.position(); }
+  qint64 total() const override { return reader_.size(); }
+  const SourceNotes& notes() const override { return notes_; }
+
+ private:
+  XbaseTableReader reader_;
+  std::vector<SourceColumn> columns_;
+  HeaderPlanPtr plan_;
+  bool ok_ = false;
+  SourceNotes notes_;
+};
+
 }  // namespace
 
 EngineError ImportSource::loadVCards() {
@@ -201,6 +232,8 @@ std::unique_ptr<RowSource> ImportSource::rows() const {
       return std::make_unique<VCardRows>(file_, encoding_, layout_, table_.columns);
     case FormatKind::Text:
       return std::make_unique<TextRows>(file_, TextReadOptions{encoding_, delimiter_}, table_.columns, plan_);
+    case FormatKind::Xbase:
+      return std::make_unique<XbaseRows>(file_, encoding_, table_.columns, plan_);
     default:
       return std::make_unique<TableRows>(table_, notes_);
   }
@@ -226,11 +259,18 @@ EngineError ImportSource::load(const QString& table) {
       break;
     }
     case FormatKind::Xbase: {
-      XbaseReadInfo info;
-      e = ReadXbaseFile(file_, table_, encoding_, &info);
-      notes_.encoding = info.encoding;
-      notes_.promised = int(info.promised);
-      notes_.truncated = info.truncated;
+      // Only the header here: the records are read one at a time by rows().
+      XbaseTableReader reader;
+      e = reader.open(file_, encoding_);
+      if (e) break;
+      table_.name = tables_.value(0);
+      table_.columns = reader.columns();
+      notes_.encoding = reader.info().encoding;
+      notes_.promised = int(reader.info().promised);
+      auto plan = std::make_shared<HeaderPlan>(HeaderPlan::make(table_.columns, layout_));
+      autoMapping_ = plan->mapping;
+      for (const SourceColumn& c : plan->derivedColumns) table_.columns.push_back(c);
+      plan_ = std::move(plan);
       break;
     }
     case FormatKind::Text:
@@ -246,7 +286,6 @@ EngineError ImportSource::load(const QString& table) {
     table_ = {};
     return e;
   }
-  if (kind_ == FormatKind::Xbase) autoMapping_ = RecogniseHeader(table_, layout_).mapping;
   return e;
 }
 

@@ -96,8 +96,8 @@ class ImportSource {
   const QStringList& tables() const { return tables_; }
   FormatKind kind() const { return kind_; }
   // Reads one table: its columns (which fill the mapping dialog), and for the formats read in
-  // memory (Access, 2.x, xBase) its rows too. Text files and vCards are only opened here:
-  // their rows are read by rows(), one at a time.
+  // memory (Access, 2.x) its rows too. Text files, xBase tables and vCards are only opened
+  // here: their rows are read by rows(), one at a time.
   EngineError load(const QString& table);
   const SourceTable& table() const { return table_; }
   // The rows of the loaded table, from the first (a new reading each call).

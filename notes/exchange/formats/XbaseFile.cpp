@@ -8,9 +8,11 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <array>
+#include <functional>
 #include <cstring>
 #include <optional>
 
+#include "notes/shell/Language.h"
 #include "notes/shell/LegacyText.h"
 
 namespace notes {
@@ -213,22 +215,29 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
   return ReadXbaseBytes(dbf, memo, memoFormat, out, {}, nullptr);
 }
 
-EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat, SourceTable& out,
-                           const QString& encoding, XbaseReadInfo* info) {
-  out.columns.clear();
-  out.rows.clear();
-  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
-  if (dbf.size() < 33) return bad;
-  const char* d = dbf.constData();
-  const unsigned char version = quint8(d[0]);
-  const quint32 recordCount = le32(d + 4);
-  const int headerLength = le16(d + 8);
-  const int recordLength = le16(d + 10);
-  if (headerLength < 33 || headerLength > dbf.size() || recordLength < 1) return bad;
-  if (memoFormat == MemoFormat::None) memoFormat = MemoFormatForVersion(version);
-  TextDecoder decode{quint8(d[29]), encoding};
+namespace {
 
+// A table's header: its fields and columns, record layout and code page.
+struct XbaseHeader {
+  unsigned char version = 0;
+  quint32 recordCount = 0;
+  int headerLength = 0, recordLength = 0;
   std::vector<FieldDesc> fields;
+  std::vector<SourceColumn> columns;
+};
+
+// Reads the header from the table's first bytes (at least headerLength of them).
+bool ParseXbaseHeader(const QByteArray& dbf, TextDecoder& decode, XbaseHeader& h) {
+  if (dbf.size() < 33) return false;
+  const char* d = dbf.constData();
+  h.version = quint8(d[0]);
+  h.recordCount = le32(d + 4);
+  h.headerLength = le16(d + 8);
+  h.recordLength = le16(d + 10);
+  const unsigned char version = h.version;
+  const int headerLength = h.headerLength, recordLength = h.recordLength;
+  if (headerLength < 33 || headerLength > dbf.size() || recordLength < 1) return false;
+  std::vector<FieldDesc>& fields = h.fields;
   int offset = 0;
   for (int at = 32; at + 32 <= headerLength && d[at] != 0x0D; at += 32) {
     const char* f = d + at;
@@ -242,14 +251,14 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
       fd.length |= quint8(f[17]) << 8;  // Clipper/FoxPro long text
     // A field of no bytes holds nothing; many of them in a one-byte record would make every byte
     // of the file thousands of empty values.
-    if (fd.length == 0) return bad;
+    if (fd.length == 0) return false;
     fd.offset = offset;
     offset += fd.length;
-    if (offset + 1 > recordLength) return bad;
+    if (offset + 1 > recordLength) return false;
     if (fd.name.isEmpty()) fd.name = QStringLiteral("F%1").arg(fields.size() + 1);
     fields.push_back(fd);
   }
-  if (fields.empty()) return bad;
+  if (fields.empty()) return false;
   // Columns are mapped by name: a repeated name (a damaged or careless header) is numbered.
   QSet<QString> seen;
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -258,15 +267,118 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
     for (int n = 2; seen.contains(name.toCaseFolded()); ++n) name = QStringLiteral("F%1_%2").arg(i + 1).arg(n);
     seen.insert(name.toCaseFolded());
   }
-  for (const FieldDesc& f : fields)
-    out.columns.push_back({f.name, KindFor(f.type, f.length, version), f.length});
+  for (const FieldDesc& f : fields) h.columns.push_back({f.name, KindFor(f.type, f.length, version), f.length});
+  return true;
+}
 
-  const qint64 available = (dbf.size() - headerLength) / recordLength;
-  const qint64 count = std::min<qint64>(recordCount, available);
+// The values of one record (rec: its recordLength bytes, deletion flag first).
+void DecodeRecord(const char* rec, const XbaseHeader& h, TextDecoder& decode, MemoFormat memoFormat,
+                  const std::function<QByteArray(quint32)>& readMemo, qint64& memoBudget, std::vector<QVariant>& row) {
+  const std::vector<FieldDesc>& fields = h.fields;
+  const auto& out = h;
+row.assign(fields.size(), QVariant());
+  for (size_t c = 0; c < fields.size(); ++c) {
+    const FieldDesc& f = fields[c];
+    const QByteArrayView raw(rec + 1 + f.offset, f.length);
+    const ColumnKind kind = out.columns[c].kind;
+    QVariant v;
+    switch (f.type) {
+      case 'C': {
+        QString s = decode(raw);
+        while (!s.isEmpty() && (s.back() == u' ' || s.back() == QChar(0))) s.chop(1);
+        if (!s.isEmpty()) v = s;
+        break;
+      }
+      case 'N':
+      case 'F': {
+        const QString s = QString::fromLatin1(raw).trimmed();
+        if (!s.isEmpty() && !s.startsWith(u'*')) v = s;
+        break;
+      }
+      case 'D': {
+        const QString s = QString::fromLatin1(raw).trimmed();
+        const QDate date = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
+        if (date.isValid())
+          v = date.toString(Qt::ISODate);
+        else if (!s.isEmpty() && s != QStringLiteral("00000000"))
+          v = s;
+        break;
+      }
+      case 'L': {
+        const char ch = raw.isEmpty() ? ' ' : raw[0];
+        // Logical values in the interface's words for yes and no, as Access Yes/No columns.
+        if (ch == 'T' || ch == 't' || ch == 'Y' || ch == 'y')
+          v = GetText(11592);
+        else if (ch == 'F' || ch == 'f' || ch == 'N' || ch == 'n')
+          v = GetText(11593);
+        break;
+      }
+      case 'I':
+        if (raw.size() == 4) v = QString::number(qint32(le32(raw.data())));
+        break;
+      case 'Y':
+        if (raw.size() == 8) {
+          qint64 x;
+          std::memcpy(&x, raw.data(), 8);
+          v = QString::number(double(x) / 10000.0, 'f', 4);
+        }
+        break;
+      case 'T':
+        if (raw.size() == 8) {
+          const qint64 julian = qint32(le32(raw.data()));
+          const qint64 ms = qint32(le32(raw.data() + 4));
+          if (julian > 0) {
+            const QDateTime t(QDate::fromJulianDay(julian), QTime(0, 0).addMSecs(int(ms % 86400000)));
+            v = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+          }
+        }
+        break;
+      default:
+        if (kind == ColumnKind::Number && raw.size() == 8) {  // 'B' / 'O' doubles
+          double x;
+          std::memcpy(&x, raw.data(), 8);
+          v = QString::number(x, 'g', 15);
+        } else if (kind == ColumnKind::Memo || kind == ColumnKind::LongBinary) {
+          QByteArray bytes = readMemo(MemoBlock(raw));
+          if (bytes.size() > memoBudget) bytes.clear();
+          memoBudget -= bytes.size();
+          if (!bytes.isEmpty()) {
+            if (kind == ColumnKind::Memo) {
+              QString s = decode(bytes);
+              if (memoFormat == MemoFormat::Dbase4 && s.endsWith(QChar(0x1F))) s.chop(1);
+              v = s;
+            } else {
+              v = bytes;
+            }
+          }
+        } else {
+          QString s = decode(raw).trimmed();
+          if (!s.isEmpty()) v = s;
+        }
+    }
+    row[c] = v;
+  }
+}
+
+}  // namespace
+
+EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat, SourceTable& out,
+                           const QString& encoding, XbaseReadInfo* info) {
+  out.columns.clear();
+  out.rows.clear();
+  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
+  if (dbf.size() < 33) return bad;
+  TextDecoder decode{quint8(dbf[29]), encoding};
+  XbaseHeader h;
+  if (!ParseXbaseHeader(dbf, decode, h)) return bad;
+  if (memoFormat == MemoFormat::None) memoFormat = MemoFormatForVersion(h.version);
+  out.columns = h.columns;
+  const qint64 available = (dbf.size() - h.headerLength) / h.recordLength;
+  const qint64 count = std::min<qint64>(h.recordCount, available);
   if (info) {
-    info->promised = recordCount;
+    info->promised = h.recordCount;
     info->read = count;
-    info->truncated = available < qint64(recordCount);
+    info->truncated = available < qint64(h.recordCount);
     info->encoding = decode.encoding();
   }
   out.rows.reserve(size_t(count));
@@ -274,94 +386,139 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
   // hostile one can point every record at the same unterminated memo and make each copy the
   // rest of the file; past twice the file's size (and a little) memos read as null.
   qint64 memoBudget = 2 * qint64(memo.size()) + (1 << 20);
+  const auto readMemo = [&](quint32 block) { return ReadMemo(memo, memoFormat, block); };
   for (qint64 r = 0; r < count; ++r) {
-    const char* rec = d + headerLength + r * recordLength;
+    const char* rec = dbf.constData() + h.headerLength + r * h.recordLength;
     if (rec[0] == '*') continue;  // deleted
     if (rec[0] == 0x1A) break;
-    std::vector<QVariant> row(fields.size());
-    for (size_t c = 0; c < fields.size(); ++c) {
-      const FieldDesc& f = fields[c];
-      const QByteArrayView raw(rec + 1 + f.offset, f.length);
-      const ColumnKind kind = out.columns[c].kind;
-      QVariant v;
-      switch (f.type) {
-        case 'C': {
-          QString s = decode(raw);
-          while (!s.isEmpty() && (s.back() == u' ' || s.back() == QChar(0))) s.chop(1);
-          if (!s.isEmpty()) v = s;
-          break;
-        }
-        case 'N':
-        case 'F': {
-          const QString s = QString::fromLatin1(raw).trimmed();
-          if (!s.isEmpty() && !s.startsWith(u'*')) v = s;
-          break;
-        }
-        case 'D': {
-          const QString s = QString::fromLatin1(raw).trimmed();
-          const QDate date = QDate::fromString(s, QStringLiteral("yyyyMMdd"));
-          if (date.isValid())
-            v = date.toString(Qt::ISODate);
-          else if (!s.isEmpty() && s != QStringLiteral("00000000"))
-            v = s;
-          break;
-        }
-        case 'L': {
-          const char ch = raw.isEmpty() ? ' ' : raw[0];
-          if (ch == 'T' || ch == 't' || ch == 'Y' || ch == 'y')
-            v = QStringLiteral("True");
-          else if (ch == 'F' || ch == 'f' || ch == 'N' || ch == 'n')
-            v = QStringLiteral("False");
-          break;
-        }
-        case 'I':
-          if (raw.size() == 4) v = QString::number(qint32(le32(raw.data())));
-          break;
-        case 'Y':
-          if (raw.size() == 8) {
-            qint64 x;
-            std::memcpy(&x, raw.data(), 8);
-            v = QString::number(double(x) / 10000.0, 'f', 4);
-          }
-          break;
-        case 'T':
-          if (raw.size() == 8) {
-            const qint64 julian = qint32(le32(raw.data()));
-            const qint64 ms = qint32(le32(raw.data() + 4));
-            if (julian > 0) {
-              const QDateTime t(QDate::fromJulianDay(julian), QTime(0, 0).addMSecs(int(ms % 86400000)));
-              v = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            }
-          }
-          break;
-        default:
-          if (kind == ColumnKind::Number && raw.size() == 8) {  // 'B' / 'O' doubles
-            double x;
-            std::memcpy(&x, raw.data(), 8);
-            v = QString::number(x, 'g', 15);
-          } else if (kind == ColumnKind::Memo || kind == ColumnKind::LongBinary) {
-            QByteArray bytes = ReadMemo(memo, memoFormat, MemoBlock(raw));
-            if (bytes.size() > memoBudget) bytes.clear();
-            memoBudget -= bytes.size();
-            if (!bytes.isEmpty()) {
-              if (kind == ColumnKind::Memo) {
-                QString s = decode(bytes);
-                if (memoFormat == MemoFormat::Dbase4 && s.endsWith(QChar(0x1F))) s.chop(1);
-                v = s;
-              } else {
-                v = bytes;
-              }
-            }
-          } else {
-            QString s = decode(raw).trimmed();
-            if (!s.isEmpty()) v = s;
-          }
-      }
-      row[c] = v;
-    }
+    std::vector<QVariant> row;
+    DecodeRecord(rec, h, decode, memoFormat, readMemo, memoBudget, row);
     out.rows.push_back(std::move(row));
   }
   return {};
+}
+
+// ---- record by record from the files
+
+struct XbaseTableReader::Impl {
+  QFile dbf, memo;
+  XbaseHeader header;
+  std::optional<TextDecoder> decode;
+  MemoFormat memoFormat = MemoFormat::None;
+  quint32 memoBlockSize = 512;
+  qint64 memoBudget = 0;
+  qint64 next = 0, count = 0;
+  XbaseReadInfo info;
+
+  // One memo, read from the memo file where it starts.
+  QByteArray readMemo(quint32 block) {
+    if (block == 0 || !memo.isOpen()) return {};
+    const qint64 size = memo.size();
+    auto untilEof = [&](qint64 from) {
+      QByteArray out;
+      if (!memo.seek(from)) return out;
+      while (out.size() <= memoBudget) {
+        const QByteArray chunk = memo.read(4096);
+        if (chunk.isEmpty()) break;
+        const qsizetype end = chunk.indexOf('\x1A');
+        if (end >= 0) return out + chunk.left(end);
+        out += chunk;
+      }
+      return out;
+    };
+    switch (memoFormat) {
+      case MemoFormat::None:
+        return {};
+      case MemoFormat::Dbase3:
+        return untilEof(qint64(block) * 512);
+      case MemoFormat::Dbase4: {
+        const qint64 at = qint64(block) * memoBlockSize;
+        if (at + 8 > size || !memo.seek(at)) return {};
+        const QByteArray head = memo.read(8);
+        if (head.size() == 8 && quint8(head[0]) == 0xFF && quint8(head[1]) == 0xFF && head[2] == 0x08 && head[3] == 0) {
+          const quint32 len = le32(head.constData() + 4);
+          if (len < 8) return {};
+          return memo.read(std::min<qint64>(qint64(len) - 8, std::min<qint64>(size - at - 8, memoBudget + 1)));
+        }
+        return untilEof(at);
+      }
+      case MemoFormat::Fox: {
+        const qint64 at = qint64(block) * memoBlockSize;
+        if (at + 8 > size || !memo.seek(at)) return {};
+        const QByteArray head = memo.read(8);
+        if (head.size() < 8) return {};
+        return memo.read(std::min<qint64>(be32(head.constData() + 4), std::min<qint64>(size - at - 8, memoBudget + 1)));
+      }
+    }
+    return {};
+  }
+};
+
+XbaseTableReader::XbaseTableReader() : d_(std::make_unique<Impl>()) {}
+XbaseTableReader::~XbaseTableReader() = default;
+
+EngineError XbaseTableReader::open(const QString& path, const QString& encoding) {
+  d_ = std::make_unique<Impl>();
+  Impl& d = *d_;
+  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
+  d.dbf.setFileName(path);
+  if (!d.dbf.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, d.dbf.errorString(), 0};
+  QByteArray head = d.dbf.read(32);
+  if (head.size() < 32) return bad;
+  const int headerLength = le16(head.constData() + 8);
+  head += d.dbf.read(std::max(0, headerLength - 32));
+  d.decode.emplace(quint8(head[29]), encoding);
+  if (!ParseXbaseHeader(head, *d.decode, d.header)) return bad;
+  // The memo file the version byte names, as ReadXbaseFile picks it.
+  const QFileInfo info(path);
+  const MemoFormat expected = MemoFormatForVersion(d.header.version);
+  const bool dbtFirst = expected == MemoFormat::Dbase3 || expected == MemoFormat::Dbase4;
+  const std::array<const char*, 4> foxFirst{"fpt", "FPT", "dbt", "DBT"}, dbaseFirst{"dbt", "DBT", "fpt", "FPT"};
+  for (const char* ext : dbtFirst ? dbaseFirst : foxFirst) {
+    d.memo.setFileName(info.dir().filePath(info.completeBaseName() + u'.' + QLatin1String(ext)));
+    if (d.memo.open(QIODevice::ReadOnly)) {
+      if (ext[0] == 'f' || ext[0] == 'F') d.memoFormat = MemoFormat::Fox;
+      else d.memoFormat = d.header.version == 0x83 ? MemoFormat::Dbase3 : MemoFormat::Dbase4;
+      const QByteArray mh = d.memo.read(32);
+      if (d.memoFormat == MemoFormat::Fox && mh.size() >= 8) d.memoBlockSize = quint32(quint8(mh[6])) << 8 | quint8(mh[7]);
+      if (d.memoFormat == MemoFormat::Dbase4 && mh.size() >= 22) d.memoBlockSize = le16(mh.constData() + 20);
+      if (d.memoBlockSize == 0) d.memoBlockSize = d.memoFormat == MemoFormat::Fox ? 64 : 512;
+      break;
+    }
+  }
+  d.memoBudget = 2 * d.memo.size() + (1 << 20);
+  const qint64 available = (d.dbf.size() - d.header.headerLength) / d.header.recordLength;
+  d.count = std::min<qint64>(d.header.recordCount, available);
+  d.info.promised = d.header.recordCount;
+  d.info.read = d.count;
+  d.info.truncated = available < qint64(d.header.recordCount);
+  d.info.encoding = d.decode->encoding();
+  d.dbf.seek(d.header.headerLength);
+  return {};
+}
+
+const std::vector<SourceColumn>& XbaseTableReader::columns() const { return d_->header.columns; }
+const XbaseReadInfo& XbaseTableReader::info() const { return d_->info; }
+qint64 XbaseTableReader::position() const { return d_->dbf.isOpen() ? d_->dbf.pos() : 0; }
+qint64 XbaseTableReader::size() const { return d_->dbf.isOpen() ? d_->dbf.size() : 0; }
+
+bool XbaseTableReader::next(std::vector<QVariant>& row) {
+  Impl& d = *d_;
+  while (d.next < d.count) {
+    const QByteArray rec = d.dbf.read(d.header.recordLength);
+    ++d.next;
+    if (rec.size() < d.header.recordLength || rec[0] == 0x1A) break;
+    if (rec[0] == '*') continue;  // deleted
+    DecodeRecord(rec.constData(), d.header, *d.decode, d.memoFormat,
+                 [&](quint32 block) {
+                   QByteArray m = d.readMemo(block);
+                   return m;
+                 },
+                 d.memoBudget, row);
+    return true;
+  }
+  d.next = d.count;
+  return false;
 }
 
 EngineError ReadXbaseFile(const QString& path, SourceTable& out) { return ReadXbaseFile(path, out, {}, nullptr); }

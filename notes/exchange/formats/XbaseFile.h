@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QSaveFile>
+#include <memory>
 #include <optional>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,25 @@ EngineError ReadXbaseFile(const QString& path, SourceTable& out);
 EngineError ReadXbaseFile(const QString& path, SourceTable& out, const QString& encoding, XbaseReadInfo* info);
 EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFormat memoFormat, SourceTable& out,
                            const QString& encoding, XbaseReadInfo* info);
+
+// A table read record by record from its file and memo file, so a large one is never held
+// whole. The same values as ReadXbaseFile.
+class XbaseTableReader {
+ public:
+  XbaseTableReader();
+  ~XbaseTableReader();
+  EngineError open(const QString& path, const QString& encoding = {});
+  const std::vector<SourceColumn>& columns() const;
+  // The next record that is not deleted; false at the end.
+  bool next(std::vector<QVariant>& row);
+  const XbaseReadInfo& info() const;
+  qint64 position() const;
+  qint64 size() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
 
 // Dbase3: a dBASE III table (version 0x83, .dbt memo of 512-byte blocks ended by 0x1A 0x1A),
 // which holds text memos only; Dbase: dBASE IV (0x8B); Fox: FoxPro (0xF5, .fpt).

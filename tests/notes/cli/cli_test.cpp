@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "notes/exchange/formats/XbaseFile.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/LegacyText.h"
 #include "notes/store/DataFile.h"
@@ -196,6 +197,22 @@ TEST_F(Cli, EveryCsvShapeAndATruncatedSource) {
   r = cli({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), book, QStringLiteral("--keep-partial")});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_EQ(records(book).size(), 2u);
+}
+
+TEST_F(Cli, AnXbaseTableCutShortSaysWhatItPromised) {
+  std::vector<XbaseRow> rows;
+  for (int i = 0; i < 50; ++i) rows.push_back({QStringLiteral("人%1").arg(i)});
+  const XbaseImage image = WriteXbaseBytes(XbaseFlavor::Dbase3, {{QStringLiteral("姓名"), 'C', 20}}, rows);
+  const QString dbf = path(QStringLiteral("cut.dbf"));
+  QFile f(dbf);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(image.dbf.left(32 + 32 + 1 + 24 * 21 + 5));
+  f.close();
+  const QString book = path(QStringLiteral("cut-dbf.Kp3"));
+  const CliRun r = cli({QStringLiteral("import"), dbf, book});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("read 24 of 50 rows; the file ends early"))) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(book));
 }
 
 TEST_F(Cli, HelpNamesEveryOption) {

@@ -143,6 +143,20 @@ TEST(CsvText, DelimiterDetection) {
   for (const auto& [text, d] : cases) EXPECT_EQ(DetectDelimiter(QString::fromUtf8(text)), d) << text;
 }
 
+TEST(HeaderMappingRules, GoogleIsGoogleWhateverTheLayoutsNames) {
+  // The English layout names fields "Name", "Nickname", "Birthday": Google's columns too.
+  FieldLayout english = DefaultLayout(BuiltinLanguage::Simplified);
+  const QStringList names = QStringLiteral("Nickname|Group|Name|Sex|Birthday|Initials|Company|Department|Position|"
+                                           "Work phone|Fax|Home address|Spouse|Home phone|Postcode|OICQ|Mobile|Pager|"
+                                           "ICQ|E-mail|Home page|Remarks").split(u'|');
+  for (int i = 1; i <= kFieldCount; ++i) english.FieldNames[size_t(i)] = names[i - 1];
+  SourceTable t = ReadTextTable(FileBytes(CsvFixture(QStringLiteral("google.csv"))));
+  const HeaderRecognition g = RecogniseHeader(t, english);
+  EXPECT_EQ(g.dialect, HeaderDialect::Google);
+  ASSERT_FALSE(g.mapping[17].isEmpty());
+  EXPECT_EQ(ValueText(t.rows[0][size_t(t.columnIndex(g.mapping[17]))]), QStringLiteral("13800138000"));
+}
+
 TEST(HeaderMappingRules, UnrecognisedHeadersStayManual) {
   SourceTable t = ReadTextTable("甲,乙\r\n1,2\r\n");
   const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);

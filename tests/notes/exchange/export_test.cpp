@@ -93,7 +93,9 @@ TEST_F(ExportTest, XbaseRoundTripsThroughTheImport) {
     ASSERT_TRUE(source.open(FormatKind::Xbase, file).ok());
     ASSERT_EQ(source.tables(), QStringList{QStringLiteral("out")});
     ASSERT_TRUE(source.load(QStringLiteral("out")).ok());
-    const SourceTable& t = source.table();
+    SourceTable t = source.table();  // the columns; the rows are read one at a time
+    const auto rows = source.rows();
+    for (std::vector<QVariant> row; rows->next(row);) t.rows.push_back(row);
     ASSERT_EQ(t.columns.size(), 23u);
     EXPECT_EQ(t.columns[22].name, QStringLiteral("Photo"));
     EXPECT_EQ(t.columns[21].kind, ColumnKind::Memo);
@@ -204,9 +206,12 @@ TEST_F(ExportTest, DbaseIIIReadsInPythonDbfAndDbfread) {
   ImportSource source;
   ASSERT_TRUE(source.open(FormatKind::Xbase, file).ok());
   ASSERT_TRUE(source.load(source.tables().value(0)).ok());
-  ASSERT_EQ(source.table().rows.size(), 3u);
-  EXPECT_EQ(source.table().rows[0][21].toString(), QStringLiteral("表妹。\r\n第二行 \"引号\""));
-  EXPECT_EQ(source.table().rows[2][2].toString(), QStringLiteral("笑脸?"));
+  std::vector<std::vector<QVariant>> read;
+  const auto rows = source.rows();
+  for (std::vector<QVariant> row; rows->next(row);) read.push_back(row);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0][21].toString(), QStringLiteral("表妹。\r\n第二行 \"引号\""));
+  EXPECT_EQ(read[2][2].toString(), QStringLiteral("笑脸?"));
 }
 
 TEST_F(ExportTest, CancelWritesNoFile) {

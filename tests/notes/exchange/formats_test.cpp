@@ -495,7 +495,7 @@ TEST(XbaseFile, ReadsForeignDbase3WithMemo) {
   EXPECT_EQ(t.rows[0][0].toString(), QStringLiteral("陳大"));
   EXPECT_EQ(t.rows[0][1].toString(), QStringLiteral("42"));
   EXPECT_EQ(t.rows[0][2].toString(), QStringLiteral("1988-08-08"));
-  EXPECT_EQ(t.rows[0][3].toString(), QStringLiteral("True"));
+  EXPECT_EQ(t.rows[0][3].toString(), QStringLiteral("是"));  // the interface's word for yes
   EXPECT_EQ(t.rows[0][4].toString(), QStringLiteral("備註，第一行"));
   for (const QVariant& v : t.rows[1]) EXPECT_TRUE(v.isNull());
 
@@ -551,6 +551,35 @@ TEST(AccessStream, PromisedRowsBeyondWhatWasRead) {
   ASSERT_TRUE(DecodeAccessTable(bytes, t, &promised).ok());
   EXPECT_EQ(t.rows.size(), 35u);
   EXPECT_EQ(promised, 500);
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// Record by record from the files gives what the whole table gives, memos and photos included.
+TEST(XbaseFile, ReadingRecordByRecordMatchesTheWholeTable) {
+  SetCodePage(LegacyCodePage::Gbk);
+  for (XbaseFlavor flavor : {XbaseFlavor::Dbase3, XbaseFlavor::Dbase, XbaseFlavor::Fox}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.dbf"));
+    std::vector<XbaseField> fields = SampleFields(flavor == XbaseFlavor::Dbase3 ? XbaseFlavor::Dbase : flavor);
+    if (flavor == XbaseFlavor::Dbase3) std::erase_if(fields, [](const XbaseField& f) { return f.type == 'B'; });
+    ASSERT_TRUE(WriteXbaseFile(path, flavor, fields, SampleRows()).ok());
+    SourceTable whole;
+    ASSERT_TRUE(ReadXbaseFile(path, whole).ok());
+    XbaseTableReader reader;
+    ASSERT_TRUE(reader.open(path).ok());
+    ASSERT_EQ(reader.columns().size(), whole.columns.size());
+    std::vector<std::vector<QVariant>> rows;
+    for (std::vector<QVariant> row; reader.next(row);) rows.push_back(row);
+    ASSERT_EQ(rows.size(), whole.rows.size()) << int(flavor);
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (size_t c = 0; c < rows[r].size(); ++c) EXPECT_EQ(rows[r][c], whole.rows[r][c]) << int(flavor) << " " << r << " " << c;
+    EXPECT_FALSE(reader.info().truncated);
+  }
 }
 
 }  // namespace
