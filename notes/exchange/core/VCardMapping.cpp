@@ -156,7 +156,8 @@ Picks Pick(const VCard& card) {
 // the street up with commas. The postcode goes to a field of its own.
 QString AddressText(const QStringList& c) {
   auto part = [&](int i) { return i < c.size() ? c[i].trimmed() : QString(); };
-  const QString street = QStringList{part(0), part(1), part(2)}.filter(QRegularExpression(QStringLiteral("\\S"))).join(u' ');
+  static const QRegularExpression notBlank(QStringLiteral("\\S"));  // compiled once, not per address
+  const QString street = QStringList{part(0), part(1), part(2)}.filter(notBlank).join(u' ');
   if (IsCjkName(c.join(QString()))) {
     // A city that is its own province (北京, 北京) is written once.
     QString out;

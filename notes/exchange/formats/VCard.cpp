@@ -478,6 +478,7 @@ QByteArray VCardPropertyLine(const VCardProperty& p) {
 }
 
 QByteArray VCardFold(const QByteArray& line) {
+  if (line.size() <= 75) return line + "\r\n";  // most lines: nothing to fold
   QByteArray out;
   out.reserve(line.size() + line.size() / 70 * 3 + 2);
   qsizetype col = 0;
@@ -493,7 +494,7 @@ QByteArray VCardFold(const QByteArray& line) {
       out += "\r\n ";
       col = 1;
     }
-    out += line.mid(i, len);
+    out.append(line.constData() + i, len);
     col += len;
     i += len;
   }
