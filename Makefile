@@ -50,12 +50,12 @@ bench-build: deps
 
 bench: bench-build
 	@rm -f $(BUILD)/bench-results.json
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b" || true; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && echo "== $$b" && "$$b" || true; done
 	@echo "figures: $(BUILD)/bench-results.json"
 
 bench-quick: bench-build
 	@rm -f $(BUILD)/bench-results.json
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && echo "== $$b" && ORVIK_BENCH_QUICK=1 "$$b" --benchmark_filter=-.*/100000.* || true; done
+	@for b in $(BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] && echo "== $$b" && ORVIK_BENCH_QUICK=1 "$$b" --benchmark_filter=-.*/100000.* || true; done
 	@echo "figures: $(BUILD)/bench-results.json"
 
 # The Debian package of both programs: $(BUILD)/orvik-notes_<version>_<arch>.deb.

@@ -7,15 +7,25 @@
 //   export (text)        ExportRecords "Text;"                                     vs  a raw scan written as CSV
 //   export (xBase)       ExportRecords "Dbase III;"                                vs  a raw scan written as
 //                        fixed-width records of the stored bytes (no code-page conversion)
+//   export (vCard)       ExportRecords "vCard"                                     vs  a raw scan written as
+//                        one property line per value
+//   import (xBase)       the dBASE III file our export wrote                       vs  a minimal fixed-width
+//                        reader (no memos) and raw INSERTs
+//   import (vCard)       the vCard file our export wrote                           vs  a line split and raw INSERTs
+//
+// Access and 2.x files are not measured: nothing on this platform writes them, so there is no
+// large file to read.
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 
 #include "bench/support/Books.h"
 #include "bench/support/Compare.h"
+#include "notes/exchange/core/ExchangeFormats.h"
 #include "notes/exchange/core/ExportCore.h"
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/formats/TextFile.h"
@@ -133,17 +143,103 @@ void rawImport(const QString& file, const QString& db) {
   raw.exec("COMMIT");
 }
 
-// As the import command reads a text file: opened, its one table loaded, its rows streamed.
-int importInto(Book& b, const QString& file, bool updateAll) {
+// As the import command reads a file: opened, its one table loaded, its rows streamed. The
+// mapping: the field names (text), the columns in field order (xBase, whose names are cut to
+// ten bytes), or what the source recognised (vCard).
+int importInto(Book& b, const QString& file, bool updateAll, FormatKind kind = FormatKind::Text) {
   ImportSource source;
   source.setLayout(layout());
-  if (source.open(FormatKind::Text, file) || source.tables().isEmpty() || source.load(source.tables().first()))
-    return -1;
+  if (source.open(kind, file) || source.tables().isEmpty() || source.load(source.tables().first())) return -1;
+  FieldMapping mapping = sameNames();
+  if (kind == FormatKind::VCard) mapping = source.autoMapping();
+  if (kind == FormatKind::Xbase)
+    for (int i = 1; i <= kFieldCount && i <= int(source.table().columns.size()); ++i)
+      mapping[size_t(i)] = source.table().columns[size_t(i - 1)].name;
   const std::unique_ptr<RowSource> rows = source.rows();
-  const ImportStats s = ImportRows(b.db(), layout(), *rows, sameNames(), [updateAll](const QString&) {
+  const ImportStats s = ImportRows(b.db(), layout(), *rows, mapping, [updateAll](const QString&) {
     return updateAll ? 12 : 11;
   });
   return s.error ? -1 : s.written;
+}
+
+// The book's records written once by our own export in another format.
+QString exportedFile(int records, const QString& format, const QString& extension) {
+  const QString path = QDir(bench::CacheDir()).filePath(QStringLiteral("export-%1.%2").arg(records).arg(extension));
+  if (QFile::exists(path)) return path;
+  Book b;
+  if (b.unpack(bench::SampleBook(records)).status != UnpackStatus::Ok || b.open() ||
+      ExportRecords(b.db(), layout(), {}, format, path).error)
+    qFatal("cannot export the %d book", records);
+  return path;
+}
+
+// Raw inserts of rows of 22 texts into db, in one transaction.
+void rawInsert(const QString& db, const std::vector<QStringList>& rows, size_t first) {
+  bench::RawDb raw(db);
+  raw.exec("BEGIN");
+  QByteArray sql = "INSERT INTO txl (";
+  for (int i = 1; i <= kFieldCount; ++i) sql += (i > 1 ? ",F" : "F") + QByteArray::number(i).rightJustified(2, '0');
+  sql += ") VALUES (";
+  for (int i = 1; i <= kFieldCount; ++i) sql += i > 1 ? ",?" : "?";
+  sql += ")";
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw.handle(), sql.constData(), -1, &st, nullptr);
+  for (size_t r = first; r < rows.size(); ++r) {
+    sqlite3_reset(st);
+    for (int i = 1; i <= kFieldCount; ++i) {
+      const QByteArray v = rows[r].value(i - 1).toUtf8();
+      sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    sqlite3_step(st);
+  }
+  sqlite3_finalize(st);
+  raw.exec("COMMIT");
+}
+
+// The least a dBASE III reader does: the header's sizes, the field lengths, then each record
+// cut into its fields and decoded (memos are not followed).
+void rawXbaseImport(const QString& file, const QString& db) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return;
+  const QByteArray d = in.readAll();
+  if (d.size() < 32) return;
+  auto u16 = [&](int at) { return int(quint8(d[at])) | int(quint8(d[at + 1])) << 8; };
+  const int headerSize = u16(8), recordSize = u16(10);
+  std::vector<int> widths;
+  for (int at = 32; at + 32 <= headerSize && d[at] != '\x0D'; at += 32) widths.push_back(quint8(d[at + 16]));
+  QStringDecoder legacy(CodePageName(CurrentCodePage()));
+  std::vector<QStringList> rows;
+  for (qsizetype at = headerSize; at + recordSize <= d.size(); at += recordSize) {
+    QStringList row;
+    qsizetype pos = at + 1;
+    for (int w : widths) {
+      row << QString(legacy.decode(QByteArrayView(d.constData() + pos, w))).trimmed();
+      pos += w;
+    }
+    rows.push_back(std::move(row));
+  }
+  rawInsert(db, rows, 0);
+}
+
+// The least a vCard reader does: unfold nothing, split the lines, a property's value per field.
+void rawVCardImport(const QString& file, const QString& db) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return;
+  const QString text = QString::fromUtf8(in.readAll());
+  std::vector<QStringList> rows;
+  QStringList row;
+  for (QStringView line : QStringView(text).split(u'\n')) {
+    line = line.trimmed();
+    if (line.startsWith(u"BEGIN:")) {
+      row = QStringList(kFieldCount);
+    } else if (line.startsWith(u"END:")) {
+      rows.push_back(row);
+    } else if (const qsizetype colon = line.indexOf(u':'); colon > 0 && row.size() == kFieldCount) {
+      const qsizetype slot = qsizetype(qHash(line.left(colon)) % kFieldCount);
+      row[slot] = line.mid(colon + 1).toString();
+    }
+  }
+  rawInsert(db, rows, 0);
 }
 
 void BM_ImportText(benchmark::State& state) {
@@ -160,6 +256,31 @@ void BM_ImportText(benchmark::State& state) {
     pair.baseline([&] { rawImport(file, raw); });
     QFile::remove(raw);
   }
+}
+
+void otherImport(benchmark::State& state, const char* name, FormatKind kind, const QString& format,
+                 const QString& extension, void (*raw)(const QString&, const QString&)) {
+  const int records = int(state.range(0));
+  const QString file = exportedFile(records, format, extension);
+  Pair pair(state, name, 3.0, records);
+  for (auto _ : state) {
+    Book b;
+    if (b.create(layout())) state.SkipWithError("no book");
+    pair.ours([&] {
+      if (importInto(b, file, false, kind) != records) state.SkipWithError("import failed");
+    });
+    const QString rawDb = emptyRawBook();
+    pair.baseline([&] { raw(file, rawDb); });
+    QFile::remove(rawDb);
+  }
+}
+
+void BM_ImportXbase(benchmark::State& state) {
+  otherImport(state, "import (xBase)", FormatKind::Xbase, QStringLiteral("Dbase III;"), QStringLiteral("dbf"),
+              rawXbaseImport);
+}
+void BM_ImportVCard(benchmark::State& state) {
+  otherImport(state, "import (vCard)", FormatKind::VCard, kVCardFormat, QStringLiteral("vcf"), rawVCardImport);
 }
 
 void BM_ImportUpdateAll(benchmark::State& state) {
@@ -181,7 +302,10 @@ void BM_ImportUpdateAll(benchmark::State& state) {
   }
 }
 
-void rawExport(const QString& db, const QString& out, bool fixedWidth) {
+enum class RawFormat { Text, Fixed, VCard };
+
+void rawExport(const QString& db, const QString& out, RawFormat format) {
+  const bool fixedWidth = format == RawFormat::Fixed;
   bench::RawDb raw(db);
   sqlite3_stmt* st = nullptr;
   QByteArray sql = "SELECT ";
@@ -202,6 +326,10 @@ void rawExport(const QString& db, const QString& out, bool fixedWidth) {
         QByteArray b = QByteArray(v ? v : "").left(l.FieldLengths[i + 1]);
         b.append(QByteArray(qMax<qsizetype>(0, l.FieldLengths[i + 1] - b.size()), ' '));
         bytes += b;
+      } else if (format == RawFormat::VCard) {
+        if (i == 0) text += QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\n");
+        if (!s.isEmpty()) text += QStringLiteral("X-F%1:").arg(i + 1) + s + QStringLiteral("\r\n");
+        if (i + 1 == kFieldCount) text += QStringLiteral("END:VCARD\r\n");
       } else {
         if (i) text += u',';
         if (s.contains(u',') || s.contains(u'"') || s.contains(u'\n') || s.contains(u'\r'))
@@ -210,7 +338,7 @@ void rawExport(const QString& db, const QString& out, bool fixedWidth) {
           text += s;
       }
     }
-    if (!fixedWidth) text += QStringLiteral("\r\n");
+    if (format == RawFormat::Text) text += QStringLiteral("\r\n");
   }
   sqlite3_finalize(st);
   QFile f(out);
@@ -219,7 +347,8 @@ void rawExport(const QString& db, const QString& out, bool fixedWidth) {
   if (fixedWidth && m.open(QIODevice::WriteOnly)) m.write(memo);
 }
 
-void exportBench(benchmark::State& state, const char* name, const QString& format, bool fixedWidth) {
+void exportBench(benchmark::State& state, const char* name, const QString& format, RawFormat rawFormat) {
+  const bool fixedWidth = rawFormat == RawFormat::Fixed;
   const int records = int(state.range(0));
   Book b;
   if (b.unpack(bench::SampleBook(records)).status != UnpackStatus::Ok || b.open()) {
@@ -234,22 +363,28 @@ void exportBench(benchmark::State& state, const char* name, const QString& forma
       const ExportStats s = ExportRecords(b.db(), layout(), {}, format, ours);
       if (s.error || s.written != records) state.SkipWithError("export failed");
     });
-    pair.baseline([&] { rawExport(b.workingCopy(), base, fixedWidth); });
+    pair.baseline([&] { rawExport(b.workingCopy(), base, rawFormat); });
   }
   QFile::remove(ours);
   QFile::remove(base);
   QFile::remove(base + QStringLiteral(".memo"));
 }
 
-void BM_ExportText(benchmark::State& state) { exportBench(state, "export (text)", QStringLiteral("Text;"), false); }
-void BM_ExportXbase(benchmark::State& state) {
-  exportBench(state, "export (xBase)", QStringLiteral("Dbase III;"), true);
+void BM_ExportText(benchmark::State& state) {
+  exportBench(state, "export (text)", QStringLiteral("Text;"), RawFormat::Text);
 }
+void BM_ExportXbase(benchmark::State& state) {
+  exportBench(state, "export (xBase)", QStringLiteral("Dbase III;"), RawFormat::Fixed);
+}
+void BM_ExportVCard(benchmark::State& state) { exportBench(state, "export (vCard)", kVCardFormat, RawFormat::VCard); }
 
 BENCHMARK(BM_ImportText)->Apply(bench::Sizes)->Apply(bench::Repeat);
 BENCHMARK(BM_ImportUpdateAll)->Apply(bench::Sizes)->Apply(bench::Repeat);
 BENCHMARK(BM_ExportText)->Apply(bench::Sizes)->Apply(bench::Repeat);
 BENCHMARK(BM_ExportXbase)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_ImportXbase)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_ExportVCard)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_ImportVCard)->Apply(bench::Sizes)->Apply(bench::Repeat);
 
 }  // namespace
 
