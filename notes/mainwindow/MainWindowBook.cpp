@@ -52,10 +52,10 @@ void MainWindow::OpenFile(const QString& name) {
   const UnpackResult unpacked = book_->unpack(app.DataFileName);
   switch (unpacked.status) {
     case UnpackStatus::NoTempName:
-      ShowMessage(12002, kIconError);
-      [[fallthrough]];
+    case UnpackStatus::DiskError:
     case UnpackStatus::Unreadable:
-      ShowMessage(12003, kIconError);
+      // A full or read-only temporary folder is a disk problem, not a damaged book.
+      ShowMessage(unpacked.status == UnpackStatus::Unreadable ? 12003 : 12002, kIconError);
       book_.reset();
       app.DataFileName.clear();
       SetUiMode(0);
@@ -90,6 +90,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
   recordSource_ = QStringLiteral("txl");
   if (!book_) return false;
   bool askedBefore = false;
+  int wrongTries = 0;
   for (;;) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const EngineError error = book_->open(password);
@@ -97,7 +98,12 @@ bool MainWindow::OpenWorkingCopy(QString password) {
     if (error.ok()) break;
     switch (error.number) {
       case kEngineBadPassword: {
-        if (askedBefore) ShowMessage(12021, kIconError);
+        if (askedBefore) {
+          // Without a key verifier in its header a damaged book looks exactly like a wrong
+          // password: after the third try, say that it may be either.
+          ++wrongTries;
+          ShowMessage(wrongTries >= 3 && !book_->hasKeyVerifier() ? 12541 : 12021, kIconError);
+        }
         askedBefore = true;
         const std::optional<QString> typed = AskPassword();
         if (typed) {
@@ -133,14 +139,12 @@ bool MainWindow::OpenWorkingCopy(QString password) {
         SetUiMode(0);
         return false;
       default:
-        // An engine failure nobody foresaw: say what the engine said and end the program.
+        // An engine failure nobody foresaw: say what the engine said. The book stays closed; the
+        // program goes on (a file from anyone must not be able to end it).
         MessageBox(error.text, kIconError);
         book_.reset();
         app.WorkingCopy.clear();
         SetUiMode(0);
-        // Queued, so that it also ends the program when the file was opened at start-up, before
-        // the event loop runs.
-        QTimer::singleShot(0, QCoreApplication::instance(), [] { QCoreApplication::exit(1); });
         return false;
     }
   }

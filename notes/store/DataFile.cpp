@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "notes/store/Schema.h"
 #include "notes/store/engine/RecordSet.h"
 
 namespace notes {
@@ -96,40 +97,6 @@ void ApplyLayoutRow(FieldLayout& layout, double& dataVersion, int id, const QStr
 
 namespace {
 
-// A NULL written to a text column is stored as the empty text, so "&" (translated to "||",
-// which would turn the whole value NULL) joins texts the way the old engine did.
-constexpr QLatin1String kNeverNull("NOT NULL ON CONFLICT REPLACE DEFAULT ''");
-
-QString schemaSql(const FieldLayout& layout) {
-  QStringList columns{QStringLiteral("F00 INTEGER PRIMARY KEY AUTOINCREMENT")};
-  QStringList checks;
-  QStringList updateChecks;
-  for (int i = 1; i < kFieldCount; ++i) {
-    const int size = std::max(1, layout.FieldLengths[i]);
-    const QString column = FieldColumn(i);
-    columns << QStringLiteral("%1 TEXT(%2) COLLATE NOCASE %3").arg(column).arg(size).arg(kNeverNull);
-    const QString tooLong = QStringLiteral("legacy_length(NEW.%1) > %2").arg(column).arg(size);
-    const QString refusal =
-        QStringLiteral("RAISE(ABORT, 'The value of %1 is longer than its %2 bytes')").arg(column).arg(size);
-    checks << QStringLiteral("WHEN %1 THEN %2").arg(tooLong, refusal);
-    // One trigger per column: an update measures only the columns it sets.
-    updateChecks << QStringLiteral("CREATE TRIGGER txl_size_update_%1 BEFORE UPDATE OF %1 ON txl WHEN %2 "
-                                   "BEGIN SELECT %3; END;\n")
-                        .arg(column, tooLong, refusal);
-  }
-  columns << QStringLiteral("F22 TEXT COLLATE NOCASE %1").arg(kNeverNull) << QStringLiteral("F23 BLOB");
-  const QString body = QStringLiteral("BEGIN SELECT CASE %1 END; END;").arg(checks.join(u' '));
-  // The column sizes hold for every write, also a batch UPDATE that builds values in SQL:
-  // an over-long value is refused, never cut.
-  return QStringLiteral(
-             "CREATE TABLE txl (%1);\n"
-             "CREATE TABLE Dict (ID INTEGER, Value TEXT COLLATE NOCASE DEFAULT '');\n"
-             "CREATE TRIGGER txl_size_insert BEFORE INSERT ON txl %2\n"
-             "%3"
-             "PRAGMA user_version = 1;\n")
-      .arg(columns.join(QStringLiteral(", ")), body, updateChecks.join(QString()));
-}
-
 EngineError putDictRow(Database& db, int id, const QString& value) {
   EngineError e;
   Statement st = db.prepare(QStringLiteral("INSERT INTO Dict (ID, Value) VALUES (?1, ?2)"), &e);
@@ -157,7 +124,12 @@ EngineError CreateDataFile(const QString& path, const FieldLayout& layout, const
   if (e) return e;
   Transaction t(db);
   if ((e = t.error())) return e;
-  if ((e = db.executeScript(schemaSql(layout)))) return e;
+  ColumnSizeArray sizes{};
+  for (int i = 1; i < kFieldCount; ++i) sizes[size_t(i)] = layout.FieldLengths[size_t(i)];
+  for (const SchemaObject& o : BookSchema(sizes)) {
+    if ((e = db.executeScript(o.sql))) return e;
+  }
+  if ((e = db.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(kBookSchemaVersion)))) return e;
   const LayoutTexts texts = MakeLayoutTexts(layout);
   const std::pair<int, QString> rows[] = {
       {4, maleFemale},

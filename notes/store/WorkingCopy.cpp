@@ -5,6 +5,10 @@
 #include <QTemporaryFile>
 
 #include "notes/store/DataFile.h"
+#include "notes/store/KeyVerifier.h"
+#include "notes/store/Repair.h"
+#include "notes/store/Schema.h"
+#include "notes/shell/Language.h"
 
 namespace notes {
 namespace {
@@ -44,7 +48,7 @@ UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progres
   r.error = p.error;
   if (!p.ok || QFile(workingCopy).size() < 2) {
     QFile::remove(workingCopy);
-    r.status = UnpackStatus::Unreadable;
+    r.status = p.outputFailed ? UnpackStatus::DiskError : UnpackStatus::Unreadable;
     return r;
   }
   r.status = UnpackStatus::Ok;
@@ -54,9 +58,13 @@ UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progres
 
 Book::~Book() { close(); }
 
-CipherSettings Book::cipher() const {
-  return CipherSettings{int(header_.kdfIter), int(header_.cipherPageSize)};
+namespace {
+
+CipherSettings cipherOf(const PackHeader& h) {
+  return {h.engine == PackHeader::kEngineSqlCipher3 ? 3 : 4, int(h.kdfIter), int(h.cipherPageSize)};
 }
+
+}  // namespace
 
 EngineError Book::create(const FieldLayout& layout) {
   close();
@@ -71,7 +79,8 @@ EngineError Book::create(const FieldLayout& layout) {
   workingCopy_ = path;
   header_ = PackHeader{};
   headerKnown_ = false;
-  e = db_.open(workingCopy_, {}, OpenMode::Existing, cipher());
+  cipher_ = CipherSettings::Current();
+  e = db_.open(workingCopy_, {}, OpenMode::Existing, cipher_);
   if (e) close();
   return e;
 }
@@ -83,6 +92,7 @@ UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress)
     workingCopy_ = r.workingCopy;
     header_ = r.header;
     headerKnown_ = true;
+    cipher_ = cipherOf(header_);
   }
   return r;
 }
@@ -91,18 +101,15 @@ EngineError Book::open(const QString& password) {
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
   password_ = password;
-  EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher());
+  EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);
   // The header says whether a key is needed: an unreadable plain file is not a password case.
   if (e.number == kEngineBadPassword && headerKnown_ && !header_.encrypted) e.number = kEngineUnknownFormat;
-  if (e.ok() && (!db_.hasTable(QStringLiteral("txl")) || !db_.hasTable(QStringLiteral("Dict")))) {
-    e = {kEngineNoTable, QStringLiteral("table txl or Dict not found"), 0};
+  if (e.number == kEngineBadPassword && !password.isEmpty() && hasKeyVerifier() &&
+      ComputeKeyVerifier(password, header_.verifierSalt, int(header_.kdfIter)) == header_.verifier) {
+    // The right password, and still the database does not open: its pages are damaged.
+    e.number = kEngineUnknownFormat;
   }
-  if (e.ok()) {
-    // Reading one column of every row finds a damaged table now rather than in the middle of
-    // work (count(*) alone would not look inside the pages; photos are not read).
-    e = db_.execute(QStringLiteral("SELECT count([F03]) FROM txl"));
-    if (e.ok()) e = db_.execute(QStringLiteral("SELECT count(*) FROM Dict"));
-  }
+  if (e.ok()) e = checkContents();
   if (e) {
     db_.close();
     return e;
@@ -112,10 +119,29 @@ EngineError Book::open(const QString& password) {
   return {};
 }
 
+// A book from anyone: its pages must check out and its schema must be the one we create
+// before the window reads a row of it. Either failing is a case for Repair (3049).
+EngineError Book::checkContents() {
+  const SchemaCheck schema = CheckBookSchema(db_);
+  if (schema.verdict == SchemaVerdict::MissingTable) return {kEngineNoTable, schema.detail, 0};
+  EngineError e;
+  Statement st = db_.prepare(QStringLiteral("PRAGMA quick_check(1)"), &e);
+  if (e) return e;
+  const Statement::Step s = st.step();
+  if (s == Statement::Step::Error) return st.error();
+  const bool pagesOk = s == Statement::Step::Row && st.text(0) == u"ok";
+  st = Statement();
+  if (!pagesOk || schema.verdict != SchemaVerdict::Ok) {
+    // What the user is asked: repair it? The detail stays out of the dialog.
+    return {kEngineDamaged, GetText(12540), 0};
+  }
+  return {};
+}
+
 EngineError Book::repair(const std::function<bool(qint64)>& keepGoing) {
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
-  return RepairDatabase(workingCopy_, password_, cipher(), keepGoing);
+  return RepairBook(workingCopy_, password_, cipher_, keepGoing);
 }
 
 SaveResult Book::save(const QString& target, const PackProgress& progress) {
@@ -129,16 +155,28 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
     r.error = QStringLiteral("no temporary file name could be reserved");
     return r;
   }
-  const EngineError e = db_.compactInto(scratch, password_);
+  // What is written now uses the current engine's defaults, whatever the book came with.
+  const CipherSettings cipher = CipherSettings::Current();
+  const EngineError e = db_.compactInto(scratch, password_, cipher);
   if (e) {
     removeWithJournal(scratch);
     r.error = e.text;
     return r;
   }
   PackHeader h;
+  h.engine = PackHeader::kEngineSqlCipher4;
   h.encrypted = !password_.isEmpty();
-  h.kdfIter = uint32_t(db_.cipher().kdfIter);
-  h.cipherPageSize = uint32_t(db_.cipher().pageSize);
+  h.kdfIter = uint32_t(cipher.kdfIter);
+  h.cipherPageSize = uint32_t(cipher.pageSize);
+  if (h.encrypted) {
+    if (verifier_.isEmpty()) {
+      const KeyVerifier v = MakeKeyVerifier(password_, cipher.kdfIter);
+      verifierSalt_ = v.salt;
+      verifier_ = v.value;
+    }
+    h.verifierSalt = verifierSalt_;
+    h.verifier = verifier_;
+  }
   // Encrypted pages look random and do not compress: the fastest level packs them as small.
   const int level = h.encrypted ? kProtectedPackLevel : kPlainPackLevel;
   const PackResult p = CompFile(target, scratch, level, h, progress);
@@ -159,7 +197,13 @@ EngineError Book::changePassword(const QString& newPassword) {
   if (e) return e;  // the old password stays in force
   wipe(password_);
   password_ = newPassword;
+  verifier_.fill('\0');
+  verifier_.clear();
+  verifierSalt_.clear();
+  cipher_ = db_.cipher();  // the working copy was rewritten with the current settings
   header_.encrypted = !newPassword.isEmpty();
+  header_.verifier.clear();  // it was the old password's
+  header_.verifierSalt.clear();
   return {};
 }
 
@@ -173,6 +217,9 @@ void Book::close() {
   }
   workingCopy_.clear();
   wipe(password_);
+  verifier_.fill('\0');
+  verifier_.clear();
+  verifierSalt_.clear();
   header_ = PackHeader{};
   headerKnown_ = false;
 }

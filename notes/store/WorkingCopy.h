@@ -32,7 +32,8 @@ bool MakeTempName(QString& path);
 enum class UnpackStatus {
   Ok,
   NoTempName,  // message 12002
-  Unreadable,  // damaged, truncated or foreign: the working copy is under 2 bytes; message 12003
+  DiskError,   // the temporary folder is full or not writable: message 12002
+  Unreadable,  // damaged, truncated or foreign (also a header out of range): message 12003
 };
 
 struct UnpackResult {
@@ -64,7 +65,9 @@ class Book {
   // Binds the working copy; the first try of an open is made with an empty password. Returns
   // kEngineBadPassword (3031) for a missing or wrong password, kEngineDamaged (3049),
   // kEngineNoTable (3078), kEngineUnknownFormat (3343), or another error with the engine's
-  // text. The password is kept in memory only, for saving and re-keying.
+  // text. A password that the header's key verifier confirms but that still does not open the
+  // database means the file is damaged: kEngineUnknownFormat, not 3031. The password is kept
+  // in memory only, for saving and re-keying.
   EngineError open(const QString& password = {});
   // Repairs the working copy in place after 3049 (with the password of the last open try);
   // then open() again.
@@ -81,16 +84,23 @@ class Book {
   bool isOpen() const { return db_.isOpen(); }
   bool hasWorkingCopy() const { return !workingCopy_.isEmpty(); }
   bool isProtected() const { return !password_.isEmpty(); }
+  // True when the data file's header can tell a wrong password from a damaged file; without
+  // it, repeated "wrong password" answers may also mean damage.
+  bool hasKeyVerifier() const { return headerKnown_ && header_.hasVerifier(); }
+  const PackHeader& header() const { return header_; }
   const QString& workingCopy() const { return workingCopy_; }
   Database& db() { return db_; }
 
  private:
-  CipherSettings cipher() const;
+  EngineError checkContents();
   Database db_;
+  CipherSettings cipher_;  // of the working copy (a book saved now may use newer ones)
   QString workingCopy_;
   QString password_;
   PackHeader header_;
   bool headerKnown_ = false;  // false for a new book: nothing on disk tells us anything yet
+  // The verifier of password_, made once for the saves of a session.
+  QByteArray verifierSalt_, verifier_;
 };
 
 }  // namespace notes

@@ -93,7 +93,9 @@ int noCaseCollation(void*, int lenA, const void* a, int lenB, const void* b) {
 }
 
 void registerDialect(sqlite3* db) {
-  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  // Innocuous: the size triggers of txl call legacy_length, and a schema is not trusted to call
+  // anything that is not (see openOnce).
+  const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
   // Registering "like" replaces the built-in one for both "LIKE" forms and for like().
   sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
   sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
@@ -354,16 +356,32 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
       sqlite3_close_v2(db);
       return e;
     }
-    // Not stored in the file: without them an open fails as if the key were wrong.
-    const QByteArray pragmas = QStringLiteral("PRAGMA kdf_iter = %1; PRAGMA cipher_page_size = %2;")
-                                   .arg(cipher_.kdfIter)
-                                   .arg(cipher_.pageSize)
-                                   .toLatin1();
-    sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    // Not stored in the file: without them an open fails as if the key were wrong. The
+    // compatibility comes first, as it resets the other settings to that version's defaults.
+    const QByteArray pragmas =
+        QStringLiteral("PRAGMA cipher_compatibility = %1; PRAGMA kdf_iter = %2; PRAGMA cipher_page_size = %3;")
+            .arg(cipher_.compatibility)
+            .arg(cipher_.kdfIter)
+            .arg(cipher_.pageSize)
+            .toLatin1();
+    rc = sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      EngineError e = lastError(db, rc);
+      sqlite3_close_v2(db);
+      return e;
+    }
   }
   registerDialect(db);
+  // A book may come from anyone: opened the way SQLite advises for untrusted databases. No
+  // writes to the schema through SQL, no functions with side effects from schema text, every
+  // cell's size checked against its page, and no memory map (a damaged file could not be
+  // read safely through one).
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
   // Sorts and temporary tables stay in memory, never in a scratch file beside the key.
-  sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr,
+               nullptr, nullptr);
   rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     EngineError e = lastError(db, rc);
@@ -453,17 +471,20 @@ bool Database::hasTable(const QString& name) {
   return st.step() == Statement::Step::Row;
 }
 
-void Database::applyCipherDefaults() {
+void Database::applyCipherDefaults(const CipherSettings& target) {
   // An attached database takes its settings from these defaults.
-  const QByteArray pragmas =
-      QStringLiteral("PRAGMA cipher_default_kdf_iter = %1; PRAGMA cipher_default_page_size = %2;")
-          .arg(cipher_.kdfIter)
-          .arg(cipher_.pageSize)
-          .toLatin1();
+  const QByteArray pragmas = QStringLiteral(
+                                 "PRAGMA cipher_default_compatibility = %1; PRAGMA cipher_default_kdf_iter = %2; "
+                                 "PRAGMA cipher_default_page_size = %3;")
+                                 .arg(target.compatibility)
+                                 .arg(target.kdfIter)
+                                 .arg(target.pageSize)
+                                 .toLatin1();
   sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
 }
 
-EngineError Database::compactInto(const QString& destination, const QString& password) {
+EngineError Database::compactInto(const QString& destination, const QString& password,
+                                  const CipherSettings& target) {
   if (!db_) return EngineError::Other(QStringLiteral("database not open"));
   if (QFile::exists(destination) && !QFile::remove(destination)) {
     return EngineError::Other(QStringLiteral("cannot replace %1").arg(destination));
@@ -471,7 +492,7 @@ EngineError Database::compactInto(const QString& destination, const QString& pas
   // ATTACH opens with the connection's own flags, which may not include "create".
   if (!createPrivateFile(destination))
     return EngineError::Other(QStringLiteral("cannot write %1").arg(destination));
-  applyCipherDefaults();
+  applyCipherDefaults(target);
   sqlite3_stmt* attach = nullptr;
   int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS compact KEY ?2", -1, &attach, nullptr);
   if (rc != SQLITE_OK) return lastError(db_, rc);
@@ -501,11 +522,12 @@ EngineError Database::compactInto(const QString& destination, const QString& pas
 EngineError Database::changePassword(const QString& newPassword) {
   if (!db_) return EngineError::Other(QStringLiteral("database not open"));
   const QString scratch = path_ + QStringLiteral(".rekey");
-  EngineError e = compactInto(scratch, newPassword);
+  const CipherSettings target = CipherSettings::Current();
+  EngineError e = compactInto(scratch, newPassword, target);
   if (e) return e;
   {
     Database check;
-    e = check.open(scratch, newPassword, OpenMode::Existing, cipher_);
+    e = check.open(scratch, newPassword, OpenMode::Existing, target);
   }
   if (e) {
     QFile::remove(scratch);
@@ -517,9 +539,8 @@ EngineError Database::changePassword(const QString& newPassword) {
     return EngineError::Other(QStringLiteral("cannot replace %1").arg(path_));
   }
   const QString path = path_;
-  const CipherSettings cipher = cipher_;
   close();
-  return open(path, newPassword, OpenMode::Existing, cipher);
+  return open(path, newPassword, OpenMode::Existing, target);
 }
 
 void Database::interrupt() {
@@ -551,136 +572,6 @@ void Transaction::rollback() {
   if (!active_) return;
   db_.executeScript(QStringLiteral("ROLLBACK"));
   active_ = false;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Repair
-
-namespace {
-
-struct SchemaEntry {
-  QString type, name, sql;
-};
-
-// Copies the readable rows of one table, stepping over the parts that fail to read.
-EngineError salvageTable(Database& src, Database& dst, const QString& table, qint64& rescued,
-                         const std::function<bool(qint64)>& keepGoing) {
-  QStringList columns;
-  {
-    Statement info = src.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
-    while (info.step() == Statement::Step::Row) columns << info.text(1);
-  }
-  if (columns.isEmpty()) return {};
-  QStringList quoted, marks;
-  for (int i = 0; i <= columns.size(); ++i) marks << QStringLiteral("?%1").arg(i + 1);
-  for (const QString& c : columns) quoted << quoteIdentifier(c);
-  const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-                                .arg(quoteIdentifier(table), quoted.join(u','), marks.join(u','));
-  EngineError e;
-  Statement insert = dst.prepare(insertSql, &e);
-  if (e) return e;
-  const QString selectSql = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid > ?1 ORDER BY rowid")
-                                .arg(quoted.join(u','), quoteIdentifier(table));
-  qint64 last = std::numeric_limits<qint64>::min();
-  qint64 skip = 1;
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    Statement sel = src.prepare(selectSql, &e);
-    if (e) return e;
-    sel.bindInt(1, last);
-    bool readAny = false;
-    Statement::Step s;
-    while ((s = sel.step()) == Statement::Step::Row) {
-      readAny = true;
-      last = sel.integer(0);
-      insert.reset();
-      for (int i = 0; i <= columns.size(); ++i) insert.bind(i + 1, sel.value(i));
-      if (EngineError ie = insert.run()) return ie;
-      if (keepGoing && !keepGoing(++rescued)) return {kEngineCancelled, QStringLiteral("cancelled"), SQLITE_INTERRUPT};
-    }
-    if (s == Statement::Step::Done) return {};
-    // Unreadable from here on: jump ahead, further each time nothing could be read.
-    skip = readAny ? 1 : skip * 2;
-    if (last > std::numeric_limits<qint64>::max() - skip) return {};
-    last = (last == std::numeric_limits<qint64>::min() ? 0 : last) + skip;
-  }
-  return {};
-}
-
-}  // namespace
-
-EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher,
-                           const std::function<bool(qint64)>& keepGoing) {
-  Database src;
-  EngineError e = src.open(path, password, OpenMode::Existing, cipher);
-  if (e) return e;
-  std::vector<SchemaEntry> schema;
-  {
-    Statement st = src.prepare(
-        QStringLiteral(
-            "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite*'"),
-        &e);
-    if (e) return e;
-    Statement::Step s;
-    while ((s = st.step()) == Statement::Step::Row) schema.push_back({st.text(0), st.text(1), st.text(2)});
-    if (s == Statement::Step::Error) return st.error();
-  }
-  const QString scratch = path + QStringLiteral(".repair");
-  QFile::remove(scratch);
-  {
-    Database dst;
-    e = dst.open(scratch, password, OpenMode::Create, cipher);
-    if (e) return e;
-    Transaction t(dst);
-    for (const SchemaEntry& s : schema) {
-      if (s.type == u"table" && (e = dst.executeScript(s.sql))) break;
-    }
-    qint64 rescued = 0;
-    for (const SchemaEntry& s : schema) {
-      if (e) break;
-      if (s.type == u"table") e = salvageTable(src, dst, s.name, rescued, keepGoing);
-    }
-    // Indexes and triggers come last, so the rescued rows go in as they were.
-    for (const SchemaEntry& s : schema) {
-      if (e) break;
-      if (s.type != u"table") e = dst.executeScript(s.sql);
-    }
-    if (e.ok() && src.hasTable(QStringLiteral("sqlite_sequence"))) {
-      Statement seq = src.prepare(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
-      // Keep the highest number ever given out, so rescued books never reuse a record number.
-      while (e.ok() && seq.step() == Statement::Step::Row) {
-        Statement cur = dst.prepare(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name=?1"));
-        cur.bindText(1, seq.text(0));
-        const qint64 now = cur.step() == Statement::Step::Row ? cur.integer(0) : 0;
-        cur = Statement();
-        Statement del = dst.prepare(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?1"));
-        del.bindText(1, seq.text(0));
-        if ((e = del.run())) break;
-        Statement put =
-            dst.prepare(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)"), &e);
-        if (e) break;
-        put.bindText(1, seq.text(0)).bindInt(2, std::max(now, seq.integer(1)));
-        e = put.run();
-      }
-    }
-    if (e.ok()) {
-      // The schema version goes with the rows, as it does when compacting.
-      Statement v = src.prepare(QStringLiteral("PRAGMA user_version"));
-      const qint64 version = v.step() == Statement::Step::Row ? v.integer(0) : 0;
-      v = Statement();
-      e = dst.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(version));
-    }
-    if (e.ok()) e = t.commit();
-  }
-  src.close();
-  if (e) {
-    QFile::remove(scratch);
-    return e;
-  }
-  if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path).constData()) != 0) {
-    QFile::remove(scratch);
-    return EngineError::Other(QStringLiteral("cannot replace %1").arg(path));
-  }
-  return {};
 }
 
 }  // namespace notes

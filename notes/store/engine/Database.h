@@ -16,10 +16,17 @@ struct sqlite3_stmt;
 namespace notes {
 
 // Cipher settings are not stored in an encrypted file; the packed file's header carries them.
+// compatibility names the SQLCipher major version whose algorithms the file uses: 3 for the
+// books written by SQLCipher 3 (PBKDF2-HMAC-SHA1, HMAC-SHA1), 4 for SQLCipher 4's defaults
+// (PBKDF2-HMAC-SHA512, HMAC-SHA512), which every book written now uses.
 struct CipherSettings {
-  int kdfIter = 64000;
+  int compatibility = 4;
+  int kdfIter = 256000;
   int pageSize = 4096;
   bool operator==(const CipherSettings&) const = default;
+
+  static CipherSettings SqlCipher3(int kdfIter = 64000, int pageSize = 4096) { return {3, kdfIter, pageSize}; }
+  static CipherSettings Current() { return {}; }
 };
 
 enum class OpenMode { Existing, Create };
@@ -105,10 +112,13 @@ class Database {
   bool hasTable(const QString& name);
 
   // Writes a compacted copy of the whole database to destination (replaced if it exists),
-  // encrypted with password, or plain for an empty one. The open connection stays usable.
-  EngineError compactInto(const QString& destination, const QString& password);
+  // encrypted with password under the settings target, or plain for an empty one. The open
+  // connection stays usable.
+  EngineError compactInto(const QString& destination, const QString& password,
+                          const CipherSettings& target = CipherSettings::Current());
   // Sets a new password on this database (empty: removes protection), keeping every row. The
-  // file is rewritten beside itself and swapped in; on failure the old file and key remain.
+  // file is rewritten beside itself (with the current cipher settings) and swapped in; on
+  // failure the old file, key and settings remain.
   EngineError changePassword(const QString& newPassword);
 
   // Makes a running statement stop with 3426 (callable from a progress handler).
@@ -118,7 +128,7 @@ class Database {
 
  private:
   EngineError openOnce(const QString& path, const QString& password, OpenMode mode);
-  void applyCipherDefaults();
+  void applyCipherDefaults(const CipherSettings& target);
   sqlite3* db_ = nullptr;
   QString path_;
   bool encrypted_ = false;
@@ -142,13 +152,6 @@ class Transaction {
   bool active_ = false;
   EngineError error_;
 };
-
-// Rescues what can still be read from a damaged database into a fresh file and puts it in place
-// of the old one (with the same password). Fails when not even the schema can be read.
-// keepGoing (when given) hears the rows rescued so far; false stops the repair with 3426 and
-// leaves the old file as it was.
-EngineError RepairDatabase(const QString& path, const QString& password, const CipherSettings& cipher = {},
-                           const std::function<bool(qint64 rows)>& keepGoing = {});
 
 // True when the file starts like a plain (unencrypted) SQLite database.
 bool IsPlainDatabaseFile(const QString& path);

@@ -2,9 +2,16 @@
 
 #include <zstd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QtEndian>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -15,7 +22,10 @@ namespace {
 
 constexpr uint32_t kSkippableMagic = 0x184D2A5E;  // one of the 16 zstd skippable-frame magics
 constexpr char kHeaderMagic[8] = {'O', 'r', 'v', 'i', 'k', 'K', 'p', '3'};
-constexpr int kHeaderSize = 28;                 // fields of format version 1
+constexpr int kHeaderSize1 = 28;  // fields of format version 1
+constexpr int kChecksumSize = 8;
+// Format 2: the fields of format 1, the key verifier's salt and value, then a checksum.
+constexpr int kHeaderSize2 = kHeaderSize1 + PackHeader::kVerifierSaltSize + PackHeader::kVerifierSize + kChecksumSize;
 constexpr uint32_t kMaxHeaderSize = 64 * 1024;  // later versions may append fields
 constexpr qint64 kChunk = 1 << 20;
 
@@ -26,20 +36,58 @@ struct DCtxDeleter {
   void operator()(ZSTD_DCtx* d) const { ZSTD_freeDCtx(d); }
 };
 
+// The first 8 bytes of SHA-256 over everything before the checksum (frame magic and size too).
+QByteArray headerChecksum(const char* data, qsizetype n) {
+  return QCryptographicHash::hash(QByteArrayView(data, n), QCryptographicHash::Sha256).left(kChecksumSize);
+}
+
 QByteArray encodeHeader(const PackHeader& h) {
-  QByteArray b(8 + kHeaderSize, '\0');
+  QByteArray b(8 + kHeaderSize2, '\0');
   auto* p = reinterpret_cast<uchar*>(b.data());
   qToLittleEndian<uint32_t>(kSkippableMagic, p);
-  qToLittleEndian<uint32_t>(kHeaderSize, p + 4);
+  qToLittleEndian<uint32_t>(kHeaderSize2, p + 4);
   p += 8;
   memcpy(p, kHeaderMagic, 8);
-  qToLittleEndian<uint16_t>(h.formatVersion, p + 8);
+  qToLittleEndian<uint16_t>(PackHeader::kFormatVersion, p + 8);
   p[10] = h.engine;
-  p[11] = h.encrypted ? 1 : 0;
+  p[11] = uchar((h.encrypted ? 1 : 0) | (h.encrypted && h.hasVerifier() ? 2 : 0));
   qToLittleEndian<uint32_t>(h.kdfIter, p + 12);
   qToLittleEndian<uint32_t>(h.cipherPageSize, p + 16);
   qToLittleEndian<uint64_t>(h.unpackedSize, p + 20);
+  if (h.encrypted && h.hasVerifier()) {
+    memcpy(p + kHeaderSize1, h.verifierSalt.constData(), PackHeader::kVerifierSaltSize);
+    memcpy(p + kHeaderSize1 + PackHeader::kVerifierSaltSize, h.verifier.constData(), PackHeader::kVerifierSize);
+  }
+  const qsizetype before = 8 + kHeaderSize2 - kChecksumSize;
+  const QByteArray sum = headerChecksum(b.constData(), before);
+  memcpy(b.data() + before, sum.constData(), kChecksumSize);
   return b;
+}
+
+bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// Every field within what we write: a crafted or damaged header must be refused before the
+// engine sees any of it (a page size of 1, or two billion key iterations, would).
+bool checkFields(const PackHeader& h, qint64 fileSize, qint64 headerEnd, QString& error) {
+  auto refuse = [&](const QString& why) {
+    error = why;
+    return false;
+  };
+  if (h.formatVersion == PackHeader::kFormatVersion1 ? h.engine != PackHeader::kEngineSqlCipher3
+                                                     : h.engine != PackHeader::kEngineSqlCipher3 &&
+                                                           h.engine != PackHeader::kEngineSqlCipher4) {
+    return refuse(QStringLiteral("data file format %1 of engine %2 is not supported").arg(h.formatVersion).arg(h.engine));
+  }
+  if (h.kdfIter < 1 || h.kdfIter > PackHeader::kMaxKdfIter)
+    return refuse(QStringLiteral("key iterations %1 out of range").arg(h.kdfIter));
+  if (!isPowerOfTwo(h.cipherPageSize) || h.cipherPageSize < PackHeader::kMinPageSize ||
+      h.cipherPageSize > PackHeader::kMaxPageSize)
+    return refuse(QStringLiteral("page size %1 out of range").arg(h.cipherPageSize));
+  if (h.encrypted && h.unpackedSize % h.cipherPageSize != 0)
+    return refuse(QStringLiteral("database size %1 is not a whole number of pages").arg(h.unpackedSize));
+  // The smallest zstd frame is 9 bytes (header, one empty block, checksum).
+  if (fileSize - headerEnd < 9) return refuse(QStringLiteral("packed file is truncated"));
+  return true;
 }
 
 // Reads and checks the header frame; leaves the file positioned at the data frame.
@@ -51,7 +99,8 @@ bool readHeader(QFile& in, PackHeader& h, QString& error) {
   }
   const auto* f = reinterpret_cast<const uchar*>(frame.constData());
   const uint32_t size = qFromLittleEndian<uint32_t>(f + 4);
-  if (qFromLittleEndian<uint32_t>(f) != kSkippableMagic || size < kHeaderSize || size > kMaxHeaderSize) {
+  if (qFromLittleEndian<uint32_t>(f) != kSkippableMagic || size < kHeaderSize1 || size > kMaxHeaderSize ||
+      qint64(size) + 8 > in.size()) {
     error = QStringLiteral("not a packed data file");
     return false;
   }
@@ -61,19 +110,39 @@ bool readHeader(QFile& in, PackHeader& h, QString& error) {
     error = QStringLiteral("not a packed data file");
     return false;
   }
+  h = PackHeader{};
   h.formatVersion = qFromLittleEndian<uint16_t>(p + 8);
   h.engine = p[10];
-  h.encrypted = (p[11] & 1) != 0;
+  const uint8_t flags = p[11];
+  h.encrypted = (flags & 1) != 0;
   h.kdfIter = qFromLittleEndian<uint32_t>(p + 12);
   h.cipherPageSize = qFromLittleEndian<uint32_t>(p + 16);
   h.unpackedSize = qFromLittleEndian<uint64_t>(p + 20);
-  if (h.formatVersion != PackHeader::kFormatVersion || h.engine != PackHeader::kEngineSqlCipher3) {
-    error = QStringLiteral("data file format %1 of engine %2 is not supported")
-                .arg(h.formatVersion)
-                .arg(h.engine);
+  if (h.formatVersion == PackHeader::kFormatVersion) {
+    if (size < uint32_t(kHeaderSize2)) {
+      error = QStringLiteral("header too short");
+      return false;
+    }
+    // The checksum closes the fields this version knows; later versions append after it.
+    const QByteArray whole = frame + body.left(kHeaderSize2);
+    const qsizetype before = 8 + kHeaderSize2 - kChecksumSize;
+    if (headerChecksum(whole.constData(), before) != whole.mid(before, kChecksumSize)) {
+      error = QStringLiteral("header checksum mismatch");
+      return false;
+    }
+    if ((flags & ~3u) != 0 || ((flags & 2) && !h.encrypted)) {
+      error = QStringLiteral("unknown header flags %1").arg(flags);
+      return false;
+    }
+    if (flags & 2) {
+      h.verifierSalt = body.mid(kHeaderSize1, PackHeader::kVerifierSaltSize);
+      h.verifier = body.mid(kHeaderSize1 + PackHeader::kVerifierSaltSize, PackHeader::kVerifierSize);
+    }
+  } else if (h.formatVersion != PackHeader::kFormatVersion1 || (flags & ~1u) != 0) {
+    error = QStringLiteral("data file format %1 is not supported").arg(h.formatVersion);
     return false;
   }
-  return true;
+  return checkFields(h, in.size(), in.pos(), error);
 }
 
 class ProgressReporter {
@@ -94,6 +163,107 @@ class ProgressReporter {
   int last_ = -1;
 };
 
+FileFaultHook& faultHook() {
+  static FileFaultHook hook;
+  return hook;
+}
+
+// errno of an injected fault of this operation, or 0.
+int injected(FileOp op) {
+  const FileFaultHook& hook = faultHook();
+  return hook ? hook(op) : 0;
+}
+
+// The new packed file, written beside its target and renamed over it only when complete and
+// on disk: the file and then its folder are synced, and each result is checked (QSaveFile
+// ignores a failed sync, so a save could be reported done while the data never reached the
+// disk). A book is private: the file is created for its owner only.
+class SafeOutput {
+ public:
+  explicit SafeOutput(const QString& target) : target_(target) {}
+  ~SafeOutput() { cancelWriting(); }
+
+  bool open() {
+    const QFileInfo info(target_);
+    const QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                                 QStringLiteral(".XXXXXX"));
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (faultAt(FileOp::Create)) return false;
+    fd_ = mkstemp(name.data());  // mode 0600
+    if (fd_ < 0) return failed(errno);
+    temp_ = QByteArray(name.data());
+    // A replaced book keeps its permissions; a new one is for its owner only.
+    struct stat st {};
+    if (::stat(QFile::encodeName(target_).constData(), &st) == 0) ::fchmod(fd_, st.st_mode & 0777);
+    return true;
+  }
+
+  bool write(const char* data, qint64 n) {
+    while (n > 0) {
+      if (faultAt(FileOp::Write)) return false;
+      const ssize_t w = ::write(fd_, data, size_t(n));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return failed(errno);
+      }
+      data += w;
+      n -= w;
+    }
+    return true;
+  }
+
+  QString errorString() const { return QString::fromLocal8Bit(strerror(errno_)); }
+
+  void cancelWriting() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.isEmpty()) ::unlink(temp_.constData());
+    temp_.clear();
+  }
+
+  bool commit() {
+    bool ok = !faultAt(FileOp::Sync) && (::fsync(fd_) == 0 || failed(errno));
+    const int fd = std::exchange(fd_, -1);
+    ok = (::close(fd) == 0 || failed(errno)) && ok;
+    const QByteArray target = QFile::encodeName(target_);
+    ok = ok && !faultAt(FileOp::Rename) && (::rename(temp_.constData(), target.constData()) == 0 || failed(errno));
+    if (!ok) {
+      cancelWriting();
+      return false;
+    }
+    temp_.clear();
+    // The rename is only durable once the folder is synced; until then a power cut could
+    // bring the old name back, but never a half file. A failure here is still a failed save.
+    if (faultAt(FileOp::SyncFolder)) return false;
+    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return failed(errno);
+    ok = ::fsync(dir) == 0 || failed(errno);
+    ::close(dir);
+    return ok;
+  }
+
+ private:
+  // Records err and returns false, so "return failed(errno)" reads as it does.
+  bool failed(int err) {
+    errno_ = err;
+    return false;
+  }
+  bool faultAt(FileOp op) {
+    if (const int err = injected(op)) {
+      errno_ = err;
+      return true;
+    }
+    return false;
+  }
+
+  QString target_;
+  QByteArray temp_;
+  int fd_ = -1;
+  int errno_ = 0;
+};
+
 // Unpacked output goes to a scratch file beside the target and is renamed into place only
 // when the frame checked out. Unlike QSaveFile it does not sync to disk: the output is a
 // temporary working copy, and the packed file it came from stays where it was.
@@ -106,8 +276,14 @@ class ScratchOutput {
     return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
-  qint64 write(const char* data, qint64 n) { return file_.write(data, n); }
-  QString errorString() const { return file_.errorString(); }
+  qint64 write(const char* data, qint64 n) {
+    if (const int err = injected(FileOp::Write)) {
+      injectedError_ = QString::fromLocal8Bit(strerror(err));
+      return -1;
+    }
+    return file_.write(data, n);
+  }
+  QString errorString() const { return injectedError_.isEmpty() ? file_.errorString() : injectedError_; }
   void cancelWriting() {
     if (done_) return;
     done_ = true;
@@ -132,6 +308,7 @@ class ScratchOutput {
  private:
   QString target_;
   QFile file_;
+  QString injectedError_;
   bool done_ = false;
 };
 
@@ -147,8 +324,9 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
   }
   r.header = header;
   r.header.unpackedSize = uint64_t(in.size());
-  QSaveFile out(outputPath);
-  if (!out.open(QIODevice::WriteOnly)) {
+  SafeOutput out(outputPath);
+  if (!out.open()) {
+    r.outputFailed = true;
     r.error = QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString());
     return r;
   }
@@ -162,7 +340,11 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
     r.error = why;
     return r;
   };
-  if (out.write(encodeHeader(r.header)) < 0) return fail(out.errorString());
+  const QByteArray headerBytes = encodeHeader(r.header);
+  if (!out.write(headerBytes.constData(), headerBytes.size())) {
+    r.outputFailed = true;
+    return fail(out.errorString());
+  }
 
   ProgressReporter reporter(progress, in.size());
   reporter.report(0);
@@ -181,7 +363,8 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
       ZSTD_outBuffer output{outBuf.data(), outBuf.size(), 0};
       const size_t remaining = ZSTD_compressStream2(cctx.get(), &output, &input, mode);
       if (ZSTD_isError(remaining)) return fail(QString::fromUtf8(ZSTD_getErrorName(remaining)));
-      if (output.pos && out.write(outBuf.data(), qint64(output.pos)) != qint64(output.pos)) {
+      if (output.pos && !out.write(outBuf.data(), qint64(output.pos))) {
+        r.outputFailed = true;
         return fail(out.errorString());
       }
       if (last ? remaining == 0 : input.pos == input.size) break;
@@ -189,6 +372,7 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
     reporter.report(done);
   }
   if (!out.commit()) {
+    r.outputFailed = true;
     r.error = QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString());
     return r;
   }
@@ -196,6 +380,8 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
   r.ok = true;
   return r;
 }
+
+void SetFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
 
 PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress) {
   PackResult r;
@@ -212,9 +398,18 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   QString error;
   if (!readHeader(in, r.header, error)) return failed(error);
 
+  // The whole database must fit where it goes: a full temporary folder is a disk problem,
+  // not a damaged book, and is better found before writing anything.
+  const QStorageInfo space(QFileInfo(outputPath).absolutePath());
+  if (space.isValid() && space.bytesAvailable() >= 0 && uint64_t(space.bytesAvailable()) < r.header.unpackedSize) {
+    r.outputFailed = true;
+    return failed(QStringLiteral("not enough space for %1 bytes in %2").arg(r.header.unpackedSize).arg(space.rootPath()));
+  }
   ScratchOutput out(outputPath);
-  if (!out.open(QIODevice::WriteOnly))
+  if (!out.open(QIODevice::WriteOnly)) {
+    r.outputFailed = true;
     return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+  }
   std::unique_ptr<ZSTD_DCtx, DCtxDeleter> dctx(ZSTD_createDCtx());
   std::vector<char> outBuf(ZSTD_DStreamOutSize());
   ProgressReporter reporter(progress, in.size());
@@ -245,6 +440,7 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
       if (output.pos && out.write(outBuf.data(), qint64(output.pos)) != qint64(output.pos)) {
         const QString why = out.errorString();
         out.cancelWriting();
+        r.outputFailed = true;
         return failed(why);
       }
     }
@@ -259,7 +455,10 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     out.cancelWriting();
     return failed(QStringLiteral("unpacked size does not match the header"));
   }
-  if (!out.commit()) return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+  if (!out.commit()) {
+    r.outputFailed = true;
+    return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+  }
   reporter.finish();
   r.ok = true;
   return r;

@@ -3,6 +3,7 @@
 // followed by one ordinary zstd frame with a content checksum, so `zstd -d` on a data file
 // yields the database file itself (see docs/file-format.md).
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,16 +11,30 @@
 namespace notes {
 
 struct PackHeader {
-  static constexpr uint16_t kFormatVersion = 1;
+  static constexpr uint16_t kFormatVersion1 = 1;  // read only: no checksum, SQLCipher 3 settings
+  static constexpr uint16_t kFormatVersion = 2;   // checksummed, written from now on
   static constexpr uint8_t kEngineSqlCipher3 = 1;  // SQLite 3 file, SQLCipher 3 when encrypted
+  static constexpr uint8_t kEngineSqlCipher4 = 2;  // SQLite 3 file, SQLCipher 4 defaults when encrypted
+  // What a reader accepts; anything outside was not written by us and is refused unread.
+  static constexpr uint32_t kMaxKdfIter = 256000;  // SQLCipher 4's default, the most we write
+  static constexpr uint32_t kMinPageSize = 512;
+  static constexpr uint32_t kMaxPageSize = 65536;
+  static constexpr int kVerifierSaltSize = 16;
+  static constexpr int kVerifierSize = 32;
 
   uint16_t formatVersion = kFormatVersion;
-  uint8_t engine = kEngineSqlCipher3;
+  uint8_t engine = kEngineSqlCipher4;
   bool encrypted = false;
   // SQLCipher keeps these outside the file; an encrypted book opens only with the same ones.
-  uint32_t kdfIter = 64000;
+  uint32_t kdfIter = 256000;
   uint32_t cipherPageSize = 4096;
   uint64_t unpackedSize = 0;  // filled in by CompFile
+  // Key verifier of an encrypted book (format 2; both empty when absent): a salted PBKDF2 of
+  // the password, so a wrong password can be told from a damaged database.
+  QByteArray verifierSalt;
+  QByteArray verifier;
+
+  bool hasVerifier() const { return verifier.size() == kVerifierSize && verifierSalt.size() == kVerifierSaltSize; }
 };
 
 // Called on the caller's thread with the percentage done, 0 to 100.
@@ -27,6 +42,9 @@ using PackProgress = std::function<void(int percent)>;
 
 struct PackResult {
   bool ok = false;
+  // True when the failure was in writing the output (disk full, no permission), not in the
+  // input: a message about the disk, not about a damaged file.
+  bool outputFailed = false;
   QString error;  // what went wrong, for a message or a log; empty on success
   PackHeader header;
 };
@@ -42,7 +60,15 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
 // shorter than 2 bytes, which is how callers have always told a failed unpack).
 PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress = {});
 
-// Reads only the header of a packed file.
+// Reads only the header of a packed file (checked as DecompFile checks it).
 PackResult ReadPackHeader(const QString& inputPath);
+
+// The file layer under CompFile: every create, write, sync and rename of a packed file goes
+// through it, and each one's result is checked (the new file and its folder are synced before
+// the save counts as done). A test installs a hook that makes any one of them fail with an
+// errno (ENOSPC, EIO, EACCES) and sees the old file survive. Not for production use.
+enum class FileOp { Create, Write, Sync, Rename, SyncFolder };
+using FileFaultHook = std::function<int(FileOp op)>;  // errno to fail the operation with, or 0
+void SetFileFaultHook(FileFaultHook hook);
 
 }  // namespace notes

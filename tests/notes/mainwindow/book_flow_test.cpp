@@ -120,6 +120,21 @@ TEST_F(BookFlow, ProtectedFileAsksAgainAfterEachWrongPassword) {
   EXPECT_EQ(window->uiMode(), 1);
 }
 
+TEST_F(BookFlow, OldBooksWithoutAKeyCheckSayTheyMayBeDamagedAfterThreeTries) {
+  const QString file = path(QStringLiteral("old.Kp3"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(ORVIK_TEST_FIXTURES "/store/protected-3.4.1.Kp3"), file));
+  host.answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("a")))
+      .answerMessage(kResultOk, 12021)
+      .answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("b")))
+      .answerMessage(kResultOk, 12021)
+      .answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("c")))
+      .answerMessage(kResultOk, 12541)
+      .answerDialog(QStringLiteral("frmKey"), typePassword(QStringLiteral("Orvik-3.4.1")));
+  window->OpenFile(file);
+  EXPECT_EQ(window->uiMode(), 1);
+  EXPECT_EQ(listTexts().size(), 6);
+}
+
 TEST_F(BookFlow, CancellingThePasswordDeletesTheWorkingCopy) {
   const QString file = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("pw"));
   QString workingCopy;

@@ -129,7 +129,7 @@ TEST_F(BookTest, UnreadableDataFilesGiveNoWorkingCopy) {
 
 TEST_F(BookTest, OpenTellsForeignDamagedAndIncompleteDatabasesApart) {
   // Random bytes packed as a plain book, and as a protected one.
-  QByteArray noise(20000, '\0');
+  QByteArray noise(5 * 4096, '\0');
   for (int i = 0; i < noise.size(); ++i) noise[i] = char((i * 7919 + 13) % 251);
   writeAll(path(QStringLiteral("noise.db")), noise);
   ASSERT_TRUE(CompFile(path(QStringLiteral("plain-noise.Kp3")), path(QStringLiteral("noise.db")), 9, {}).ok);
@@ -183,14 +183,31 @@ TEST_F(BookTest, DamagedBookIsRepairedAndOpens) {
 
   ASSERT_EQ(b.unpack(path(QStringLiteral("big.Kp3"))).status, UnpackStatus::Ok);
   ASSERT_EQ(b.open().number, kEngineDamaged);
+  // Cancelled part-way: the damaged copy stays as it was and no scratch file is left.
+  const QByteArray damaged = readAll(b.workingCopy());
+  qint64 heard = 0;
+  EXPECT_EQ(b.repair([&](qint64 rows) { return (heard = rows) < 100; }).number, kEngineCancelled);
+  EXPECT_EQ(heard, 100);
+  EXPECT_EQ(readAll(b.workingCopy()), damaged);
+  EXPECT_FALSE(QFile::exists(b.workingCopy() + QStringLiteral(".repair")));
   ASSERT_TRUE(b.repair().ok());
   ASSERT_TRUE(b.open().ok());
   int count = 0;
   ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
-  EXPECT_GT(count, 1800);
+  EXPECT_GT(count, 1900);  // one page's rows lost, not all rows after it
   EXPECT_LT(count, 2000);
+  // Numbering goes on after the highest number ever given out.
+  const qint64 before = b.db().lastInsertId();
+  addRecord(b, "AfterRepair");
+  EXPECT_EQ(b.db().lastInsertId(), 2001) << before;
   DictContents dict;
   ASSERT_TRUE(LoadDict(b.db(), layout, dict).ok());
+  int dictRows = 0;
+  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("Dict"), dictRows).ok());
+  EXPECT_EQ(dictRows, 8);
+  RecordData first;
+  ASSERT_TRUE(ReadRecord(b.db(), 1, first).ok());
+  EXPECT_EQ(first.fields[3], QStringLiteral("Person 0"));
   EXPECT_EQ(dict.valueLists.size(), 2u);
 }
 

@@ -150,69 +150,6 @@ TEST_F(DatabaseTest, CompactIntoAndChangePasswordKeepTheRows) {
   EXPECT_TRUE(IsPlainDatabaseFile(path("w.db")));
 }
 
-TEST_F(DatabaseTest, RepairRescuesTheReadableRows) {
-  const QString p = path("damaged.db");
-  {
-    Database db;
-    ASSERT_TRUE(db.open(p, QStringLiteral("pw"), OpenMode::Create).ok());
-    ASSERT_TRUE(
-        db
-            .executeScript(QStringLiteral(
-                "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT); PRAGMA user_version = 7;"))
-            .ok());
-    Transaction tr(db);
-    for (int i = 0; i < 3000; ++i) {
-      Statement st = db.prepare(QStringLiteral("INSERT INTO t (v) VALUES (?1)"));
-      st.bindText(1, QStringLiteral("row %1 ").arg(i).repeated(8));
-      ASSERT_TRUE(st.run().ok());
-    }
-    ASSERT_TRUE(tr.commit().ok());
-  }
-  // Spoil one page in the middle of the table.
-  QFile f(p);
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  const qint64 pages = f.size() / 4096;
-  f.seek((pages / 2) * 4096 + 100);
-  f.write(QByteArray(3000, '\x55'));
-  f.close();
-
-  Database db;
-  ASSERT_TRUE(db.open(p, QStringLiteral("pw")).ok());  // the first page is still fine
-  EXPECT_EQ(db.execute(QStringLiteral("select count(*) from t")).number, kEngineDamaged);
-  db.close();
-
-  // Cancelled part-way: the damaged file stays as it was and no scratch file is left.
-  const QByteArray before = [&] {
-    QFile in(p);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-  }();
-  qint64 heard = 0;
-  const EngineError stopped = RepairDatabase(p, QStringLiteral("pw"), {}, [&](qint64 rows) {
-    heard = rows;
-    return rows < 100;
-  });
-  EXPECT_EQ(stopped.number, kEngineCancelled);
-  EXPECT_EQ(heard, 100);
-  {
-    QFile in(p);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(in.readAll() == before);
-  }
-  EXPECT_FALSE(QFile::exists(p + QStringLiteral(".repair")));
-
-  ASSERT_TRUE(RepairDatabase(p, QStringLiteral("pw"), {}, [&](qint64 rows) { return (heard = rows) > 0; }).ok());
-  EXPECT_GT(heard, 2500);
-  ASSERT_TRUE(db.open(p, QStringLiteral("pw")).ok());
-  const QStringList count = names(db, QStringLiteral("select count(*) from t"));
-  ASSERT_EQ(count.size(), 1);
-  EXPECT_GT(count[0].toInt(), 2500);
-  EXPECT_LT(count[0].toInt(), 3000);
-  // Numbering goes on after the highest number ever given out.
-  ASSERT_TRUE(db.execute(QStringLiteral("insert into t (v) values ('new')")).ok());
-  EXPECT_EQ(db.lastInsertId(), 3001);
-  EXPECT_EQ(names(db, QStringLiteral("PRAGMA user_version")), QStringList{QStringLiteral("7")});
-}
-
 TEST_F(DatabaseTest, RecordSetWalksFindsAndEdits) {
   Database db;
   ASSERT_TRUE(db.open(path("r.db"), {}, OpenMode::Create).ok());
