@@ -1,5 +1,7 @@
 #include "notes/dialogs/Options.h"
 
+#include "notes/dialogs/BirthdayOptions.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <algorithm>
 
 #include "notes/dialogs/ApplyFont.h"
+#include "notes/dialogs/BirthdayOptions.h"
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogButton.h"
 #include "notes/dialogs/DialogHost.h"
@@ -152,9 +155,11 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   buttons->addWidget(help);
+  birthdays_ = new BirthdayOptionsBox(LoadBirthdaySettings(SettingsPath()), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
   layout->addWidget(findFrame);
+  layout->addWidget(birthdays_);
   layout->addLayout(buttons);
 
   connect(browseButton, &QPushButton::clicked, this, &FOption::browse);
@@ -217,6 +222,7 @@ bool FOption::SaveOption() {
   s.FontCharSet = charset_;
   bool written = WriteOptionSettings(s, SettingsPath());
   written &= WriteFindSettings({asYouType_->isChecked(), listOrder_->currentIndex()}, SettingsPath());
+  if (birthdays_->Changed()) written &= SaveBirthdaySettings(birthdays_->Settings(), SettingsPath());
 
   // Written or removed on every confirmation, whatever was there before.
   if (setAssociation)

@@ -16,6 +16,8 @@ class QLineEdit;
 
 namespace notes {
 
+class BirthdayOptionsBox;
+
 // One entry of the language list: the text shown and the language file behind it (empty for the
 // built-in table).
 struct LanguageEntry {
@@ -63,6 +65,7 @@ class FOption final : public QDialog {
   QCheckBox* associate_ = nullptr;
   QCheckBox* asYouType_ = nullptr;  // CkAsYouType: fast find narrows the list while typing
   QComboBox* listOrder_ = nullptr;  // CoListOrder: as entered, pinyin, strokes
+  BirthdayOptionsBox* birthdays_ = nullptr;
   int charset_ = 0;  // of the face in Text2
   bool accepted_ = false;
   bool fontChanged_ = false;

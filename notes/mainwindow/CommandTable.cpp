@@ -16,6 +16,7 @@ const std::vector<CommandInfo>& Commands() {
       {505, "email", "1121"},      {601, "miHContents", "2222"}, {602, "net", "2222"},
       {603, "em", "2222"},         {604, "miHAbout", "2222"},    {701, "AddPho", "1122"},
       {702, "DelPho", "1122"},     {703, "SavePho", "1122"},     {901, "RecentFiles", "2111"},
+      {506, "Birthdays", "1221"},  {210, "GetOutIcs", "1221"},
   };
   return table;
 }
@@ -30,10 +31,10 @@ const std::vector<BandInfo>& Bands() {
   static const std::vector<BandInfo> bands = {
       {"Tools", {201, 202, 203, 204, 208, 301, 302, 303, 304, 305, 306, 307, 401, 501, 502, 503, 504, 505, 601, 604}},
       {"MnuBand", {101, 102, 103, 104, 105}},
-      {"PopupBand1", {201, 202, 203, 204, 205, 206, 207, 208, 209}},
+      {"PopupBand1", {201, 202, 203, 204, 205, 206, 210, 207, 208, 209}},
       {"PopupBand2", {301, 308, 302, 303, 304, 305, 306, 307}},
       {"PopupBand3", {401, 402}},
-      {"PopupBand4", {501, 502, 503, 504, 505}},
+      {"PopupBand4", {501, 502, 503, 506, 504, 505}},
       {"PopupBand5", {601, 602, 603, 604}},
       {"PopupBand6", {701, 702, 703}},
       {"Files", {901}},

@@ -2,10 +2,13 @@
 // fMain: the main window. The record list on the left, the panel of 22 labelled fields with the
 // photo on the right, the status strip below; every command arrives through the CommandBar.
 
+#include <QDate>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,6 +36,11 @@ class StatusStrip;
 class Book;
 class Database;
 class History;
+class UpcomingWindow;
+
+// The birthday commands: the upcoming-birthdays window (Tools) and the calendar export (File).
+constexpr int kUpcomingBirthdaysCommand = 506;
+constexpr int kExportBirthdaysCommand = 210;
 
 // Twips (1/1440 inch) to pixels at the usual 15 per pixel; Qt scales pixels on high-DPI screens.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }
@@ -135,6 +143,14 @@ class MainWindow : public QMainWindow {
   int UrlField = 21;
   int EmailField = 20;
 
+  // The upcoming-birthdays window (command 506); with onlyWhenAny nothing opens for an empty
+  // list. Returns the window, or nothing when none opened.
+  UpcomingWindow* showUpcomingBirthdays(bool onlyWhenAny = false);
+  // At start-up, when the options ask for it.
+  void ShowUpcomingAtStart();
+  // The day the upcoming list counts from; tests fix it.
+  void SetBirthdayToday(std::function<QDate()> today) { birthdayToday_ = std::move(today); }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -161,6 +177,10 @@ class MainWindow : public QMainWindow {
   void batchModify();
   void importRecords();
   void exportRecords();
+  // Birthdays (MainWindowBirthdays.cpp).
+  void applyBirthdayCaptions();
+  void showBirthdayRecord(int id);
+  void exportBirthdays();
   void fitHeight();
   bool queryUnload();
   // Binds the unpacked working copy of book_, asking for the password as often as needed.
@@ -209,6 +229,8 @@ class MainWindow : public QMainWindow {
   int filling_ = 0;  // > 0 while the program fills the panel
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");
+  QPointer<UpcomingWindow> upcoming_;
+  std::function<QDate()> birthdayToday_ = [] { return QDate::currentDate(); };
   Database* db_ = nullptr;
   std::unique_ptr<Book> book_;
   std::unique_ptr<History> history_;  // after book_: ends before the book's connection does

@@ -67,6 +67,8 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 503: startCalendar(); break;
     case 504: openInternet(); break;
     case 505: openEmail(); break;
+    case kUpcomingBirthdaysCommand: showUpcomingBirthdays(); break;
+    case kExportBirthdaysCommand: exportBirthdays(); break;
     case 601: ShowHelp(QStringLiteral("Start.htm")); break;
     case 602: OpenDocument(QUrl(kMakerSite)); break;
     case 603: OpenDocument(QUrl(QStringLiteral("mailto:") + kMakerMail)); break;

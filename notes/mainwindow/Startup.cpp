@@ -68,6 +68,7 @@ int RunNotes(int argc, char** argv) {
   f.setBold(false);
   window.setFont(f);
   window.show();
+  window.ShowUpcomingAtStart();
   // For the start-up benchmark: leave as soon as the window has been shown.
   if (qEnvironmentVariableIsSet("ORVIK_EXIT_AFTER_SHOW")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
   return app.exec();

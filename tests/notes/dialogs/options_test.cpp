@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 
+#include "notes/dialogs/BirthdayOptions.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Options.h"
 #include "notes/shell/AppState.h"
@@ -277,6 +279,24 @@ TEST_F(OptionsTest, Screenshot) {
   FOption d;
   d.show();
   ASSERT_TRUE(d.grab().save(shots + "/fOption.png"));
+}
+
+// The birthday reminder's box: shown with the stored choices, written only when changed.
+TEST_F(OptionsTest, BirthdayReminderSettings) {
+  write("txl.ini", "[Default]\nKeep=1\n[Birthdays]\nDays=12\n");
+  scriptOptions([](FOption& o) {
+    EXPECT_FALSE(child<QCheckBox>(o, "CkBirthdays")->isChecked());
+    EXPECT_EQ(child<QSpinBox>(o, "TxtBirthdayDays")->value(), 12);
+    child<QCheckBox>(o, "CkBirthdays")->setChecked(true);
+    child<QSpinBox>(o, "TxtBirthdayDays")->setValue(45);
+  });
+  ASSERT_TRUE(ShowOptions({}).accepted);
+  EXPECT_EQ(LoadBirthdaySettings(path("txl.ini")), (BirthdaySettings{true, 45}));
+  EXPECT_EQ(ReadIniKey(QStringLiteral("Birthdays"), QStringLiteral("ShowAtStart"), {}, path("txl.ini")), "1");
+  // Not set at all: off, 30 days; out-of-range numbers are brought into range.
+  write("other.ini", "[Birthdays]\nDays=9999\n");
+  EXPECT_EQ(LoadBirthdaySettings(path("other.ini")), (BirthdaySettings{false, kBirthdayDaysMax}));
+  EXPECT_EQ(LoadBirthdaySettings(path("none.ini")), (BirthdaySettings{false, 30}));
 }
 
 }  // namespace
