@@ -37,6 +37,7 @@ UpcomingWindow::UpcomingWindow(const std::vector<UpcomingBirthday>& list, int da
 
   list_ = new QTreeWidget(this);
   list_->setObjectName(QStringLiteral("List"));
+  list_->setAccessibleName(GetText(11682));
   list_->setRootIsDecorated(false);
   list_->setUniformRowHeights(true);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);

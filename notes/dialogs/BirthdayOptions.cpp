@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <algorithm>
 
+#include "notes/dialogs/AccessibleNames.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
 
@@ -42,7 +44,9 @@ BirthdayOptionsBox::BirthdayOptionsBox(const BirthdaySettings& s, QWidget* paren
   days_->setValue(s.days);
   auto* label = new QLabel(GetText(11692), this);
   label->setObjectName(QStringLiteral("lBirthdayDays"));
-  label->setBuddy(days_);
+  NameByLabel(label, days_);
+  // A reader meets the box's own text field too.
+  if (auto* edit = days_->findChild<QLineEdit*>()) edit->setAccessibleName(LabelName(label->text()));
   auto* grid = new QGridLayout(this);
   grid->addWidget(atStart_, 0, 0, 1, 3);
   grid->addWidget(label, 1, 0);
