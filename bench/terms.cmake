@@ -1,1 +1,1 @@
-orvik_bench(bench_terms SOURCES ${CMAKE_CURRENT_LIST_DIR}/terms_bench.cpp LIBS calendar_lunar calendar_app)
+orvik_bench(bench_terms SOURCES ${CMAKE_CURRENT_LIST_DIR}/terms_bench.cpp LIBS calendar_lunar)

@@ -1,59 +1,48 @@
-// The solar terms and festivals of one month page (target: under 1 ms), against the baseline of
-// the lunar conversions the page needs anyway (one per day). Also the whole page as the calendar
-// builds it, and one term on its own.
+// The solar terms and festivals of one month page: the page must get them in under 1 ms. Ours:
+// MarksOfMonth for every month of 1910-2070 in turn; baseline: the one lunar conversion per day
+// that any month page makes anyway. Also noted: the time per page against the 1 ms budget.
 #include <benchmark/benchmark.h>
 
-#include "calendar/app/CalendarCore.h"
+#include "bench/support/Compare.h"
 #include "calendar/lunar/SolarTerms.h"
 
 namespace {
 
-int g_month = 0;
+constexpr int kMonths = (calendar::kLastYear - calendar::kFirstYear + 1) * 12;
 
-calendar::SolarDate NextMonth() {
-  // Walk the whole range so no month is favoured.
-  const int i = g_month++ % ((calendar::kLastYear - calendar::kFirstYear + 1) * 12);
-  return {calendar::kFirstYear + i / 12, i % 12 + 1, 1};
-}
+calendar::SolarDate MonthAt(int i) { return {calendar::kFirstYear + i / 12, i % 12 + 1, 1}; }
 
-void BM_MarksOfMonthPage(benchmark::State& state) {
+void BM_TermsAndFestivalsOfAMonthPage(benchmark::State& state) {
+  bench::Pair pair(state, "terms and festivals of a month page (all 1,932 pages)", 20.0);
+  double ours = 0;
+  int rounds = 0;
   for (auto _ : state) {
-    const calendar::SolarDate m = NextMonth();
-    benchmark::DoNotOptimize(calendar::MarksOfMonth(m.year, m.month));
+    QElapsedTimer t;
+    t.start();
+    pair.ours([] {
+      for (int i = 0; i < kMonths; ++i) {
+        const calendar::SolarDate m = MonthAt(i);
+        benchmark::DoNotOptimize(calendar::MarksOfMonth(m.year, m.month));
+      }
+    });
+    ours += double(t.nsecsElapsed()) / 1e9;
+    ++rounds;
+    pair.baseline([] {
+      for (int i = 0; i < kMonths; ++i) {
+        const calendar::SolarDate m = MonthAt(i);
+        for (int d = 1; d <= calendar::SolarMonthLength(m.year, m.month); ++d) {
+          calendar::ChineseDate cd;
+          cd.SetSolDate({m.year, m.month, d});
+          benchmark::DoNotOptimize(cd.Sol2Lun());
+        }
+      }
+    });
   }
+  // Per page, against its budget of 1 ms.
+  if (rounds) bench::Note("terms and festivals per month page vs 1 ms", 0, ours / rounds / kMonths, 0.001, 1.0);
 }
-BENCHMARK(BM_MarksOfMonthPage)->Unit(benchmark::kMicrosecond);
-
-// Baseline: one lunar conversion per day of the month, which any page does.
-void BM_LunarDaysOfMonth(benchmark::State& state) {
-  for (auto _ : state) {
-    const calendar::SolarDate m = NextMonth();
-    for (int d = 1; d <= calendar::SolarMonthLength(m.year, m.month); ++d) {
-      calendar::ChineseDate cd;
-      cd.SetSolDate({m.year, m.month, d});
-      benchmark::DoNotOptimize(cd.Sol2Lun());
-    }
-  }
-}
-BENCHMARK(BM_LunarDaysOfMonth)->Unit(benchmark::kMicrosecond);
-
-void BM_OneSolarTerm(benchmark::State& state) {
-  int i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(calendar::SolarTermMoment(calendar::kFirstYear + (i / 24) % 161, i % 24));
-    ++i;
-  }
-}
-BENCHMARK(BM_OneSolarTerm)->Unit(benchmark::kMicrosecond);
-
-void BM_WholeMonthPage(benchmark::State& state) {
-  for (auto _ : state) {
-    const calendar::SolarDate m = NextMonth();
-    benchmark::DoNotOptimize(calendar::BuildMonthPage(m.year, m.month, calendar::LunarLanguage::Simplified));
-  }
-}
-BENCHMARK(BM_WholeMonthPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TermsAndFestivalsOfAMonthPage)->Apply(bench::Repeat)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+ORVIK_BENCH_MAIN()
