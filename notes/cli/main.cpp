@@ -2,6 +2,7 @@
 // converting files in bulk. The verbs are in the files beside this one.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include "notes/cli/CliVerbs.h"
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
   }
   const int rc = verb->run(args);
   Out().flush();
+  // For the benchmarks: the peak memory of this run (a parent's own measure of a child counts
+  // the parent's pages too).
+  if (qEnvironmentVariableIsSet("NOTES_CLI_PEAK_MEMORY")) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+      for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) Err() << line << '\n';
+  }
   Err().flush();
   return rc;
 }
