@@ -6,7 +6,11 @@
 
 namespace notes {
 
-// Opens ProgramFolder + "help/" + page; on failure shows message 12001 with that path.
+// ProgramFolder + "help/" + page, or the page in the folder the language file names (its
+// [System] HelpFolder, below the program folder) when that folder has it.
+QString HelpPagePath(const QString& page);
+
+// Opens HelpPagePath(page); on failure shows message 12001 with that path.
 void ShowHelp(const QString& page);
 
 // Hands a file or address to the desktop's default handler; true when it was taken.

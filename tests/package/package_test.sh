@@ -24,7 +24,7 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
 prog=$root/usr/lib/orvik-notes
-for f in notes calendar notes-mdb-read English.lng help/Start.htm help/Search.htm help/Key.htm; do
+for f in notes calendar notes-mdb-read English.lng help/Start.htm help/Search.htm help/Key.htm help/en/Start.htm; do
   [ -e "$prog/$f" ] || fail "missing /usr/lib/orvik-notes/$f"
 done
 for link in orvik-notes orvik-calendar; do

@@ -86,8 +86,19 @@ TEST(Help, WithoutABrowserPagesOpenInTheHelpWindowAndLinksWork) {
   EXPECT_EQ(shownViewer(), nullptr);
 }
 
+TEST(Help, TheEnglishInterfaceHasItsOwnPages) {
+  const QString bin = qEnvironmentVariable("ORVIK_BIN_DIR") + u'/';
+  App().ProgramFolder = bin;
+  App().settings.LanguageFile = QStringLiteral("English.lng");
+  EXPECT_EQ(HelpPagePath(QStringLiteral("Search.htm")), bin + QStringLiteral("help/en/Search.htm"));
+  EXPECT_EQ(HelpPagePath(QStringLiteral("Birthday.htm")), bin + QStringLiteral("help/Birthday.htm"));  // not translated
+  App().settings.LanguageFile.clear();
+  EXPECT_EQ(HelpPagePath(QStringLiteral("Search.htm")), bin + QStringLiteral("help/Search.htm"));
+}
+
 TEST(Help, EveryShippedPageExistsAndItsLinksLeadToPages) {
-  const QDir help(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/help"));
+  for (const char* folder : {"/help", "/help/en"}) {
+  const QDir help(qEnvironmentVariable("ORVIK_BIN_DIR") + QLatin1String(folder));
   for (const char* page : {"Start.htm", "Option.htm", "option.htm", "AdvItem.htm", "GetPict.htm", "Mapfields.htm",
                            "Key.htm", "Search.htm", "Print.htm"}) {
     const QString path = help.filePath(QString::fromLatin1(page));
@@ -97,9 +108,11 @@ TEST(Help, EveryShippedPageExistsAndItsLinksLeadToPages) {
     QRegularExpressionMatchIterator links = QRegularExpression(QStringLiteral("href=\"([^\"#:]+)\"")).globalMatch(text);
     while (links.hasNext()) {
       const QString target = links.next().captured(1);
-      EXPECT_TRUE(help.exists(target)) << page << " links to " << target.toStdString();
+      EXPECT_TRUE(help.exists(target)) << folder << '/' << page << " links to " << target.toStdString();
     }
   }
+  }
+  const QDir help(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/help"));
   if (const QByteArray shots = qgetenv("ORVIK_SHOTS"); !shots.isEmpty()) {
     HelpViewer* viewer = HelpViewer::open(help.filePath(QStringLiteral("Start.htm")));
     viewer->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/help-start.png"));
