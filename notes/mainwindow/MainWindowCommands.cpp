@@ -26,6 +26,7 @@
 #include "notes/history/History.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
+#include "notes/mainwindow/Startup.h"
 #include "notes/printing/PrintRecords.h"
 #include "notes/search/Search.h"
 #include "notes/shell/AppState.h"
@@ -86,8 +87,10 @@ void MainWindow::Dispatch(int id, const QString& path) {
 
 void MainWindow::showOptions() {
   const OptionResult r = ShowOptions([this] { openFieldLayout(); }, this);
-  if (r.language) ApplyLanguage();  // the interface font comes with it
-  else if (r.font) ApplyInterfaceFont(this);
+  if (r.language) {
+    if (!db_) InitDefaultLayout();  // new books take the field names of the new language
+    ApplyLanguage();  // the interface font comes with it
+  } else if (r.font) ApplyInterfaceFont(this);
   if (r.colours) ApplyColours();
   if (r.find) applyFindSettings();
 }

@@ -9,6 +9,7 @@
 
 #include "notes/dialogs/Options.h"
 #include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/Startup.h"
 #include "notes/search/SearchDialog.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
@@ -55,6 +56,33 @@ TEST_F(EnglishWindowTest, CaptionsAreEnglishAndFit) {
   QCoreApplication::processEvents();
   select(0);
   shot(window.get(), "main-english-1280x900.png");
+}
+
+TEST_F(EnglishWindowTest, NewBooksTakeTheEnglishFieldNames) {
+  InitDefaultLayout();
+  EXPECT_EQ(App().layout.FieldNames[3], QStringLiteral("Name"));
+  EXPECT_EQ(App().layout.FieldNames[22], QStringLiteral("Remarks"));
+  EXPECT_EQ(App().layout.FieldNames[23], QStringLiteral("photo"));
+  EXPECT_EQ(App().layout.FieldLengths[7], 80);
+  newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}});
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("LL3"))->text(), QStringLiteral("Name:"));
+  window->show();
+  QCoreApplication::processEvents();
+  // Each field name ends before its box starts.
+  for (int i = 1; i <= kFieldCount; ++i) {
+    if (i == 2 || i == 4) continue;  // behind the pick lists
+    QLabel* label = window->findChild<QLabel*>(QStringLiteral("LL%1").arg(i));
+    EXPECT_LE(label->geometry().left() + label->sizeHint().width(), window->fieldBox(i)->geometry().left())
+        << label->text().toStdString();
+  }
+  window->resize(1280, 900);
+  QCoreApplication::processEvents();
+  select(0);
+  shot(window.get(), "main-english-newbook.png");
+  // The built-in table's names again without the file.
+  App().settings.LanguageFile.clear();
+  InitDefaultLayout();
+  EXPECT_EQ(App().layout.FieldNames[22], QStringLiteral("备　　注"));
 }
 
 TEST_F(EnglishWindowTest, DialogsInEnglish) {
