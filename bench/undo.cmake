@@ -1,3 +1,3 @@
-# Undo of a batch modify of 1k/10k/100k records against the batch modify itself (target: 2x).
+# Undo and redo of a batch modify of 1k/10k/100k-record books against the batch modify itself.
 orvik_bench(bench_undo SOURCES ${CMAKE_CURRENT_LIST_DIR}/undo.cpp
-  LIBS notes_sample notes_store notes_history notes_search_query Qt6::Gui)
+  LIBS notes_store notes_history notes_search_query Qt6::Gui)
