@@ -19,7 +19,7 @@
 namespace notes {
 namespace {
 
-constexpr int kColumns = kFieldCount + 1;  // F01..F23, the photo last
+constexpr int kMostColumns = 62;  // one bit each in the change mask
 constexpr int kInserted = 0, kUpdated = 1, kDeleted = 2;
 constexpr int kBatch = 2000;  // log rows read at a time while replaying a step
 
@@ -28,18 +28,24 @@ QHash<const Database*, History*>& registry() {
   return map;
 }
 
-QString col(int i) { return FieldColumn(i); }
+// The record's columns (all but F00) as txl has them, and their places in the log: c1, c2, ...
+struct Columns {
+  QStringList names;  // "[F01]", ...
+  int count() const { return int(names.size()); }
+  const QString& col(int i) const { return names[i - 1]; }
+  static QString log(int i) { return QStringLiteral("c%1").arg(i); }
+};
 
 // The triggers live in the connection's temporary schema: the book's own schema never changes,
 // and a copy of the book made by any other connection records nothing.
-QString triggerScript() {
+QString triggerScript(const Columns& columns) {
   QStringList cols, oldValues, changed, masked, maskSum;
   qint64 all = 0;
-  for (int i = 1; i <= kColumns; ++i) {
-    const QString c = col(i);
+  for (int i = 1; i <= columns.count(); ++i) {
+    const QString& c = columns.col(i);
     const qint64 bit = qint64(1) << i;
     all |= bit;
-    cols << c;
+    cols << Columns::log(i);
     oldValues << QStringLiteral("old.") + c;
     // Binary: a change of letter case alone is a change, whatever the column's collation.
     const QString differs = QStringLiteral("old.%1 COLLATE BINARY IS NOT new.%1").arg(c);
@@ -65,9 +71,9 @@ QString triggerScript() {
       .arg(oldValues.join(u','), changed.join(QStringLiteral(" OR ")), maskSum.join(u'+'), masked.join(u','));
 }
 
-QString schemaScript() {
+QString schemaScript(const Columns& columns) {
   QStringList cols;
-  for (int i = 1; i <= kColumns; ++i) cols << col(i);
+  for (int i = 1; i <= columns.count(); ++i) cols << Columns::log(i);
   return QStringLiteral(
              "CREATE TABLE orvik_undo.undo_state (open INTEGER NOT NULL);\n"
              "INSERT INTO orvik_undo.undo_state VALUES (1);\n"
@@ -89,13 +95,13 @@ struct LogRow {
   int op = 0;
   std::vector<std::pair<int, QVariant>> values;  // field number, old value (non-NULL only)
 
-  static LogRow from(const Statement& st) {
+  static LogRow from(const Statement& st, int columns) {
     LogRow r;
     r.seq = st.integer(0);
     r.op = int(st.integer(1));
     r.rid = st.integer(2);
     r.mask = st.integer(3);
-    for (int i = 1; i <= kColumns; ++i) {
+    for (int i = 1; i <= columns; ++i) {
       const int c = 3 + i;
       if (!(r.mask & (qint64(1) << i)) || st.isNull(c)) continue;
       r.present |= qint64(1) << i;
@@ -113,7 +119,7 @@ struct LogRow {
 // Applies the log rows of one step, newest first, restoring each row as it was.
 class Replayer {
  public:
-  explicit Replayer(Database& db) : db_(db) {}
+  Replayer(Database& db, const Columns& columns) : db_(db), columns_(columns) {}
 
   EngineError apply(const LogRow& row) {
     EngineError e;
@@ -131,8 +137,8 @@ class Replayer {
     if (op == kDeleted) {
       if (!insert_.isValid()) {
         QStringList cols{QStringLiteral("F00")}, marks{QStringLiteral("?1")};
-        for (int i = 1; i <= kColumns; ++i) {
-          cols << col(i);
+        for (int i = 1; i <= columns_.count(); ++i) {
+          cols << columns_.col(i);
           marks << QStringLiteral("?%1").arg(i + 1);
         }
         insert_ = db_.prepare(
@@ -140,13 +146,13 @@ class Replayer {
         if (e) return e;
       }
       st = &insert_;
-      mask = (qint64(1) << (kColumns + 1)) - 2;
+      mask = (qint64(1) << (columns_.count() + 1)) - 2;
     } else {
       Statement& u = updates_[mask];
       if (!u.isValid()) {
         QStringList sets;
-        for (int i = 1; i <= kColumns; ++i)
-          if (mask & (qint64(1) << i)) sets << QStringLiteral("%1 = ?%2").arg(col(i)).arg(i + 1);
+        for (int i = 1; i <= columns_.count(); ++i)
+          if (mask & (qint64(1) << i)) sets << QStringLiteral("%1 = ?%2").arg(columns_.col(i)).arg(i + 1);
         if (sets.isEmpty()) return {};
         u = db_.prepare(QStringLiteral("UPDATE txl SET %1 WHERE F00 = ?1").arg(sets.join(u',')), &e);
         if (e) return e;
@@ -155,20 +161,21 @@ class Replayer {
     }
     st->reset();
     st->bindInt(1, rid);
-    // Log columns 4.. hold F01..F23.
+    // Log columns 4.. hold the record's columns in txl's order.
     for (const auto& [field, value] : row.values) {
       if (!(mask & (qint64(1) << field))) continue;
       if (value.isNull()) st->bindNull(field + 1);
       else st->bind(field + 1, value);
     }
     // Old values that were NULL (reset keeps the last row's bindings).
-    for (int i = 1; i <= kColumns; ++i)
+    for (int i = 1; i <= columns_.count(); ++i)
       if ((mask & (qint64(1) << i)) && !(row.present & (qint64(1) << i))) st->bindNull(i + 1);
     return st->run();
   }
 
  private:
   Database& db_;
+  const Columns& columns_;
   Statement delete_, insert_;
   std::map<qint64, Statement> updates_;
 };
@@ -194,6 +201,20 @@ History* History::of(const Database* db) { return registry().value(db, nullptr);
 EngineError History::attach(Database& db) {
   detach();
   if (!db.isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  // Every column of a record as txl has it now, so that whatever other parts of the program keep
+  // in a record comes back with it.
+  cols_.clear();
+  {
+    Statement info = db.prepare(QStringLiteral("PRAGMA main.table_info(txl)"));
+    while (info.step() == Statement::Step::Row) {
+      const QString name = info.text(1);
+      if (name.compare(QLatin1String("F00"), Qt::CaseInsensitive) == 0 || info.integer(5) != 0) continue;
+      if (name.contains(u']')) return EngineError::Other(QStringLiteral("column %1 cannot be recorded").arg(name));
+      cols_ << QLatin1Char('[') + name + QLatin1Char(']');
+    }
+  }
+  if (cols_.isEmpty() || cols_.size() > kMostColumns)
+    return EngineError::Other(QStringLiteral("table txl has %1 columns to record").arg(cols_.size()));
   QString path;
   if (!MakeTempName(path)) return EngineError::Other(QStringLiteral("no temporary file name could be reserved"));
   {
@@ -217,8 +238,8 @@ EngineError History::attach(Database& db) {
   // one open already).
   const bool own = sqlite3_get_autocommit(db.handle()) != 0;
   if (e.ok())
-    e = db.executeScript(own ? QStringLiteral("BEGIN;\n") + schemaScript() + QStringLiteral("COMMIT;\n")
-                             : schemaScript());
+    e = db.executeScript(own ? QStringLiteral("BEGIN;\n") + schemaScript(Columns{cols_}) + QStringLiteral("COMMIT;\n")
+                             : schemaScript(Columns{cols_}));
   if (e) {
     if (own && !sqlite3_get_autocommit(db.handle())) db.executeScript(QStringLiteral("ROLLBACK"));
     detach();
@@ -244,7 +265,7 @@ EngineError History::bind() {
   if (e.ok())
     e = db_->executeScript(
         QStringLiteral("PRAGMA orvik_undo.synchronous = OFF; PRAGMA orvik_undo.journal_mode = MEMORY"));
-  if (e.ok()) e = db_->executeScript(triggerScript());
+  if (e.ok()) e = db_->executeScript(triggerScript(Columns{cols_}));
   return e;
 }
 
@@ -392,6 +413,7 @@ EngineError History::touched(qint64 step, std::vector<int>& ids) {
 EngineError History::replayWhole(qint64 step, bool& done) {
   done = false;
   EngineError e;
+  const Columns columns{cols_};
   Statement probe = db_->prepare(QStringLiteral("SELECT count(*), count(DISTINCT rid), min(op), max(op), "
                                                 "min(mask), max(mask) FROM undo_log WHERE step = ?1"),
                                  &e);
@@ -406,15 +428,19 @@ EngineError History::replayWhole(qint64 step, bool& done) {
   if (op == kInserted) {
     sql = QStringLiteral("DELETE FROM txl WHERE F00 IN (SELECT rid FROM undo_log WHERE step = ?1)");
   } else if (op == kDeleted) {
-    QStringList cols;
-    for (int i = 1; i <= kColumns; ++i) cols << col(i);
-    sql = QStringLiteral("INSERT INTO txl (F00,%1) SELECT rid,%1 FROM undo_log WHERE step = ?1 ORDER BY rid")
-              .arg(cols.join(u','));
+    QStringList cols, logged;
+    for (int i = 1; i <= columns.count(); ++i) {
+      cols << columns.col(i);
+      logged << Columns::log(i);
+    }
+    sql = QStringLiteral("INSERT INTO txl (F00,%1) SELECT rid,%2 FROM undo_log WHERE step = ?1 ORDER BY rid")
+              .arg(cols.join(u','), logged.join(u','));
   } else {
     QStringList sets;
-    for (int i = 1; i <= kColumns; ++i)
+    for (int i = 1; i <= columns.count(); ++i)
       if (mask & (qint64(1) << i))
-        sets << QStringLiteral("%1 = (SELECT u.%1 FROM undo_log u WHERE u.step = ?1 AND u.rid = txl.F00)").arg(col(i));
+        sets << QStringLiteral("%1 = (SELECT u.%2 FROM undo_log u WHERE u.step = ?1 AND u.rid = txl.F00)")
+                    .arg(columns.col(i), Columns::log(i));
     if (sets.isEmpty()) return {};
     sql = QStringLiteral("UPDATE txl SET %1 WHERE F00 IN (SELECT rid FROM undo_log WHERE step = ?1)")
               .arg(sets.join(u','));
@@ -431,9 +457,10 @@ EngineError History::replayWhole(qint64 step, bool& done) {
 // each other, so they go in the log index's order).
 EngineError History::replayRows(qint64 step) {
   EngineError e;
-  Replayer replayer(*db_);
+  const Columns columns{cols_};
+  Replayer replayer(*db_, columns);
   QStringList cols;
-  for (int i = 1; i <= kColumns; ++i) cols << col(i);
+  for (int i = 1; i <= columns.count(); ++i) cols << Columns::log(i);
   Statement read = db_->prepare(QStringLiteral("SELECT seq, op, rid, mask, %1 FROM undo_log WHERE step = ?1 "
                                                "AND (rid < ?2 OR (rid = ?2 AND seq < ?3)) "
                                                "ORDER BY rid DESC, seq DESC LIMIT %2")
@@ -449,7 +476,7 @@ EngineError History::replayRows(qint64 step) {
     read.reset();
     read.bindInt(1, step).bindInt(2, belowRid).bindInt(3, belowSeq);
     Statement::Step s;
-    while ((s = read.step()) == Statement::Step::Row) rows.push_back(LogRow::from(read));
+    while ((s = read.step()) == Statement::Step::Row) rows.push_back(LogRow::from(read, columns.count()));
     if (s == Statement::Step::Error) return read.error();
     for (const LogRow& row : rows)
       if ((e = replayer.apply(row))) return e;

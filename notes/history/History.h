@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 #include "notes/store/engine/Database.h"
@@ -99,6 +100,7 @@ class History {
   Database* db_ = nullptr;
   QString file_;
   QByteArray key_;
+  QStringList cols_;  // the columns of txl but F00, as "[name]"
   qint64 open_ = 1;  // the step changes are being logged under
   qint64 next_ = 2;
   int depth_ = 0;

@@ -223,6 +223,27 @@ TEST_F(HistoryTest, NestedStepsAreOneAndANewChangeEndsRedo) {
   EXPECT_EQ(history.undoDepth(), 1);
 }
 
+TEST_F(HistoryTest, ColumnsOtherPartsAddToARecordComeBackWithIt) {
+  ASSERT_TRUE(db().executeScript(QStringLiteral("ALTER TABLE txl ADD COLUMN Extra TEXT")).ok());
+  ASSERT_TRUE(history.attach(book.db()).ok());  // a history started on the wider table
+  add("甲");
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE txl SET Extra = 'key-1'")).ok());
+  ASSERT_TRUE(history.seal(steps::Change()).ok());
+  const Rows before = rows();
+  {
+    UndoStep step(db(), steps::Store(QStringLiteral("甲")));
+    ASSERT_TRUE(db().execute(QStringLiteral("UPDATE txl SET Extra = 'key-2', F06 = 'x'")).ok());
+  }
+  expectUndoRedo(before, QStringLiteral("修改记录“甲”"));
+  {
+    UndoStep step(db(), steps::Delete(1));
+    ASSERT_TRUE(db().execute(QStringLiteral("DELETE FROM txl")).ok());
+  }
+  ASSERT_TRUE(history.undo().done);
+  ASSERT_TRUE(history.undo().done);
+  EXPECT_EQ(rows(), before);
+}
+
 TEST_F(HistoryTest, SavingKeepsTheHistoryOutOfTheFileAndANewPasswordKeepsIt) {
   add("甲");
   add("乙");
