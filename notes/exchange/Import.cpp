@@ -116,6 +116,10 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
   if (hooks.status) {
     QString done = GetText(11077, QString::number(stats.written));
     if (stats.cut) done += QStringLiteral("  ") + GetText(12580, QString::number(stats.cut));
+    // What the reading noticed: bytes the encoding does not allow, photos given only by address.
+    if (stats.notes.badBytes)
+      done += QStringLiteral("  ") + GetText(12585, QString::number(stats.notes.badBytes)).replace(QStringLiteral("%2"), stats.notes.encoding);
+    if (stats.notes.photoLinks) done += QStringLiteral("  ") + GetText(12586, QString::number(stats.notes.photoLinks));
     hooks.status(done);
   }
   return outcome;

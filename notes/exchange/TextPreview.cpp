@@ -96,7 +96,11 @@ void FPreview::refresh() {
     TextFileReader reader;
     if (reader.open(file_, {encoding(), delimiter()}).ok()) {
       QStringList record;
-      for (int i = 0; i < kPreviewRows && reader.next(record); ++i) lines << record.join(QStringLiteral(" | "));
+      for (int i = 0; i < kPreviewRows && reader.next(record); ++i) {
+        // A line break inside a value is shown as a mark, so each record keeps one line.
+        for (QString& field : record) field.replace(QStringLiteral("\r\n"), QStringLiteral("↵")).replace(u'\n', QStringLiteral("↵"));
+        lines << record.join(QStringLiteral(" | "));
+      }
       // Show what was detected, so the user sees what "detect" chose.
       const TextReadInfo& info = reader.info();
       if (encoding().isEmpty()) encodings_->setItemText(0, GetText(11596) + QStringLiteral(" (") + info.encoding + u')');

@@ -77,8 +77,8 @@ QString DecodeWith(const QByteArray& bytes, const QString& name, int* bad) {
 }  // namespace
 
 QStringList TextEncodings() {
-  return {QStringLiteral("UTF-8"), QStringLiteral("GB18030"), QStringLiteral("Big5"), QStringLiteral("UTF-16LE"),
-          QStringLiteral("UTF-16BE")};
+  return {QStringLiteral("UTF-8"),    QStringLiteral("GB18030"),  QStringLiteral("Big5"),
+          QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE"), QStringLiteral("windows-1252")};
 }
 
 DecodedText DecodeText(const QByteArray& bytes, const QString& forcedEncoding) {
@@ -102,6 +102,13 @@ DecodedText DecodeText(const QByteArray& bytes, const QString& forcedEncoding) {
       const QString gb = DecodeWith(bytes, QStringLiteral("GB18030"), &badGb);
       const QString big5 = DecodeWith(bytes, QStringLiteral("Big5"), &badBig5);
       const int gbScore = Plausibility(gb), big5Score = Plausibility(big5);
+      if (gbScore <= 0 && big5Score <= 0) {
+        // No Chinese text in either reading: a Western file (an Outlook export of an English
+        // system), in its code page.
+        out.encoding = QStringLiteral("windows-1252");
+        out.text = DecodeWith(bytes, out.encoding, &out.badBytes);
+        return out;
+      }
       const bool preferBig5 = CurrentCodePage() == LegacyCodePage::Big5;
       const bool big5Wins = big5Score > gbScore || (big5Score == gbScore && preferBig5);
       out.encoding = big5Wins ? QStringLiteral("Big5") : QStringLiteral("GB18030");

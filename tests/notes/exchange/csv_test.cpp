@@ -120,6 +120,15 @@ TEST_F(CsvImport, Big5IsToldFromGbkAndTheChoiceCanBeOverridden) {
   EXPECT_NE(ValueText(forced.rows[0][0]), QStringLiteral("王芳"));
 }
 
+TEST_F(CsvImport, AWesternCodePageIsNotReadAsChinese) {
+  SourceNotes notes;
+  const auto r = importFile(CsvFixture(QStringLiteral("outlook-1252.csv")), &notes);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(notes.encoding, QStringLiteral("windows-1252"));
+  EXPECT_EQ(r[0].fields[3], QStringLiteral("José Müller"));
+  EXPECT_EQ(r[0].fields[17], QStringLiteral("+34 600 000 000"));
+}
+
 TEST(CsvText, AQuoteThatNeverClosesIsReportedAndItsRecordLeftOut) {
   TextReadInfo info;
   const SourceTable t =

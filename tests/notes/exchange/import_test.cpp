@@ -346,6 +346,21 @@ TEST_F(ImportCommand, CancelInTheProgressWindowLeavesTheBookAsItWas) {
   EXPECT_EQ(status.back(), QStringLiteral("导入已取消，数据文件没有改变"));
 }
 
+TEST_F(ImportCommand, BadBytesAndLinkedPhotosAreReportedAtTheEnd) {
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
+      .answerFile(Fixture(QStringLiteral("csv/generic-badbyte.csv")))
+      .answerDialog(QStringLiteral("fPreview"), PressOk)
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}));
+  EXPECT_EQ(RunImport(db(), layout, hooks()).written, 2);
+  EXPECT_EQ(status.back(), QStringLiteral("导入完成，共导入 2 条记录  1 个字节不是有效的 UTF-8 编码，已替换"));
+
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(10))
+      .answerFile(Fixture(QStringLiteral("vcard/contacts-40.vcf")))
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}));
+  EXPECT_EQ(RunImport(db(), layout, hooks()).written, 1);
+  EXPECT_EQ(status.back(), QStringLiteral("导入完成，共导入 1 条记录  1 张照片只有链接，没有下载（链接保存在备注中）"));
+}
+
 TEST_F(ImportCommand, TruncatedSourceAsksAndDecliningChangesNothing) {
   // The end of a text file is found while it is read: the question comes after the mapping.
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
@@ -508,6 +523,22 @@ TEST(ImportDialogs, Screenshot) {
   Rep rep(GetText(11073) + QStringLiteral("王芳[小芳]"));
   rep.show();
   ASSERT_TRUE(rep.grab().save(dir + QStringLiteral("/REP.png")));
+  FPreview preview(Fixture(QStringLiteral("csv/generic-gbk.csv")), true);
+  preview.show();
+  ASSERT_TRUE(preview.grab().save(dir + QStringLiteral("/fPreview.png")));
+  // A Google export opens mapped.
+  ImportSource google;
+  google.setLayout(DefaultLayout(BuiltinLanguage::Simplified));
+  ASSERT_TRUE(google.open(FormatKind::Text, Fixture(QStringLiteral("csv/google.csv"))).ok());
+  FImport mapped(DefaultLayout(BuiltinLanguage::Simplified));
+  mapped.setAutoMapping([&] { return google.autoMapping(); });
+  mapped.setTables(google.tables(), false, [&](const QString& t, QStringList& c) {
+    if (google.load(t)) return false;
+    for (const SourceColumn& col : google.table().columns) c << col.name;
+    return true;
+  });
+  mapped.show();
+  ASSERT_TRUE(mapped.grab().save(dir + QStringLiteral("/fImport-google.png")));
 }
 
 }  // namespace
