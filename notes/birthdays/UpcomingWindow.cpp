@@ -14,11 +14,10 @@
 namespace notes {
 
 QStringList UpcomingRowTexts(const UpcomingBirthday& b) {
-  const QLocale locale = CurrentBuiltinLanguage() == BuiltinLanguage::Traditional
-                             ? QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan)
-                             : QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+  // Weekday names from the language tables, Sunday first, so a language file translates them.
+  const QStringList weekdays = GetText(11693).split(u'|');
   return {b.date.toString(QStringLiteral("yyyy-MM-dd")),
-          locale.dayName(b.date.dayOfWeek(), QLocale::LongFormat),
+          weekdays.value(b.date.dayOfWeek() % 7),
           b.daysLeft == 0 ? GetText(11684) : GetText(11685, QString::number(b.daysLeft)),
           b.listText,
           b.stored,
@@ -49,7 +48,7 @@ UpcomingWindow::UpcomingWindow(const std::vector<UpcomingBirthday>& list, int da
     item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
   }
   list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  list_->header()->setStretchLastSection(false);
+  list_->header()->setStretchLastSection(true);
   if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
   connect(list_, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item) { emit ShowRecordRequested(item->data(0, Qt::UserRole).toInt()); });

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QTreeWidget>
@@ -56,6 +57,14 @@ TEST_F(Birthdays, UpcomingWindowListsAndShowsTheRecord) {
   EXPECT_EQ(row(0), (QStringList{"2026-02-16", "星期一", "6 天", "张三", "农历1990年腊月三十", "35 岁"}));
   EXPECT_EQ(row(1), (QStringList{"2026-02-19", "星期四", "9 天", "王五[老王]", "农历正月初三", ""}));
   EXPECT_EQ(row(2), (QStringList{"2026-02-20", "星期五", "10 天", "李四", "1985-2-20", "41 岁"}));
+
+  // For a look by eye: ORVIK_SCREENSHOT_DIR=/tmp/shots (under xvfb-run with QT_QPA_PLATFORM=xcb).
+  if (const QString shots = qEnvironmentVariable("ORVIK_SCREENSHOT_DIR"); !shots.isEmpty()) {
+    QDir().mkpath(shots);
+    window->show();
+    QCoreApplication::processEvents();
+    upcoming->grab().save(QDir(shots).filePath(QStringLiteral("upcoming-birthdays.png")));
+  }
 
   // A double-click shows the record in the panel.
   emit list->itemActivated(list->topLevelItem(1), 0);
