@@ -183,6 +183,39 @@ class XbaseRows final : public RowSource {
   SourceNotes notes_;
 };
 
+// An Access table, row by row.
+class AccessRows final : public RowSource {
+ public:
+  AccessRows(const QString& path, const QString& table, std::vector<SourceColumn> columns, bool photosTruncated)
+      : columns_(std::move(columns)), photosTruncated_(photosTruncated) {
+    error_ = reader_.open(path, table);
+  }
+  const std::vector<SourceColumn>& columns() const override { return columns_; }
+  bool next(std::vector<QVariant>& row) override {
+    if (!error_ && reader_.next(row)) {
+      ++read_;
+      return true;
+    }
+    // The table's header promises its rows: fewer means the file was cut short, and so does a
+    // reader's answer that breaks off. A photo file cut short loses photos of rows that look whole.
+    notes_.promised = int(reader_.promised());
+    notes_.truncated = photosTruncated_ || bool(error_) || bool(reader_.error()) ||
+                       (reader_.promised() >= 0 && reader_.promised() > read_);
+    return false;
+  }
+  qint64 done() const override { return reader_.position(); }
+  qint64 total() const override { return reader_.size(); }
+  const SourceNotes& notes() const override { return notes_; }
+
+ private:
+  AccessTableReader reader_;
+  std::vector<SourceColumn> columns_;
+  bool photosTruncated_ = false;
+  EngineError error_;
+  qint64 read_ = 0;
+  SourceNotes notes_;
+};
+
 }  // namespace
 
 EngineError ImportSource::loadVCards() {
@@ -234,6 +267,9 @@ std::unique_ptr<RowSource> ImportSource::rows() const {
       return std::make_unique<TextRows>(file_, TextReadOptions{encoding_, delimiter_}, table_.columns, plan_);
     case FormatKind::Xbase:
       return std::make_unique<XbaseRows>(file_, encoding_, table_.columns, plan_);
+    case FormatKind::Access:
+    case FormatKind::Notes2x:
+      return std::make_unique<AccessRows>(file_, tableName_, table_.columns, photosTruncated_);
     default:
       return std::make_unique<TableRows>(table_, notes_);
   }
@@ -248,14 +284,13 @@ EngineError ImportSource::load(const QString& table) {
   switch (kind_) {
     case FormatKind::Access:
     case FormatKind::Notes2x: {
-      qint64 promised = -1;
-      e = ReadAccessTable(file_, table, table_, &promised);
-      if (promised >= 0) {
-        notes_.promised = int(promised);
-        notes_.truncated = promised > qint64(table_.rows.size());
-      }
-      // A photo file cut short loses photos of rows that look whole.
-      if (kind_ == FormatKind::Notes2x) notes_.truncated = notes_.truncated || photosTruncated_;
+      // Only the columns here: the rows are read one at a time by rows().
+      AccessTableReader reader;
+      e = reader.open(file_, table);
+      if (e) break;
+      table_.name = table;
+      table_.columns = reader.columns();
+      tableName_ = table;
       break;
     }
     case FormatKind::Xbase: {

@@ -95,9 +95,8 @@ class ImportSource {
   EngineError open(FormatKind kind, const QString& file);
   const QStringList& tables() const { return tables_; }
   FormatKind kind() const { return kind_; }
-  // Reads one table: its columns (which fill the mapping dialog), and for the formats read in
-  // memory (Access, 2.x) its rows too. Text files, xBase tables and vCards are only opened
-  // here: their rows are read by rows(), one at a time.
+  // Reads one table's columns (which fill the mapping dialog); its rows are read by rows(),
+  // one at a time.
   EngineError load(const QString& table);
   const SourceTable& table() const { return table_; }
   // The rows of the loaded table, from the first (a new reading each call).
@@ -124,6 +123,7 @@ class ImportSource {
   SourceTable table_;
   QHash<QString, QByteArray> photos_;
   bool photosTruncated_ = false;
+  QString tableName_;
 };
 
 // Why a mapping cannot be imported: the message and its argument(s).

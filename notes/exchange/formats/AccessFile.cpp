@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 
 #include "notes/exchange/formats/MdbStream.h"
 
@@ -72,6 +73,27 @@ EngineError RunReader(const QStringList& args, QByteArray& output) {
   output = std::move(out);
   return {};
 }
+
+// The same, with the answer written to a file instead of held in memory.
+EngineError RunReaderToFile(const QStringList& args, const QString& outputFile) {
+  const QString program = AccessReaderPath();
+  if (!QFileInfo(program).isExecutable())
+    return EngineError::Other(QStringLiteral("the Access reader %1 is missing").arg(program));
+  QProcess child;
+  child.setStandardOutputFile(outputFile, QIODevice::Truncate);
+  child.setStandardErrorFile(QProcess::nullDevice());
+  child.start(program, args, QIODevice::ReadOnly);
+  if (!child.waitForStarted(readerTimeout()))
+    return EngineError::Other(QStringLiteral("the Access reader did not start"));
+  if (!child.waitForFinished(readerTimeout())) {
+    child.kill();
+    child.waitForFinished(5000);
+    return {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0};
+  }
+  if (child.exitStatus() == QProcess::CrashExit)
+    return {kEngineDamaged, QStringLiteral("the Access reader failed on this file"), 0};
+  return {};
+}
 }  // namespace
 
 QString AccessReaderPath() {
@@ -129,38 +151,56 @@ EngineError DecodeAccessTables(const QByteArray& bytes, QStringList& tables) {
   return {};
 }
 
-EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out, qint64* promised) {
-  if (promised) *promised = -1;
-  out.columns.clear();
-  out.rows.clear();
-  QDataStream s(bytes);
-  s.setVersion(ms::kStreamVersion);
-  EngineError error;
-  if (!ReadHeader(s, error)) return error;
-  const EngineError cut{kEngineDamaged, QStringLiteral("the table is cut short"), 0};
-  qint32 count = 0;
-  s >> count;
-  if (s.status() != QDataStream::Ok || count <= 0 || count > 4096) return cut;
-  for (qint32 i = 0; i < count; ++i) {
-    QString name;
-    qint32 type = 0, size = 0;
-    s >> name >> type >> size;
-    if (s.status() != QDataStream::Ok) return cut;
-    out.columns.push_back({name, AccessColumnKind(type), size});
+namespace {
+
+// The table part of the reader program's output, read from any stream.
+struct TableDecoder {
+  std::vector<SourceColumn> columns;
+  qint64 promised = -1;
+  bool ended = false;
+
+  EngineError begin(QDataStream& s) {
+    EngineError error;
+    if (!ReadHeader(s, error)) return error;
+    qint32 count = 0;
+    s >> count;
+    if (s.status() != QDataStream::Ok || count <= 0 || count > 4096) return cut();
+    for (qint32 i = 0; i < count; ++i) {
+      QString name;
+      qint32 type = 0, size = 0;
+      s >> name >> type >> size;
+      if (s.status() != QDataStream::Ok) return cut();
+      columns.push_back({name, AccessColumnKind(type), size});
+    }
+    return {};
   }
-  for (;;) {
+  // The next row; false at the end of the rows (or on an error, then error is set).
+  bool next(QDataStream& s, std::vector<QVariant>& row, EngineError& error) {
+    if (ended) return false;
     quint8 more = 0;
     s >> more;
-    if (s.status() != QDataStream::Ok) return cut;
-    if (more == 0) break;
-    std::vector<QVariant> row(static_cast<size_t>(count));
-    for (qint32 c = 0; c < count; ++c) {
+    if (s.status() != QDataStream::Ok) {
+      error = cut();
+      ended = true;
+      return false;
+    }
+    if (more == 0) {
+      ended = true;
+      if (!s.atEnd()) {
+        qint64 n = -1;
+        s >> n;
+        if (s.status() == QDataStream::Ok) promised = n;
+      }
+      return false;
+    }
+    row.assign(columns.size(), QVariant());
+    for (size_t c = 0; c < columns.size(); ++c) {
       quint8 kind = 0;
       s >> kind;
       if (kind == ms::kText) {
         QString text;
         s >> text;
-        const ColumnKind k = out.columns[size_t(c)].kind;
+        const ColumnKind k = columns[c].kind;
         if (k == ColumnKind::Date && text.endsWith(QLatin1String(" 00:00:00"))) text.chop(9);
         if (k == ColumnKind::Boolean) {
           const QString t = text.trimmed().toLower();
@@ -168,25 +208,76 @@ EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out, qint64*
                            t == QLatin1String("yes");
           text = GetText(yes ? 11592 : 11593);
         }
-        row[size_t(c)] = text;
+        row[c] = text;
       } else if (kind == ms::kBytes) {
         QByteArray b;
         s >> b;
-        row[size_t(c)] = b;
+        row[c] = b;
       } else if (kind != ms::kNull) {
-        return cut;
+        error = cut();
+        ended = true;
+        return false;
       }
-      if (s.status() != QDataStream::Ok) return cut;
+      if (s.status() != QDataStream::Ok) {
+        error = cut();
+        ended = true;
+        return false;
+      }
     }
-    out.rows.push_back(std::move(row));
+    return true;
   }
-  if (!s.atEnd()) {
-    qint64 n = -1;
-    s >> n;
-    if (promised && s.status() == QDataStream::Ok) *promised = n;
+  static EngineError cut() { return {kEngineDamaged, QStringLiteral("the table is cut short"), 0}; }
+};
+
+}  // namespace
+
+EngineError DecodeAccessTable(const QByteArray& bytes, SourceTable& out, qint64* promised) {
+  if (promised) *promised = -1;
+  out.columns.clear();
+  out.rows.clear();
+  QDataStream s(bytes);
+  s.setVersion(ms::kStreamVersion);
+  TableDecoder d;
+  if (EngineError e = d.begin(s)) {
+    out.columns.clear();
+    return e;
   }
+  out.columns = d.columns;
+  EngineError error;
+  for (std::vector<QVariant> row; d.next(s, row, error);) out.rows.push_back(std::move(row));
+  if (error) return error;
+  if (promised) *promised = d.promised;
   return {};
 }
+
+struct AccessTableReader::Impl {
+  QTemporaryFile output;
+  QDataStream stream;
+  TableDecoder decoder;
+  EngineError error;
+};
+
+AccessTableReader::AccessTableReader() : d_(std::make_unique<Impl>()) {}
+AccessTableReader::~AccessTableReader() = default;
+
+EngineError AccessTableReader::open(const QString& path, const QString& table) {
+  d_ = std::make_unique<Impl>();
+  // The reader program's answer goes to a scratch file, read back one row at a time.
+  if (!d_->output.open()) return EngineError::Other(d_->output.errorString());
+  d_->output.close();
+  if (EngineError e = RunReaderToFile({QStringLiteral("table"), path, table}, d_->output.fileName())) return e;
+  if (!d_->output.open()) return EngineError::Other(d_->output.errorString());
+  d_->stream.setDevice(&d_->output);
+  d_->stream.setVersion(ms::kStreamVersion);
+  return d_->decoder.begin(d_->stream);
+}
+
+const std::vector<SourceColumn>& AccessTableReader::columns() const { return d_->decoder.columns; }
+bool AccessTableReader::next(std::vector<QVariant>& row) { return d_->decoder.next(d_->stream, row, d_->error); }
+qint64 AccessTableReader::promised() const { return d_->decoder.promised; }
+EngineError AccessTableReader::error() const { return d_->error; }
+qint64 AccessTableReader::position() const { return d_->output.isOpen() ? d_->output.pos() : 0; }
+qint64 AccessTableReader::size() const { return d_->output.isOpen() ? d_->output.size() : 0; }
 
 EngineError ListAccessTables(const QString& path, QStringList& tables) {
   QByteArray output;

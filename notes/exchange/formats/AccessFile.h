@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 #include "notes/exchange/formats/SourceTable.h"
 #include "notes/store/engine/EngineError.h"
@@ -29,6 +31,25 @@ EngineError ListAccessTables(const QString& path, QStringList& tables);
 // without a time of day are the date alone ("1984-07-19"); Yes/No columns read as the
 // interface's words for yes and no.
 EngineError ReadAccessTable(const QString& path, const QString& table, SourceTable& out, qint64* promised = nullptr);
+
+// One table read one row at a time (the reader program's answer waits in a scratch file), so
+// a large table is never held whole. The same values as ReadAccessTable.
+class AccessTableReader {
+ public:
+  AccessTableReader();
+  ~AccessTableReader();
+  EngineError open(const QString& path, const QString& table);
+  const std::vector<SourceColumn>& columns() const;
+  bool next(std::vector<QVariant>& row);  // false at the end, or on error()
+  qint64 promised() const;                // after the end: the rows the table's header gives
+  EngineError error() const;
+  qint64 position() const;
+  qint64 size() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d_;
+};
 
 // Decodes the reader program's output (see MdbStream.h). tables is filled for a table list,
 // out for a table. Anything malformed gives an error, never a crash.

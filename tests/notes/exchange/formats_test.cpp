@@ -584,3 +584,26 @@ TEST(XbaseFile, ReadingRecordByRecordMatchesTheWholeTable) {
 
 }  // namespace
 }  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// Row by row gives what the whole table gives, and the count the table promised.
+TEST_F(AccessFile, ReadingRowByRowMatchesTheWholeTable) {
+  SourceTable whole;
+  ASSERT_TRUE(ReadAccessTable(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("People"), whole).ok());
+  AccessTableReader reader;
+  ASSERT_TRUE(reader.open(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("People")).ok());
+  ASSERT_EQ(reader.columns().size(), whole.columns.size());
+  std::vector<std::vector<QVariant>> rows;
+  for (std::vector<QVariant> row; reader.next(row);) rows.push_back(row);
+  EXPECT_TRUE(reader.error().ok());
+  EXPECT_EQ(reader.promised(), 5);
+  ASSERT_EQ(rows.size(), whole.rows.size());
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r], whole.rows[r]) << r;
+  AccessTableReader missing;
+  EXPECT_EQ(missing.open(Fixture(QStringLiteral("mixed-types.mdb")), QStringLiteral("Nothing")).number, kEngineNoTable);
+}
+
+}  // namespace
+}  // namespace notes::test

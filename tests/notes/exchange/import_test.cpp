@@ -46,7 +46,7 @@ TEST_F(ImportCore, Version2xWithCompanionPhotos) {
   ASSERT_TRUE(source.load(k2xContacts).ok());
   std::vector<QString> asked;
   const ImportStats stats = ImportRows(
-      db(), layout, source.table(), Map2x(),
+      db(), layout, *source.rows(), Map2x(),
       [&](const QString& t) {
         asked.push_back(t);
         return 1;
@@ -76,7 +76,7 @@ TEST_F(ImportCore, Version2xWithoutCompanionHasNoPhotos) {
   EXPECT_TRUE(source.photos().isEmpty());
   ASSERT_TRUE(source.load(k2xContacts).ok());
   const ImportStats stats = ImportRows(
-      db(), layout, source.table(), Map2x(), [](const QString&) { return 2; }, &source.photos());
+      db(), layout, *source.rows(), Map2x(), [](const QString&) { return 2; }, &source.photos());
   EXPECT_EQ(stats.written, 6);  // the duplicate updated its twin
   for (const RecordData& r : all()) EXPECT_TRUE(r.photo.isEmpty());
 }
@@ -183,7 +183,7 @@ TEST_F(ImportCore, AccessPhotosAreCopiedUnchanged) {
   m[5] = QStringLiteral("Born");
   m[22] = QStringLiteral("Notes");
   m[23] = QStringLiteral("Photo");
-  ASSERT_EQ(ImportRows(db(), layout, source.table(), m, {}).written, 5);
+  ASSERT_EQ(ImportRows(db(), layout, *source.rows(), m, {}).written, 5);
   const auto records = all();
   EXPECT_EQ(records[0].photo, FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
   EXPECT_TRUE(records[1].photo.isEmpty());
