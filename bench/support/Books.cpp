@@ -13,8 +13,8 @@
 namespace bench {
 
 QString CacheDir() {
-  // v2: books whose list texts are unique at every size.
-  const QString d = QDir::temp().filePath(QStringLiteral("orvik-bench-v2"));
+  // v3: books whose list texts are unique at every size, written by the SQLCipher 4 store.
+  const QString d = QDir::temp().filePath(QStringLiteral("orvik-bench-v3"));
   QDir().mkpath(d);
   return d;
 }
@@ -100,9 +100,11 @@ RawDb::RawDb(const QString& path, const QString& key) {
   if (!key.isEmpty()) {
     const QByteArray k = key.toUtf8();
     sqlite3_key_v2(db_, nullptr, k.constData(), int(k.size()));
-    const notes::CipherSettings defaults;
-    exec(QByteArray("PRAGMA kdf_iter = " + QByteArray::number(defaults.kdfIter)).constData());
-    exec(QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(defaults.pageSize)).constData());
+    // The settings the program writes new books with (a protected sample book is one).
+    const notes::CipherSettings current = notes::CipherSettings::Current();
+    exec(QByteArray("PRAGMA cipher_compatibility = " + QByteArray::number(current.compatibility)).constData());
+    exec(QByteArray("PRAGMA kdf_iter = " + QByteArray::number(current.kdfIter)).constData());
+    exec(QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(current.pageSize)).constData());
   }
 }
 

@@ -22,8 +22,8 @@ QString SampleBook(int records, bool protectedBook = false);
 bool ZstdDecompress(const QString& in, const QString& out);
 bool ZstdCompress(const QString& in, const QString& out, int level);
 
-// One raw connection: no dialect, no functions of ours. key: an SQLCipher key with the
-// program's default cipher settings.
+// One raw connection: no dialect, no functions of ours. key: an SQLCipher key with the cipher
+// settings the program gives new books.
 class RawDb {
  public:
   explicit RawDb(const QString& path, const QString& key = {});
