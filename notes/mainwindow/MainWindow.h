@@ -230,6 +230,7 @@ class MainWindow : public QMainWindow {
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");
   QPointer<UpcomingWindow> upcoming_;
+  QString upcomingBook_;  // the working copy the upcoming list was read from
   std::function<QDate()> birthdayToday_ = [] { return QDate::currentDate(); };
   Database* db_ = nullptr;
   std::unique_ptr<Book> book_;

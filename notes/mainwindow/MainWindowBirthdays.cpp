@@ -15,6 +15,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
+#include "notes/store/engine/Database.h"
 
 namespace notes {
 
@@ -43,6 +44,7 @@ UpcomingWindow* MainWindow::showUpcomingBirthdays(bool onlyWhenAny) {
   if (onlyWhenAny && list.empty()) return nullptr;
   if (upcoming_) upcoming_->close();
   upcoming_ = new UpcomingWindow(list, days, this);
+  upcomingBook_ = db_->path();
   connect(upcoming_, &UpcomingWindow::ShowRecordRequested, this, &MainWindow::showBirthdayRecord);
   upcoming_->show();
   upcoming_->raise();
@@ -52,7 +54,12 @@ UpcomingWindow* MainWindow::showUpcomingBirthdays(bool onlyWhenAny) {
 
 void MainWindow::showBirthdayRecord(int id) {
   // While a changed name waits for Update the list is locked; so is the choice made here.
-  if (!db_ || !list_->isEnabled() || !storeShownRecord()) return;
+  // The list names records of the book it was made for; another book has other numbers.
+  if (!db_ || db_->path() != upcomingBook_) {
+    if (upcoming_) upcoming_->close();
+    return;
+  }
+  if (!list_->isEnabled() || !storeShownRecord()) return;
   const auto rowOf = [this](int wanted) {
     for (int row = 0; row < listModel_->count(); ++row)
       if (listModel_->entry(row).id == wanted) return row;

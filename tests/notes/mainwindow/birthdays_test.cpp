@@ -70,7 +70,14 @@ TEST_F(Birthdays, UpcomingWindowListsAndShowsTheRecord) {
   emit list->itemActivated(list->topLevelItem(1), 0);
   ASSERT_NE(App().CurrentRecordId, -1);
   EXPECT_EQ(window->list()->currentIndex().data().toString(), QStringLiteral("王五[老王]"));
-  upcoming->close();
+
+  // Another book has other records under the same numbers: the old list only closes.
+  window->CloseDataFile(false);
+  newBookWith({{QStringLiteral("甲"), QString()}, {QStringLiteral("乙"), QString()}, {QStringLiteral("丙"), QString()}});
+  emit list->itemActivated(list->topLevelItem(0), 0);
+  EXPECT_EQ(App().CurrentRecordId, -1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->findChild<UpcomingWindow*>(), nullptr);
 }
 
 TEST_F(Birthdays, StartUpOptionAndDays) {
