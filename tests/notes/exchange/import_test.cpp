@@ -357,8 +357,8 @@ TEST_F(ImportCommand, BadBytesAndLinkedPhotosAreReportedAtTheEnd) {
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(10))
       .answerFile(Fixture(QStringLiteral("vcard/contacts-40.vcf")))
       .answerDialog(QStringLiteral("fImport"), MapAndPress({}));
-  EXPECT_EQ(RunImport(db(), layout, hooks()).written, 1);
-  EXPECT_EQ(status.back(), QStringLiteral("导入完成，共导入 1 条记录  1 张照片只有链接，没有下载（链接保存在备注中）"));
+  EXPECT_EQ(RunImport(db(), layout, hooks()).written, 2);
+  EXPECT_EQ(status.back(), QStringLiteral("导入完成，共导入 2 条记录  1 张照片只有链接，没有下载（链接保存在备注中）"));
 }
 
 TEST_F(ImportCommand, TruncatedSourceAsksAndDecliningChangesNothing) {

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 
 #include "notes/exchange/core/ExportCore.h"
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/core/NameParts.h"
 #include "notes/exchange/core/VCardMapping.h"
+#include "notes/exchange/formats/TextFile.h"
 #include "notes/exchange/formats/VCard.h"
 #include "tests/notes/exchange/BookFixture.h"
 
@@ -74,7 +76,7 @@ TEST_F(VCardImport, Version30PhotosTelsLunarBirthdayAndEscapes) {
 TEST_F(VCardImport, Version40DataUriPhotoAndPhotoByAddress) {
   SourceNotes notes;
   const auto r = importFile(VcfFixture(QStringLiteral("contacts-40.vcf")), &notes);
-  ASSERT_EQ(r.size(), 1u);
+  ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[0].fields[3], QStringLiteral("欧阳娜娜"));
   EXPECT_EQ(r[0].fields[4], QStringLiteral("女性 (Female)"));
   EXPECT_EQ(r[0].fields[5], QStringLiteral("05-08"));
@@ -86,6 +88,55 @@ TEST_F(VCardImport, Version40DataUriPhotoAndPhotoByAddress) {
   // The linked photo is not fetched, but its address is not dropped either.
   EXPECT_EQ(r[0].fields[22], QStringLiteral("照片链接：https://example.cn/nana.jpg"));
   EXPECT_EQ(notes.photoLinks, 1);
+  // A lunar birthday in a leap month, with no solar one beside it, is the birthday.
+  EXPECT_EQ(r[1].fields[3], QStringLiteral("陈静"));
+  EXPECT_EQ(r[1].fields[5], QStringLiteral("农历2020年闰四月初五"));
+  EXPECT_EQ(r[1].fields[17], QStringLiteral("+86-137-0000-3333"));
+  EXPECT_EQ(r[1].fields[14], QStringLiteral("+86-10-6000-4444"));
+  EXPECT_EQ(r[1].photo, FileBytes(VcfFixture(QStringLiteral("photo.png"))));
+}
+
+// Whatever the format, rows of a source that ends early stay only when the user says so.
+TEST_F(VCardImport, ASourceThatEndsEarlyKeepsItsRowsOnlyWhenAsked) {
+  QByteArray cut = FileBytes(VcfFixture(QStringLiteral("phone-21.vcf")));
+  cut.chop(20);  // inside the last card
+  const QString file = path(QStringLiteral("cut.vcf"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(cut);
+  f.close();
+  for (bool keep : {false, true}) {
+    ImportSource source;
+    source.setLayout(layout);
+    ASSERT_TRUE(source.open(FormatKind::VCard, file).ok());
+    ASSERT_TRUE(source.load(source.tables().value(0)).ok());
+    int asked = 0;
+    const ImportStats stats = ImportRows(db(), layout, *source.rows(), source.autoMapping(), {}, nullptr, {},
+                                         [&](const SourceNotes& n, int read) {
+                                           ++asked;
+                                           EXPECT_TRUE(n.truncated);
+                                           EXPECT_EQ(read, 2);
+                                           return keep;
+                                         });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(stats.error.number, keep ? kEngineOk : kEngineCancelled);
+    EXPECT_EQ(all().size(), keep ? 2u : 0u);
+  }
+  // A table whose header promised more (xBase, Access, a 2.x photo file) goes the same way.
+  SourceTable t = ReadTextTable("姓名\r\n王芳\r\n");
+  SourceNotes promised;
+  promised.truncated = true;
+  promised.promised = 50;
+  TableRows rows(t, promised);
+  FieldMapping m;
+  m[3] = QStringLiteral("姓名");
+  const ImportStats declined = ImportRows(db(), layout, rows, m, {}, nullptr, {}, [](const SourceNotes& n, int read) {
+    EXPECT_EQ(n.promised, 50);
+    EXPECT_EQ(read, 1);
+    return false;
+  });
+  EXPECT_EQ(declined.error.number, kEngineCancelled);
+  EXPECT_EQ(all().size(), 2u);
 }
 
 TEST_F(VCardImport, ExportThenImportGivesTheSameRecordsInBothVersions) {
