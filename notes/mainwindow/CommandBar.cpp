@@ -31,7 +31,7 @@ const Extra kExtras[] = {
     {205, "document-save-as", "Ctrl+Shift+S"}, {206, "document-export", ""},
     {207, "document-import", ""},          {208, "document-print", "Ctrl+P"},
     {209, "application-exit", "Ctrl+Q"},   {301, "edit-undo", "Ctrl+Z"},     {308, "edit-redo", "Ctrl+Shift+Z"},
-    {302, "edit-delete", "Ctrl+Del"},      {303, "list-add", "Ctrl+Ins"},
+    {302, "edit-delete", "Shift+Del"},     {303, "list-add", "Ctrl+Ins"},
     {304, "edit-clear", "Esc"},            {305, "view-refresh", "F5"},
     {306, "list-add", "Ctrl+Return"},      {307, "camera-photo", ""},
     {401, "edit-find", "Ctrl+F"},          {402, "edit-find-replace", "Ctrl+H"},

@@ -100,6 +100,10 @@ MainWindow::MainWindow() {
   connect(bar_, &CommandBar::command, this, [this](int id, const QString& path) { Dispatch(id, path); });
   buildPanel();
   connectPanel();
+  // Deleting records is a key of the list alone: in a box the same keys edit text.
+  QAction* del = bar_->action(302);
+  del->setShortcutContext(Qt::WidgetShortcut);
+  list_->addAction(del);
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -195,6 +199,12 @@ void MainWindow::buildPanel() {
   cTxt4_->setObjectName(QStringLiteral("CTxt4"));
   cTxt4_->setGeometry(Tw(5440 - kListPaneWidth), Tw(525), Tw(1400), Tw(300));
   for (QComboBox* c : {cTxt2_, cTxt4_}) c->installEventFilter(this);
+  // Tab walks the panel as it is seen: row by row, left to right, pick lists included, and
+  // leaves the remarks box too (Ctrl+Tab types a tab there).
+  memo_->setTabChangesFocus(true);
+  QList<QWidget*> order{fstFind_, list_};
+  for (int i = 1; i <= kFieldCount; ++i) order << (i == 2 ? cTxt2_ : i == 4 ? cTxt4_ : fieldBox(i));
+  for (qsizetype k = 1; k < order.size(); ++k) QWidget::setTabOrder(order[k - 1], order[k]);
 
   photoPlan_ = new QFrame(panel_);
   photoPlan_->setObjectName(QStringLiteral("PhotoPlan"));
@@ -392,6 +402,10 @@ void MainWindow::Tick() {
   bar_->action(306)->setEnabled(!untouched);
 }
 
+bool MainWindow::undecodablePhoto() const {
+  return photoSrc_.isNull() && storedPhoto_.size() >= kShortestPhoto && !touched_[kPhotoField];
+}
+
 void MainWindow::setPhoto(const QImage& picture) {
   photoSrc_ = picture;
   FitPhoto();
@@ -400,7 +414,16 @@ void MainWindow::setPhoto(const QImage& picture) {
 void MainWindow::FitPhoto() {
   if (photoSrc_.isNull()) {
     photoTag_->clear();
-    photoTag_->hide();
+    // Stored bytes no decoder reads are kept with the record; the frame says they are there.
+    if (undecodablePhoto()) {
+      photoTag_->setText(GetText(11500));
+      photoTag_->setAlignment(Qt::AlignCenter);
+      photoTag_->setWordWrap(true);
+      photoTag_->setGeometry(photoPlan_->contentsRect());
+      photoTag_->show();
+    } else {
+      photoTag_->hide();
+    }
     return;
   }
   const QSize frame = photoPlan_->size();

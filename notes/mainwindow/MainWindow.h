@@ -42,6 +42,8 @@ class UpcomingWindow;
 constexpr int kUpcomingBirthdaysCommand = 506;
 constexpr int kExportBirthdaysCommand = 210;
 
+constexpr int kShortestPhoto = 33;  // stored photo bytes: fewer than any real picture
+
 // Twips (1/1440 inch) to pixels at the usual 15 per pixel; Qt scales pixels on high-DPI screens.
 constexpr int Tw(int twips) { return (twips + 7) / 15; }
 
@@ -82,6 +84,8 @@ class MainWindow : public QMainWindow {
   // Record editing.
   void AddRecord();
   void CancelAdd();
+  // Whether an addition may be abandoned: asks when something was typed into it.
+  bool confirmCancelAdd();
   void UpdateRecord();
   void ContinueAdding();
   void DeleteRecords();
@@ -118,6 +122,8 @@ class MainWindow : public QMainWindow {
   const QImage& photo() const { return photoSrc_; }
   void setPhoto(const QImage& picture);
   void FitPhoto();
+  // The record holds photo bytes that cannot be shown (kept as they are unless replaced).
+  bool undecodablePhoto() const;
 
   // Rebuilds pick list CTxt of field 2 or 4 from a value text ("a|b|c").
   void ComboAdd(int field, const QString& values);

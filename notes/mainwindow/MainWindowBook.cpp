@@ -216,7 +216,13 @@ int MainWindow::SaveDataFile(const QString& givenName) {
 
 bool MainWindow::CloseDataFile(bool saveFirst) {
   AppState& app = App();
-  if (saveFirst && SaveDataFile(app.DataFileName) == 2) return false;
+  if (saveFirst) {
+    const bool changed = app.FileDirty || app.EditState == 1 || app.EditState == 3;
+    const int saved = SaveDataFile(app.DataFileName);
+    // A failed save keeps the book; so does a cancelled save dialog when the book holds changes
+    // that would be lost (an untouched never-saved book simply closes).
+    if (saved == 2 || (saved == 1 && changed)) return false;
+  }
   endHistory();
   releaseFind();
   book_.reset();  // closes the database and deletes the working copy

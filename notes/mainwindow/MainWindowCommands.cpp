@@ -58,7 +58,9 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 308: undoRedo(true); break;
     case 302: DeleteRecords(); break;
     case 303: AddRecord(); break;
-    case 304: CancelAdd(); break;
+    case 304:
+      if (confirmCancelAdd()) CancelAdd();
+      break;
     case 305: UpdateRecord(); break;
     case 306: ContinueAdding(); break;
     case 401: findRecords(); break;
@@ -201,7 +203,7 @@ void MainWindow::updateContentCommands() {
     bar_->action(504)->setEnabled(IsInternetAddress(fieldText(UrlField)));
   if (EmailField >= 1 && EmailField <= kFieldCount)
     bar_->action(505)->setEnabled(IsEmailAddress(fieldText(EmailField)));
-  bar_->action(702)->setEnabled(!photoSrc_.isNull());
+  bar_->action(702)->setEnabled(!photoSrc_.isNull() || undecodablePhoto());
   bar_->action(703)->setEnabled(!photoSrc_.isNull());
 }
 

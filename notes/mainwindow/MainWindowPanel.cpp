@@ -80,10 +80,10 @@ void MainWindow::clearPanel() {
   for (int i = 1; i <= kFieldCount; ++i) setFieldText(i, QString());
   cTxt2_->setCurrentIndex(-1);
   cTxt4_->setCurrentIndex(-1);
-  setPhoto(QImage());
   storedFields_ = {};
   storedPhoto_.clear();
   touched_ = {};
+  setPhoto(QImage());
 }
 
 void MainWindow::ComboAdd(int field, const QString& values) {
@@ -170,6 +170,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const int k = key->key();
         if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Left || k == Qt::Key_Right) return false;
         if (k == Qt::Key_Tab || k == Qt::Key_Backtab) return false;
+        return true;
+      }
+      if (watched == memo_ && key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ControlModifier)) {
+        memo_->insertPlainText(QStringLiteral("\t"));
         return true;
       }
       if (enter && fieldOf(watched) && watched != memo_) {

@@ -33,8 +33,6 @@
 namespace notes {
 namespace {
 
-constexpr int kShortestPhoto = 33;  // fewer bytes than any real picture
-
 // Filling the panel is never taken for an edit: the guard nests.
 struct FillGuard {
   int& depth;
@@ -91,11 +89,11 @@ void MainWindow::ShowRecord(int id) {
       const int index = combo->findText(fieldText(field), Qt::MatchExactly);
       combo->setCurrentIndex(index > 0 && index < combo->count() - 1 ? index : -1);
     }
+    storedPhoto_ = record.photo;
+    touched_ = {};
     setPhoto(record.photo.size() < kShortestPhoto ? QImage() : QImage::fromData(record.photo));
   }
   storedFields_ = record.fields;
-  storedPhoto_ = record.photo;
-  touched_ = {};
   App().CurrentRecordId = id;
 }
 
@@ -181,6 +179,14 @@ void MainWindow::AddRecord() {
     if (!def.isEmpty()) setFieldText(i, def);  // a default counts as a change
   }
   SetUiMode(3);
+  updateContentCommands();
+  txt_[1]->setFocus();  // typing starts in the first field
+}
+
+bool MainWindow::confirmCancelAdd() {
+  // Nothing typed yet: nothing to lose. Otherwise the typed record goes only when the user says so.
+  if (App().EditState != 3) return true;
+  return ShowMessage(12502, kYesNo + kIconQuestion) == kResultYes;
 }
 
 void MainWindow::CancelAdd() {
@@ -230,17 +236,17 @@ void MainWindow::DeleteRecords() {
 }
 
 void MainWindow::DelPhoto() {
+  markChanged(kPhotoField);  // first: the frame then shows nothing rather than the unreadable mark
   setPhoto(QImage());
-  markChanged(kPhotoField);
-  if (mode_ == 2) updateContentCommands();
+  updateContentCommands();
 }
 
 void MainWindow::ChangePhoto() {
   const PhotoChoice choice = GetPhoto::Ask(photoSrc_, this);
-  if (!choice.accepted) return;
+  if (!choice.accepted || !choice.changed) return;  // the stored photo stays as it is
   setPhoto(choice.picture);
   markChanged(kPhotoField);
-  if (mode_ == 2) updateContentCommands();
+  updateContentCommands();
 }
 
 void MainWindow::SavePhoto() {

@@ -136,7 +136,18 @@ GetPhoto::GetPhoto(const QImage& current, QWidget* parent) : QDialog(parent) {
   connect(flOpen, &QPushButton::clicked, this, &GetPhoto::openFile);
   connect(cOk, &QPushButton::clicked, this, [this] {
     Accepted = true;
-    Picture = output_;
+    if (!output_.isNull()) {
+      Picture = output_;
+      Changed = true;
+    } else {
+      // No frame: the picture shown stays the photo, never an empty one. An opened file is
+      // kept whole, no higher than a cropped photo could be.
+      Picture = source_;
+      constexpr int kMaxHeight = PhotoCrop::kMaxOutputHeight / kTwipsPerPixel;
+      if (fromFile_ && Picture.height() > kMaxHeight)
+        Picture = Picture.scaledToHeight(kMaxHeight, Qt::SmoothTransformation);
+      Changed = fromFile_;
+    }
     accept();
   });
   connect(cCancel, &QPushButton::clicked, this, [this] {
@@ -152,7 +163,8 @@ GetPhoto::GetPhoto(const QImage& current, QWidget* parent) : QDialog(parent) {
 PhotoChoice GetPhoto::Ask(const QImage& current, QWidget* parent) {
   GetPhoto dialog(current, parent);
   Host().exec(dialog);
-  return {dialog.Accepted, dialog.Accepted ? dialog.Picture : QImage()};
+  if (!dialog.Accepted) return {};
+  return {true, dialog.Changed, dialog.Picture};
 }
 
 void GetPhoto::InitPhoto() {
@@ -181,6 +193,7 @@ void GetPhoto::openFile() {
     return;
   }
   setSource(picture);
+  fromFile_ = true;
 }
 
 void GetPhoto::setSource(const QImage& picture) {

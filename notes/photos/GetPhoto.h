@@ -15,10 +15,12 @@ namespace notes {
 
 class PhotoCanvas;
 
-// What the main window reads after the dialog: on OK, picture is the new photo, or a null
-// picture when OK was pressed without a frame (the record's photo is removed).
+// What the main window reads after the dialog: on OK, picture is the photo the dialog shows.
+// Without a frame that is the whole picture shown: the record's photo (changed is then false:
+// nothing to store again) or the file just opened.
 struct PhotoChoice {
   bool accepted = false;
+  bool changed = false;
   QImage picture;
 };
 
@@ -34,6 +36,7 @@ class GetPhoto : public QDialog {
 
   // Results, read after the dialog has closed.
   bool Accepted = false;
+  bool Changed = false;  // Picture is not simply the photo the dialog was given
   QImage Picture;
 
   // Clears the frame, the preview and the zoom read-out.
@@ -60,6 +63,7 @@ class GetPhoto : public QDialog {
   PhotoCrop crop_;
   QImage source_;  // the opened picture at its natural size
   QImage output_;  // the cropped part at output size
+  bool fromFile_ = false;  // source_ was opened here, not given by the caller
 
   PhotoCanvas* TarI1 = nullptr;
   QLabel* TarI2 = nullptr;

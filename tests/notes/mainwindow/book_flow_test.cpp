@@ -192,13 +192,33 @@ TEST_F(BookFlow, FailedSaveKeepsTheOldFileAndTheBook) {
   EXPECT_EQ(f.readAll(), before);
 }
 
-TEST_F(BookFlow, CloseOfANeverSavedBookAsksForANameAndClosesWhenCancelled) {
+TEST_F(BookFlow, CloseOfANeverSavedBookAsksForANameAndClosesWhenCancelledWithNothingToLose) {
   newBookWith({{QStringLiteral("x"), QString()}});
   const QString workingCopy = App().WorkingCopy;
   host.answerFile(std::nullopt);
   window->Dispatch(203);
   EXPECT_EQ(window->uiMode(), 0);
   EXPECT_FALSE(QFileInfo::exists(workingCopy));
+}
+
+TEST_F(BookFlow, CancelInTheSaveDialogKeepsAChangedNeverSavedBook) {
+  newBookWith({});
+  window->AddRecord();
+  window->setFieldText(3, QStringLiteral("Wang"));
+  window->UpdateRecord();
+  const QString workingCopy = App().WorkingCopy;
+  // Closing the window: Yes to saving, then Cancel in the save dialog.
+  host.answerMessage(kResultYes, 12022).answerFile(std::nullopt);
+  EXPECT_FALSE(window->close());
+  EXPECT_NE(window->database(), nullptr);
+  EXPECT_TRUE(QFileInfo::exists(workingCopy));
+  EXPECT_EQ(window->listModel()->count(), 1);
+  // The Close command as well.
+  host.answerFile(std::nullopt);
+  window->Dispatch(203);
+  EXPECT_NE(window->database(), nullptr);
+  host.answerMessage(kResultNo, 12022);
+  EXPECT_TRUE(window->close());
 }
 
 TEST_F(BookFlow, RecentFilesHoldABookOnceAtTheTop) {

@@ -2,7 +2,10 @@
 // showing a record changes nothing, and typed dates keep their meaning.
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QTest>
 
 #include "notes/dialogs/MessageBox.h"
+#include "notes/mainwindow/CommandBar.h"
 #include "notes/store/Records.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
@@ -180,6 +184,87 @@ TEST_F(Keeping, ANewFieldTypeCountsTheStoredValuesThatDoNotFitAndKeepsThem) {
   select(rowOf(a));
   EXPECT_EQ(window->fieldText(12), QStringLiteral("Main Street 1"));
   EXPECT_EQ(storedBytes(a, 12), QByteArrayLiteral("Main Street 1"));
+}
+
+QByteArray fixturePhoto() {
+  QFile f(QStringLiteral(ORVIK_TEST_FIXTURES "/photos/plasma-264x352.jpg"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+TEST_F(Keeping, APhotoKeepsItsBytesThroughTenUnrelatedEdits) {
+  newBookWith({});
+  const QByteArray jpeg = fixturePhoto();
+  const int id = rawRecord({{3, QStringLiteral("A")}}, jpeg);
+  window->FillList();
+  for (int n = 0; n < 10; ++n) {
+    select(rowOf(id));
+    window->setFieldText(12, QStringLiteral("street %1").arg(n));
+    window->UpdateRecord();
+  }
+  EXPECT_EQ(storedBytes(id, 12), QByteArrayLiteral("street 9"));
+  EXPECT_EQ(storedBytes(id, kPhotoField), jpeg);
+}
+
+TEST_F(Keeping, PhotoBytesThatCannotBeShownAreKeptAndMarked) {
+  newBookWith({});
+  const QByteArray junk(200, 'x');
+  const int id = rawRecord({{3, QStringLiteral("A")}}, junk);
+  window->FillList();
+  select(rowOf(id));
+  auto* tag = window->findChild<QLabel*>(QStringLiteral("PhotoTag"));
+  EXPECT_EQ(tag->text(), GetText(11500));
+  EXPECT_TRUE(tag->isVisibleTo(window.get()));
+  EXPECT_TRUE(window->commandBar()->action(702)->isEnabled());  // it can still be removed
+  EXPECT_FALSE(window->commandBar()->action(703)->isEnabled());
+  window->setFieldText(12, QStringLiteral("x"));
+  window->UpdateRecord();
+  EXPECT_EQ(storedBytes(id, kPhotoField), junk);
+  // Deleting it does remove it.
+  select(rowOf(id));
+  window->DelPhoto();
+  EXPECT_FALSE(tag->isVisibleTo(window.get()));
+  window->UpdateRecord();
+  EXPECT_EQ(storedBytes(id, kPhotoField), QByteArray());
+}
+
+TEST_F(Keeping, OkInThePhotoDialogWithoutAFrameKeepsThePhoto) {
+  newBookWith({});
+  const QByteArray jpeg = fixturePhoto();
+  const int id = rawRecord({{3, QStringLiteral("A")}}, jpeg);
+  window->FillList();
+  select(rowOf(id));
+  host.answerDialog(QStringLiteral("GetPhoto"), [](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("cOk"))->click();
+    return d.result();
+  });
+  window->Dispatch(701);
+  EXPECT_FALSE(window->photo().isNull());
+  EXPECT_EQ(App().EditState, 0);
+  window->setFieldText(12, QStringLiteral("x"));
+  window->UpdateRecord();
+  EXPECT_EQ(storedBytes(id, kPhotoField), jpeg);
+}
+
+TEST_F(Keeping, PhotoCommandsFollowAPhotoAddedWhileAdding) {
+  newBookWith({});
+  window->AddRecord();
+  QAction* del = window->commandBar()->action(702);
+  QAction* save = window->commandBar()->action(703);
+  EXPECT_FALSE(del->isEnabled());
+  host.answerDialog(QStringLiteral("GetPhoto"), [](QDialog& d) {
+    d.findChild<QPushButton*>(QStringLiteral("flOpen"))->click();
+    d.findChild<QPushButton*>(QStringLiteral("cOk"))->click();
+    return d.result();
+  });
+  host.answerFile(QStringLiteral(ORVIK_TEST_FIXTURES "/photos/small-60x80.jpg"));
+  window->Dispatch(701);
+  EXPECT_EQ(App().EditState, 3);
+  EXPECT_TRUE(del->isEnabled());
+  EXPECT_TRUE(save->isEnabled());
+  window->DelPhoto();
+  EXPECT_FALSE(del->isEnabled());
+  EXPECT_EQ(App().EditState, 3);  // still an addition
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST(GetPhotoDialog, UnreadableFileLeavesTheDialogAsItWas) {
   EXPECT_TRUE(choice.picture.isNull());
 }
 
-TEST(GetPhotoDialog, OkWithoutAFrameRemovesThePhoto) {
+TEST(GetPhotoDialog, OkWithoutAFrameKeepsThePhotoShown) {
   QImage current(300, 200, QImage::Format_RGB32);
   current.fill(Qt::red);
   test::ScriptedHost host;
@@ -137,7 +137,24 @@ TEST(GetPhotoDialog, OkWithoutAFrameRemovesThePhoto) {
   });
   const PhotoChoice choice = GetPhoto::Ask(current);
   EXPECT_TRUE(choice.accepted);
-  EXPECT_TRUE(choice.picture.isNull());
+  EXPECT_FALSE(choice.changed);
+  EXPECT_EQ(choice.picture, current);
+}
+
+TEST(GetPhotoDialog, OkWithoutAFrameTakesAFileJustOpenedWhole) {
+  test::ScriptedHost host;
+  host.answerDialog(QStringLiteral("GetPhoto"), [](QDialog& dlg) -> int {
+    Click(static_cast<GetPhoto&>(dlg), "flOpen");
+    Click(static_cast<GetPhoto&>(dlg), "cOk");
+    return int(QDialog::Accepted);
+  });
+  host.answerFile(kPlasma);
+  const PhotoChoice choice = GetPhoto::Ask(QImage());
+  EXPECT_TRUE(choice.accepted);
+  EXPECT_TRUE(choice.changed);
+  // 264 x 352 pixels: no higher than a cropped photo (3564 twips), in proportion.
+  EXPECT_EQ(choice.picture.height(), PhotoCrop::kMaxOutputHeight / kTwipsPerPixel);
+  EXPECT_NEAR(choice.picture.width(), 264.0 * choice.picture.height() / 352, 1.0);
 }
 
 TEST(GetPhotoDialog, HelpOpensItsPage) {
