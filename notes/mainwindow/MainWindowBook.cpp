@@ -48,6 +48,9 @@ void MainWindow::OpenFile(const QString& name) {
     SetUiMode(0);
     return;
   }
+  // A relative name (from the command line) means the current folder: held absolute, so the
+  // recent-file list and every later save name the same file whatever the folder becomes.
+  app.DataFileName = CanonicalPath(app.DataFileName);
   book_ = std::make_unique<Book>();
   const UnpackResult unpacked = book_->unpack(app.DataFileName);
   switch (unpacked.status) {
@@ -192,7 +195,7 @@ int MainWindow::SaveDataFile(const QString& givenName) {
     name = ShowSaveDialog(QDir::currentPath(), GetText(13001), QStringLiteral("Kp3"));
     if (name.isEmpty()) return 1;
   }
-  name = WithDataFileExtension(name);
+  name = CanonicalPath(WithDataFileExtension(name));
   statusText(GetText(11067));
   setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -1,5 +1,8 @@
 #include "notes/mainwindow/RecentFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "notes/shell/Settings.h"
 
 namespace notes {
@@ -17,11 +20,20 @@ QStringList LoadRecentFiles() {
   return files;
 }
 
+QString CanonicalPath(const QString& path) {
+  if (path.isEmpty()) return {};
+  const QFileInfo info(path);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
 QStringList RecordRecentFile(const QStringList& current, const QString& path) {
-  QStringList files{path};
+  QStringList files{CanonicalPath(path)};
   for (const QString& f : current) {
     if (files.size() == kRecentKeysWritten) break;
-    if (f.compare(path, Qt::CaseInsensitive) != 0) files.append(f);
+    const QString older = CanonicalPath(f);
+    // Two names of one file are one entry; names differing only in case are two files here.
+    if (!files.contains(older)) files.append(older);
   }
   const QString ini = SettingsPath(QStringLiteral("txl.ini"));
   for (int k = 0; k < files.size(); ++k) WriteIniKey(kSection, QString::number(k + 1), files[k], ini);

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -232,6 +233,26 @@ TEST_F(BookFlow, RecentFilesHoldABookOnceAtTheTop) {
   const QString ini = SettingsPath();
   EXPECT_EQ(ReadIniKey(QStringLiteral("RecentFiles"), QStringLiteral("1"), QString(), ini), a);
   EXPECT_EQ(ReadIniKey(QStringLiteral("RecentFiles"), QStringLiteral("2"), QString(), ini), b);
+}
+
+TEST_F(BookFlow, RecentFilesHoldCanonicalPathsComparedExactly) {
+  const QString a = QFileInfo(savedBook(QStringLiteral("a.Kp3"))).canonicalFilePath();
+  const QString upper = QFileInfo(savedBook(QStringLiteral("A.Kp3"))).canonicalFilePath();
+  ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("sub"))));
+  ASSERT_TRUE(QFile::link(a, path(QStringLiteral("sub/link.Kp3"))));
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(path(QStringLiteral("sub"))));
+  // A relative name, one through "..", and a link: all the same file, listed once.
+  for (const QString& name : {QStringLiteral("../a.Kp3"), QStringLiteral("./../sub/../a.Kp3"), QStringLiteral("link.Kp3")}) {
+    window->OpenFile(name);
+    ASSERT_NE(window->database(), nullptr) << name.toStdString();
+    EXPECT_EQ(App().DataFileName, a);
+    window->CloseDataFile(false);
+  }
+  window->OpenFile(QStringLiteral("../A.Kp3"));  // another file on this file system
+  window->CloseDataFile(false);
+  QDir::setCurrent(before);
+  EXPECT_EQ(window->commandBar()->recentFiles(), (QStringList{upper, a}));
 }
 
 TEST_F(BookFlow, ClosingTheWindowWithUnsavedChangesAsks) {
