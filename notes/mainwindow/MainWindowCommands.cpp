@@ -187,6 +187,12 @@ void MainWindow::exportRecords() {
 }
 
 void MainWindow::printRecords() {
+  // What is printed is what is stored: a pending change of the shown record is stored first.
+  if (App().EditState == 1) {
+    if (!storeShownRecord()) return;
+    App().EditState = 0;
+    list_->setEnabled(true);
+  }
   PrintSource source;
   source.db = db_;
   source.currentRecordId = App().CurrentRecordId;

@@ -18,6 +18,7 @@
 #include "notes/dialogs/Help.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Progress.h"
+#include "notes/printing/layout/PrintChecks.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
 
@@ -272,6 +273,23 @@ void PrePrint::startPrinting() {
       ShowMessage(12037, kIconError);
       return;
     }
+  const PrintSettingsCheck check = CheckPrintSettings(c.settings, device_.printableWidth(), device_.printableHeight());
+  if (check.problem != PrintSettingsProblem::None) {
+    switch (check.problem) {
+      case PrintSettingsProblem::BeyondPaper:
+        ShowMessage(12503, kIconError,
+                    QStringLiteral("%1 × %2 mm")
+                        .arg(QString::number(device_.printableWidth(), 'f', 1),
+                             QString::number(device_.printableHeight(), 'f', 1)));
+        break;
+      case PrintSettingsProblem::NoPaper: ShowMessage(12504, kIconError); break;
+      case PrintSettingsProblem::Margins: ShowMessage(12505, kIconError); break;
+      default: ShowMessage(12506, kIconError); break;
+    }
+    tx_[size_t(check.box)]->setFocus();
+    tx_[size_t(check.box)]->selectAll();
+    return;
+  }
   {
     const std::unique_ptr<Progress> progress = StartProgress(GetText(kCaptionPrinting));
     result_ = RunPrintJob(device_, source_, c, App().layout, progress.get());

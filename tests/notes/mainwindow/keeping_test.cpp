@@ -267,5 +267,20 @@ TEST_F(Keeping, PhotoCommandsFollowAPhotoAddedWhileAdding) {
   EXPECT_EQ(App().EditState, 3);  // still an addition
 }
 
+TEST_F(Keeping, PrintingStoresAPendingEditFirst) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  select(0);
+  const int id = App().CurrentRecordId;
+  window->setFieldText(12, QStringLiteral("Main Street 1"));
+  host.answerDialog(QStringLiteral("PrintDlg"), [](QDialog& d) {
+    d.reject();
+    return d.result();
+  });
+  window->Dispatch(208);
+  EXPECT_EQ(storedBytes(id, 12), QByteArrayLiteral("Main Street 1"));
+  EXPECT_EQ(App().EditState, 0);
+  EXPECT_TRUE(App().FileDirty);
+}
+
 }  // namespace
 }  // namespace notes::test

@@ -124,6 +124,36 @@ TEST_F(PrePrintTest, PageTooSmallPrintsNothing) {
   EXPECT_EQ(host.asked().back().style, kIconWarning);
 }
 
+TEST_F(PrePrintTest, RefusesSettingsThatCannotPrint) {
+  addRecords(3);
+  const struct {
+    const char* box;
+    const char* text;
+    int message;
+  } cases[] = {
+      {"Tx1", "400", 12503},   // taller than the paper: would print off the page
+      {"Tx0", "300", 12503},
+      {"Tx0", "0", 12504},     // no width at all
+      {"Tx1", "-5", 12504},
+      {"Tx6", "-100", 12506},  // every line over the one before
+      {"Tx6", "-20", 12506},
+      {"Tx4", "110", 12505},   // the side margins take the whole width
+      {"Tx5", "-1", 12505},
+  };
+  for (const auto& c : cases) {
+    PrePrint d(dev, source(-1, {}), 3);
+    child<QLineEdit>(d, c.box)->setText(QString::fromLatin1(c.text));
+    host.answerMessage(kResultOk, c.message);
+    click(d, "cmdOK");
+    EXPECT_FALSE(d.Printed()) << c.box << " " << c.text;
+    EXPECT_TRUE(dev.ops.empty()) << c.box << " " << c.text;
+  }
+  // The printable size as the dialog writes it (one decimal) is within the paper.
+  PrePrint d(dev, source(-1, {}), 3);
+  click(d, "cmdOK");
+  EXPECT_TRUE(d.Printed());
+}
+
 TEST_F(PrePrintTest, MovedFieldPrintsFirst) {
   const std::vector<int> ids = addRecords(1);
   RecordData r;
