@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <algorithm>
 
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
@@ -10,6 +11,7 @@
 #include "notes/search/query/BatchUpdate.h"
 #include "notes/search/query/QueryText.h"
 #include "notes/shell/Language.h"
+#include "notes/store/DataFile.h"
 #include "notes/store/engine/EngineProgress.h"
 
 namespace notes {
@@ -21,6 +23,7 @@ constexpr int kCaptionExport = 11014;
 constexpr int kTextCount = 11072;
 constexpr int kMsgBadMerge = 12032;
 constexpr int kMsgDiskError = 12002;
+constexpr int kMsgValueTooLong = 12507;  // and 12508 after it
 
 QWidget* ownerOf(QWidget* parent) { return parent ? parent : QApplication::activeWindow(); }
 
@@ -75,10 +78,20 @@ BatchModifyResult BatchModify(Database& db, const FieldLayout& layout, QWidget* 
   }
   if (result.error) {
     result.status = BatchModifyResult::Status::Failed;
-    // The column-size rule refuses with its own text, naming the column and its size.
-    if (result.error.sqliteCode == SQLITE_CONSTRAINT)
-      MessageBox(result.error.text, kIconError);
-    else
+    // The column-size rule refused the value: say so in the user's words, naming the field by
+    // its label, not the engine's English naming the column.
+    if (result.error.sqliteCode == SQLITE_CONSTRAINT) {
+      const int field = dialog.targetField();
+      int bytes = field >= 1 && field <= kFieldCount ? layout.FieldLengths[size_t(field)] : 0;
+      const auto sizes = ColumnSizes(db);
+      if (field >= 1 && field <= kFieldCount && sizes[size_t(field)] > 0) bytes = sizes[size_t(field)];
+      MessageRequest m;
+      m.textId = kMsgValueTooLong;
+      m.arg = FieldCaption(layout.FieldNames[size_t(std::clamp(field, 0, kFieldCount))]).chopped(1);
+      m.prompt = GetText(kMsgValueTooLong, m.arg) + GetText(kMsgValueTooLong + 1, QString::number(bytes));
+      m.style = kIconError;
+      Host().message(m);
+    } else
       ShowMessage(kMsgDiskError, kIconError);
     return result;
   }

@@ -139,8 +139,11 @@ TEST_F(SearchFlow, AnOverLongValueIsRefusedForEveryRowAndReported) {
   EXPECT_EQ(r.changedRows, 0);
   EXPECT_EQ(column(5), (QStringList{"", "12345678901234567890"}));
   ASSERT_EQ(host.asked().size(), 2u);
-  EXPECT_EQ(host.asked()[1].textId, 0);  // the store's own text
-  EXPECT_TRUE(host.asked()[1].prompt.contains(QLatin1String("F05"))) << host.asked()[1].prompt.toStdString();
+  // In the interface language, naming the field by its label and its length.
+  const QString prompt = host.asked()[1].prompt;
+  EXPECT_EQ(host.asked()[1].textId, 12507);
+  EXPECT_EQ(prompt, GetText(12507, QStringLiteral("出生日期")) + GetText(12508, QStringLiteral("20")));
+  EXPECT_FALSE(prompt.contains(QLatin1String("F05"))) << prompt.toStdString();
   EXPECT_EQ(host.asked()[1].style, kIconError);
 }
 
