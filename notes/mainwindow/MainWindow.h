@@ -14,6 +14,7 @@
 
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/shell/AppState.h"
+#include "notes/store/WorkingCopy.h"
 
 class QComboBox;
 class QKeyEvent;
@@ -192,6 +193,9 @@ class MainWindow : public QMainWindow {
   // Binds the unpacked working copy of book_, asking for the password as often as needed.
   bool OpenWorkingCopy(QString password);
   bool closeBook(bool saveFirst);
+  void reportRepair(const Book::RepairFigures& figures);
+  // An engine failure as the user is told it (message 12509 with the engine's code).
+  void engineFailure(const EngineError& e);
   void applyLayout();
   void statusText(const QString& text);
   void watchGrowth();
@@ -232,6 +236,9 @@ class MainWindow : public QMainWindow {
   std::array<QString, kFieldCount + 1> storedFields_;
   QByteArray storedPhoto_;
   std::array<bool, kPhotoField + 1> touched_{};
+  // After a repair: its figures until reported, and the damaged data file the first save keeps.
+  std::optional<Book::RepairFigures> repaired_;
+  QString damagedOriginal_;
   int filling_ = 0;  // > 0 while the program fills the panel
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");

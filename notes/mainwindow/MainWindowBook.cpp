@@ -3,8 +3,11 @@
 
 #include <cmath>
 
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +17,7 @@
 #include <QTimer>
 
 #include "notes/dialogs/CommDlg.h"
+#include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/PasswordDialogs.h"
 #include "notes/dialogs/Progress.h"
@@ -99,7 +103,10 @@ bool MainWindow::OpenWorkingCopy(QString password) {
     const EngineError error = book_->open(password);
     QApplication::restoreOverrideCursor();
     if (error.ok()) break;
-    switch (error.number) {
+    // Our tables without our columns (a foreign database): the reading probe fails with a plain
+    // SQL error. That is an unrecognised format, not a reason to end the program.
+    const int number = error.number == kEngineOther && error.sqliteCode == SQLITE_ERROR ? kEngineUnknownFormat : error.number;
+    switch (number) {
       case kEngineBadPassword: {
         if (askedBefore) {
           // Without a key verifier in its header a damaged book looks exactly like a wrong
@@ -120,15 +127,22 @@ bool MainWindow::OpenWorkingCopy(QString password) {
         return false;
       }
       case kEngineDamaged:
-        if (MessageBox(error.text, kYesNo + kIconWarning) == kResultYes) {
+        if (ShowMessage(12511, kYesNo + kIconWarning) == kResultYes) {
+          Book::RepairFigures figures;
           EngineError repaired;
           {
             const std::unique_ptr<Progress> progress = StartProgress(GetText(kCaptionRepair));
-            repaired = book_->repair([&progress](qint64 rows) { return progress->step(rows, 0); });
+            repaired = book_->repair(figures, [&progress](qint64 rows) { return progress->step(rows, 0); });
           }
-          if (repaired.ok()) continue;
+          if (repaired.ok()) {
+            repaired_ = figures;
+            // The packed file on disk is still the damaged one: the first save keeps it.
+            damagedOriginal_ = app.DataFileName;
+            continue;
+          }
           // Cancelled: the book stays as it was and is not opened; nothing to report.
-          if (repaired.number != kEngineCancelled) MessageBox(repaired.text, kIconError);
+          if (repaired.number != kEngineCancelled)
+            ShowMessage(12509, kIconError, QString::number(repaired.sqliteCode ? repaired.sqliteCode : repaired.number));
         }
         book_.reset();
         app.WorkingCopy.clear();
@@ -154,7 +168,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
   db_ = &book_->db();
   startHistory();
   DictContents dict;
-  if (const EngineError e = LoadDict(*db_, app.layout, dict)) MessageBox(e.text, kIconError);
+  if (const EngineError e = LoadDict(*db_, app.layout, dict)) engineFailure(e);
   app.layout = dict.layout;
   ComboAdd(2, QString());
   ComboAdd(4, QString());
@@ -163,7 +177,29 @@ bool MainWindow::OpenWorkingCopy(QString password) {
   SetUiMode(1);
   if (dict.dataVersion > 10) plan_->setSt1(DataVersionCaption(dict.dataVersion));
   app.CurrentRecordId = -1;
+  if (repaired_) {
+    reportRepair(*repaired_);
+    repaired_.reset();
+  }
   return true;
+}
+
+void MainWindow::reportRepair(const Book::RepairFigures& f) {
+  // How many of how many: a count when the damaged table still gave one, else the highest
+  // record number it ever gave out (an upper bound, as records may have been deleted).
+  QString text = GetText(12512, QString::number(f.rowsAfter));
+  if (f.rowsBefore >= f.rowsAfter)
+    text += GetText(12513, QString::number(f.rowsBefore));
+  else if (f.highestNumber >= f.rowsAfter)
+    text += GetText(12514, QString::number(f.highestNumber));
+  if (!damagedOriginal_.isEmpty()) text += GetText(12515);
+  MessageRequest m;
+  m.textId = 12512;
+  m.prompt = text;
+  m.arg = QString::number(f.rowsAfter);
+  m.style = kIconInformation;
+  Host().message(m);
+  App().FileDirty = true;  // the repaired book differs from the file on disk
 }
 
 void MainWindow::applyLayout() {
@@ -196,6 +232,20 @@ int MainWindow::SaveDataFile(const QString& givenName) {
     if (name.isEmpty()) return 1;
   }
   name = CanonicalPath(WithDataFileExtension(name));
+  // The first save over a repaired book's damaged file keeps that file beside it: what the
+  // repair could not rescue may still be rescued from it by other means.
+  QString keptOriginal;
+  if (!damagedOriginal_.isEmpty() && CanonicalPath(damagedOriginal_) == name && QFileInfo::exists(name)) {
+    const QFileInfo info(name);
+    keptOriginal = info.dir().filePath(
+        QStringLiteral("%1 (%2 %3).%4")
+            .arg(info.completeBaseName(), GetText(13500),
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HHmmss")), info.suffix()));
+    if (!QFile::copy(name, keptOriginal)) {
+      ShowMessage(12002, kIconError);  // nothing written: the damaged file is still there
+      return 2;
+    }
+  }
   statusText(GetText(11067));
   setEnabled(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -206,9 +256,12 @@ int MainWindow::SaveDataFile(const QString& givenName) {
   setEnabled(true);
   if (!saved.ok) {
     // The old file is as it was; the book stays open and keeps its changes.
+    if (!keptOriginal.isEmpty()) QFile::remove(keptOriginal);
     ShowMessage(12002, kOkOnly);
     return 2;
   }
+  damagedOriginal_.clear();
+  if (!keptOriginal.isEmpty()) ShowMessage(12516, kIconInformation, keptOriginal);
   statusText(GetText(11069));
   app.DataFileName = name;
   SetTitle();
@@ -228,6 +281,7 @@ bool MainWindow::CloseDataFile(bool saveFirst) {
   }
   endHistory();
   releaseFind();
+  damagedOriginal_.clear();
   book_.reset();  // closes the database and deletes the working copy
   db_ = nullptr;
   app.WorkingCopy.clear();
@@ -245,7 +299,7 @@ void MainWindow::ChangePassword() {
   const std::optional<QString> typed = AskNewPassword();
   if (!typed) return;
   if (const EngineError e = book_->changePassword(*typed)) {
-    MessageBox(e.text, kIconError);  // the old password stays
+    engineFailure(e);  // the old password stays
     return;
   }
   App().FileDirty = true;  // the working copy has the new key; the data file not yet

@@ -138,9 +138,7 @@ bool MainWindow::SaveRecord() {
   if (changed(kPhotoField)) {
     JpegResult photo = CompressPhoto(photoSrc_, app.settings.PhotoQuality);
     if (!photo.ok) {
-      MessageBox(QStringLiteral("Failed to save the picture to the file: '") + app.WorkingCopy +
-                     QStringLiteral(".jpg'"),
-                 kIconWarning);
+      ShowMessage(12510, kIconWarning);
       return false;
     }
     record.photo = photo.bytes;
@@ -151,7 +149,7 @@ bool MainWindow::SaveRecord() {
   const EngineError e =
       adding ? WriteRecord(*db_, app.layout, record) : WriteChangedFields(*db_, app.layout, record, columns);
   if (e) {
-    MessageBox(e.text, kIconError);
+    engineFailure(e);
     return false;
   }
   app.FileDirty = true;
@@ -228,7 +226,7 @@ void MainWindow::DeleteRecords() {
   notes::UndoStep step(*db_, steps::Delete(int(ids.size())));
   const EngineError error = notes::DeleteRecords(*db_, ids, &deleted);
   QApplication::restoreOverrideCursor();
-  if (error) MessageBox(error.text, kIconError);
+  if (error) engineFailure(error);
   if (deleted > 0) app.FileDirty = true;
   app.CurrentRecordId = -1;
   app.EditState = 4;
@@ -258,6 +256,12 @@ void MainWindow::SavePhoto() {
     return;
   }
   ShowMessage(12008, kIconInformation, name);
+}
+
+void MainWindow::engineFailure(const EngineError& e) {
+  // The engine's own text is English and names columns: the user gets the interface language,
+  // with the engine's code for whoever helps.
+  ShowMessage(12509, kIconError, QString::number(e.sqliteCode ? e.sqliteCode : e.number));
 }
 
 bool MainWindow::storeShownRecord() {

@@ -144,6 +144,31 @@ EngineError Book::repair(const std::function<bool(qint64)>& keepGoing) {
   return RepairBook(workingCopy_, password_, cipher_, keepGoing);
 }
 
+EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64)>& keepGoing) {
+  figures = RepairFigures{};
+  db_.close();
+  if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
+  {
+    // What the damaged book still tells: its row count, or at least the numbers it gave out.
+    Database damaged;
+    if (damaged.open(workingCopy_, password_, OpenMode::Existing, cipher()).ok()) {
+      EngineError e;
+      Statement count = damaged.prepare(QStringLiteral("SELECT count(*) FROM txl"), &e);
+      if (e.ok() && count.step() == Statement::Step::Row) figures.rowsBefore = int(count.integer(0));
+      count = Statement();
+      Statement seq = damaged.prepare(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = 'txl'"), &e);
+      if (e.ok() && seq.step() == Statement::Step::Row) figures.highestNumber = seq.integer(0);
+    }
+  }
+  if (const EngineError e = RepairDatabase(workingCopy_, password_, cipher(), keepGoing)) return e;
+  Database repaired;
+  if (repaired.open(workingCopy_, password_, OpenMode::Existing, cipher()).ok()) {
+    Statement count = repaired.prepare(QStringLiteral("SELECT count(*) FROM txl"));
+    if (count.step() == Statement::Step::Row) figures.rowsAfter = int(count.integer(0));
+  }
+  return {};
+}
+
 SaveResult Book::save(const QString& target, const PackProgress& progress) {
   SaveResult r;
   if (!db_.isOpen()) {

@@ -72,6 +72,13 @@ class Book {
   // Repairs the working copy in place after 3049 (with the password of the last open try);
   // then open() again.
   EngineError repair(const std::function<bool(qint64 rows)>& keepGoing = {});
+  // The same, telling how many records there were and how many it rescued.
+  struct RepairFigures {
+    int rowsBefore = -1;         // -1: the damaged table could not even be counted
+    qint64 highestNumber = 0;    // the highest record number the book gave out, 0 when unknown
+    int rowsAfter = 0;
+  };
+  EngineError repair(RepairFigures& figures, const std::function<bool(qint64 rows)>& keepGoing = {});
   // Compacts the working copy into a scratch file (keeping the password), packs it beside
   // target and puts it in place of target only when complete. The book stays open.
   SaveResult save(const QString& target, const PackProgress& progress = {});

@@ -15,6 +15,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/store/Records.h"
+#include "notes/store/packer/Packer.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
 namespace notes::test {
@@ -280,6 +281,83 @@ TEST_F(Keeping, PrintingStoresAPendingEditFirst) {
   EXPECT_EQ(storedBytes(id, 12), QByteArrayLiteral("Main Street 1"));
   EXPECT_EQ(App().EditState, 0);
   EXPECT_TRUE(App().FileDirty);
+}
+
+TEST_F(Keeping, RepairSaysHowManyItRescuedAndTheFirstSaveKeepsTheOriginal) {
+  const QString file = path(QStringLiteral("book.Kp3"));
+  newBookWith({});
+  {
+    Transaction t(*window->database());
+    for (int i = 1; i <= 400; ++i) rawRecord({{3, QStringLiteral("Person %1").arg(i)}, {12, QString(60, u'x')}});
+    ASSERT_TRUE(t.commit().ok());
+  }
+  host.answerFile(file);
+  ASSERT_EQ(window->SaveDataFile(QString()), 0);
+  window->CloseDataFile(false);
+  // Spoil the root page of txl.
+  const QString db = path(QStringLiteral("book.db"));
+  ASSERT_TRUE(DecompFile(db, file).ok);
+  int root = 0, pageSize = 0;
+  {
+    Database raw;
+    ASSERT_TRUE(raw.open(db).ok());
+    Statement st = raw.prepare(QStringLiteral("select rootpage from sqlite_master where name='txl'"));
+    ASSERT_EQ(st.step(), Statement::Step::Row);
+    root = int(st.integer(0));
+    st = raw.prepare(QStringLiteral("pragma page_size"));
+    ASSERT_EQ(st.step(), Statement::Step::Row);
+    pageSize = int(st.integer(0));
+  }
+  {
+    QFile f(db);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(qint64(root - 1) * pageSize);
+    f.write(QByteArray(pageSize, '\x5a'));
+  }
+  ASSERT_TRUE(CompFile(file, db, 9, {}).ok);
+  QFile packed(file);
+  ASSERT_TRUE(packed.open(QIODevice::ReadOnly));
+  const QByteArray damagedBytes = packed.readAll();
+  packed.close();
+
+  host.answerMessage(kResultYes, 12511).answerMessage(kResultOk, 12512);
+  window->OpenFile(file);
+  ASSERT_NE(window->database(), nullptr);
+  const Asked& told = host.asked().back();
+  EXPECT_EQ(told.prompt, GetText(12512, QStringLiteral("0")) + GetText(12514, QStringLiteral("400")) + GetText(12515));
+  EXPECT_TRUE(App().FileDirty);
+
+  host.answerMessage(kResultOk, 12516);
+  ASSERT_EQ(window->SaveDataFile(App().DataFileName), 0);
+  const QString kept = host.asked().back().arg;
+  EXPECT_TRUE(kept.contains(GetText(13500))) << kept.toStdString();
+  QFile keptFile(kept);
+  ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(keptFile.readAll(), damagedBytes);
+  // Only the first save keeps it.
+  ASSERT_EQ(window->SaveDataFile(App().DataFileName), 0);
+}
+
+TEST_F(Keeping, AForeignDatabaseWithoutOurColumnsGives12003AndTheWindowStays) {
+  const QString db = path(QStringLiteral("foreign.db"));
+  {
+    Database other;
+    ASSERT_TRUE(other.open(db, {}, OpenMode::Create).ok());
+    ASSERT_TRUE(other.executeScript(QStringLiteral("CREATE TABLE txl (F00 INTEGER PRIMARY KEY, F01 TEXT, F02 TEXT);"
+                                                   "CREATE TABLE Dict (ID INTEGER, Value TEXT);"
+                                                   "INSERT INTO txl (F01) VALUES ('x');"))
+                    .ok());
+  }
+  const QString file = path(QStringLiteral("foreign.Kp3"));
+  ASSERT_TRUE(CompFile(file, db, 9, {}).ok);
+  host.answerMessage(kResultOk, 12003);
+  window->OpenFile(file);
+  EXPECT_EQ(window->database(), nullptr);
+  EXPECT_EQ(window->uiMode(), 0);
+  // The program goes on: a new book still works.
+  QCoreApplication::processEvents();
+  newBookWith({{QStringLiteral("A"), QString()}});
+  EXPECT_EQ(window->listModel()->count(), 1);
 }
 
 }  // namespace
