@@ -187,12 +187,13 @@ bool MainWindow::OpenWorkingCopy(QString password) {
 void MainWindow::reportRepair(const Book::RepairFigures& f) {
   // How many of how many: a count when the damaged table still gave one, else the highest
   // record number it ever gave out (an upper bound, as records may have been deleted).
+  // One sentence a line, so every language reads them apart.
   QString text = GetText(12512, QString::number(f.rowsAfter));
   if (f.rowsBefore >= f.rowsAfter)
-    text += GetText(12513, QString::number(f.rowsBefore));
+    text += u'\n' + GetText(12513, QString::number(f.rowsBefore));
   else if (f.highestNumber >= f.rowsAfter)
-    text += GetText(12514, QString::number(f.highestNumber));
-  if (!damagedOriginal_.isEmpty()) text += GetText(12515);
+    text += u'\n' + GetText(12514, QString::number(f.highestNumber));
+  if (!damagedOriginal_.isEmpty()) text += u'\n' + GetText(12515);
   MessageRequest m;
   m.textId = 12512;
   m.prompt = text;

@@ -114,7 +114,8 @@ void MainWindow::openFieldLayout() {
     if (unfit <= 0) continue;
     MessageRequest m;
     m.textId = 12501;
-    m.prompt = GetText(12500, FieldCaption(after.FieldNames[size_t(i)]).chopped(1)) + GetText(12501, QString::number(unfit));
+    m.prompt = GetText(12500, FieldCaption(after.FieldNames[size_t(i)]).chopped(1)) + u'\n' +
+               GetText(12501, QString::number(unfit));
     m.style = kIconInformation;
     m.arg = QString::number(unfit);
     Host().message(m);

@@ -88,7 +88,7 @@ BatchModifyResult BatchModify(Database& db, const FieldLayout& layout, QWidget* 
       MessageRequest m;
       m.textId = kMsgValueTooLong;
       m.arg = FieldCaption(layout.FieldNames[size_t(std::clamp(field, 0, kFieldCount))]).chopped(1);
-      m.prompt = GetText(kMsgValueTooLong, m.arg) + GetText(kMsgValueTooLong + 1, QString::number(bytes));
+      m.prompt = GetText(kMsgValueTooLong, m.arg) + u'\n' + GetText(kMsgValueTooLong + 1, QString::number(bytes));
       m.style = kIconError;
       Host().message(m);
     } else

@@ -324,7 +324,8 @@ TEST_F(Keeping, RepairSaysHowManyItRescuedAndTheFirstSaveKeepsTheOriginal) {
   window->OpenFile(file);
   ASSERT_NE(window->database(), nullptr);
   const Asked& told = host.asked().back();
-  EXPECT_EQ(told.prompt, GetText(12512, QStringLiteral("0")) + GetText(12514, QStringLiteral("400")) + GetText(12515));
+  EXPECT_EQ(told.prompt, GetText(12512, QStringLiteral("0")) + u'\n' + GetText(12514, QStringLiteral("400")) + u'\n' +
+                            GetText(12515));
   EXPECT_TRUE(App().FileDirty);
 
   host.answerMessage(kResultOk, 12516);

@@ -142,7 +142,7 @@ TEST_F(SearchFlow, AnOverLongValueIsRefusedForEveryRowAndReported) {
   // In the interface language, naming the field by its label and its length.
   const QString prompt = host.asked()[1].prompt;
   EXPECT_EQ(host.asked()[1].textId, 12507);
-  EXPECT_EQ(prompt, GetText(12507, QStringLiteral("出生日期")) + GetText(12508, QStringLiteral("20")));
+  EXPECT_EQ(prompt, GetText(12507, QStringLiteral("出生日期")) + u'\n' + GetText(12508, QStringLiteral("20")));
   EXPECT_FALSE(prompt.contains(QLatin1String("F05"))) << prompt.toStdString();
   EXPECT_EQ(host.asked()[1].style, kIconError);
 }
