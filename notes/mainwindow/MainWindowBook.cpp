@@ -127,7 +127,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
         return false;
       }
       case kEngineDamaged:
-        if (ShowMessage(12511, kYesNo + kIconWarning) == kResultYes) {
+        if (ShowMessage(12540, kYesNo + kIconWarning) == kResultYes) {
           Book::RepairFigures figures;
           EngineError repaired;
           {

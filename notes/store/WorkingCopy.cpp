@@ -119,11 +119,31 @@ EngineError Book::open(const QString& password) {
   return {};
 }
 
+namespace {
+
+bool lacksBookColumns(Database& db) {
+  EngineError e;
+  Statement info = db.prepare(QStringLiteral("PRAGMA table_info(txl)"), &e);
+  if (e) return false;  // unreadable: the checks below decide
+  QStringList names;
+  Statement::Step s;
+  while ((s = info.step()) == Statement::Step::Row) names << info.text(1).toUpper();
+  if (s == Statement::Step::Error || names.isEmpty()) return false;
+  for (int i = 0; i <= kPhotoField; ++i)
+    if (!names.contains(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')))) return true;
+  return false;
+}
+
+}  // namespace
+
 // A book from anyone: its pages must check out and its schema must be the one we create
 // before the window reads a row of it. Either failing is a case for Repair (3049).
 EngineError Book::checkContents() {
   const SchemaCheck schema = CheckBookSchema(db_);
   if (schema.verdict == SchemaVerdict::MissingTable) return {kEngineNoTable, schema.detail, 0};
+  // Our tables without our columns: a foreign database, not a damaged book of ours; no repair
+  // would make it one.
+  if (lacksBookColumns(db_)) return {kEngineUnknownFormat, QStringLiteral("txl lacks the columns of a book"), 0};
   EngineError e;
   Statement st = db_.prepare(QStringLiteral("PRAGMA quick_check(1)"), &e);
   if (e) return e;
@@ -151,7 +171,7 @@ EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64
   {
     // What the damaged book still tells: its row count, or at least the numbers it gave out.
     Database damaged;
-    if (damaged.open(workingCopy_, password_, OpenMode::Existing, cipher()).ok()) {
+    if (damaged.open(workingCopy_, password_, OpenMode::Existing, cipher_).ok()) {
       EngineError e;
       Statement count = damaged.prepare(QStringLiteral("SELECT count(*) FROM txl"), &e);
       if (e.ok() && count.step() == Statement::Step::Row) figures.rowsBefore = int(count.integer(0));
@@ -160,9 +180,9 @@ EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64
       if (e.ok() && seq.step() == Statement::Step::Row) figures.highestNumber = seq.integer(0);
     }
   }
-  if (const EngineError e = RepairDatabase(workingCopy_, password_, cipher(), keepGoing)) return e;
+  if (const EngineError e = RepairBook(workingCopy_, password_, cipher_, keepGoing)) return e;
   Database repaired;
-  if (repaired.open(workingCopy_, password_, OpenMode::Existing, cipher()).ok()) {
+  if (repaired.open(workingCopy_, password_, OpenMode::Existing, cipher_).ok()) {
     Statement count = repaired.prepare(QStringLiteral("SELECT count(*) FROM txl"));
     if (count.step() == Statement::Step::Row) figures.rowsAfter = int(count.integer(0));
   }

@@ -320,7 +320,7 @@ TEST_F(Keeping, RepairSaysHowManyItRescuedAndTheFirstSaveKeepsTheOriginal) {
   const QByteArray damagedBytes = packed.readAll();
   packed.close();
 
-  host.answerMessage(kResultYes, 12511).answerMessage(kResultOk, 12512);
+  host.answerMessage(kResultYes, 12540).answerMessage(kResultOk, 12512);
   window->OpenFile(file);
   ASSERT_NE(window->database(), nullptr);
   const Asked& told = host.asked().back();
