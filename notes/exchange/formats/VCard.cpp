@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "notes/exchange/formats/TextFile.h"
 #include "notes/shell/LegacyText.h"
 
 namespace notes {
@@ -343,10 +344,15 @@ QString VCardReader::decodeText(const QByteArray& bytes) {
     if (encoding_.isEmpty()) encoding_ = QStringLiteral("UTF-8");
     return QString::fromUtf8(bytes);
   }
-  // A line that is not UTF-8: the legacy code page, as phones of the region wrote it.
-  const QString name = LegacyName();
-  if (encoding_.isEmpty() || encoding_ == QLatin1String("UTF-8")) encoding_ = name;
-  return DecodeNamed(bytes, name, &badBytes_);
+  // A value that is not UTF-8: a legacy code page, as phones of the region wrote it. The first
+  // such value decides which (GBK, Big5 or a Western one, by how plausible it reads), so every
+  // value of the file is read the same way.
+  if (legacy_.isEmpty()) {
+    legacy_ = DecodeText(bytes).encoding;
+    if (legacy_.startsWith(QLatin1String("UTF"))) legacy_ = LegacyName();
+  }
+  if (encoding_.isEmpty() || encoding_ == QLatin1String("UTF-8")) encoding_ = legacy_;
+  return DecodeNamed(bytes, legacy_, &badBytes_);
 }
 
 void VCardReader::property(const QByteArray& unfolded) {

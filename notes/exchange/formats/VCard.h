@@ -65,8 +65,9 @@ struct VCardReadResult {
 };
 
 // Reads every card of a file's bytes. The file's text is UTF-8 or UTF-16 by BOM, else UTF-8
-// when valid, else the legacy code page (or forcedEncoding when given); a quoted-printable
-// value is decoded by its CHARSET (else UTF-8 when valid, else the legacy code page).
+// when valid, else a legacy code page told by how plausible the text reads (GBK, Big5 or
+// windows-1252), or forcedEncoding when given; a quoted-printable value is decoded by its
+// CHARSET (else the same way).
 VCardReadResult ReadVCards(const QByteArray& bytes, const QString& forcedEncoding = {});
 
 // Incremental form of ReadVCards for large files: feed bytes, take cards as they complete.
@@ -97,6 +98,7 @@ class VCardReader {
   bool pendingQp_ = false;
   QString forced_;
   QString encoding_;
+  QString legacy_;  // the code page of values that are not UTF-8, once one was seen
   bool encodingKnown_ = false;
   bool utf16_ = false;
   bool inCard_ = false;

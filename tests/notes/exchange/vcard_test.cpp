@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringEncoder>
 
 #include "notes/exchange/core/ExportCore.h"
 #include "notes/exchange/core/ImportCore.h"
@@ -254,6 +255,21 @@ TEST(VCardCard, Utf16FilesAndFeedingInPieces) {
   ASSERT_TRUE(reader.hasCard());
   EXPECT_EQ(reader.take().find(QStringLiteral("FN"))->value, QStringLiteral("陈静"));
   EXPECT_EQ(reader.encoding(), QStringLiteral("UTF-16LE"));
+}
+
+TEST(VCardCard, ValuesInALegacyCodePageAreToldApart) {
+  // Phones of Taiwan and Hong Kong write Big5 without saying so; a Western one its code page.
+  QStringEncoder big5("Big5");
+  const QByteArray trad = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:" + QByteArray(big5.encode(QStringLiteral("陳大文"))) +
+                          "\r\nORG:" + QByteArray(big5.encode(QStringLiteral("臺灣電腦公司"))) + "\r\nEND:VCARD\r\n";
+  VCardReadResult r = ReadVCards(trad);
+  ASSERT_EQ(r.cards.size(), 1u);
+  EXPECT_EQ(r.cards[0].find(QStringLiteral("FN"))->value, QStringLiteral("陳大文"));
+  EXPECT_EQ(r.cards[0].find(QStringLiteral("ORG"))->value, QStringLiteral("臺灣電腦公司"));
+  EXPECT_EQ(r.encoding, QStringLiteral("Big5"));
+  const QByteArray west = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Jos\xE9 M\xFCller\r\nEND:VCARD\r\n";
+  r = ReadVCards(west);
+  EXPECT_EQ(r.cards[0].find(QStringLiteral("FN"))->value, QStringLiteral("José Müller"));
 }
 
 TEST(VCardMappingRules, NamesBirthdaysAndLunarDates) {
