@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -104,6 +105,9 @@ MainWindow::MainWindow() {
   QAction* del = bar_->action(302);
   del->setShortcutContext(Qt::WidgetShortcut);
   list_->addAction(del);
+  // A text box takes Ctrl+Ins as Copy: adding has a second key that works from every box too.
+  QAction* add = bar_->action(303);
+  add->setShortcuts({add->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
 
   timer1_ = new QTimer(this);
   timer1_->setObjectName(QStringLiteral("Timer1"));

@@ -90,6 +90,22 @@ TEST_F(Keys, TabWalksThePanelInItsVisualOrderAndLeavesTheMemo) {
   EXPECT_EQ(QApplication::focusWidget(), memo);
 }
 
+TEST_F(Keys, AddWorksFromTheListAndFromTheFastFindBox) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  showActive();
+  window->list()->setFocus();
+  QTest::keyClick(window->list(), Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(window->uiMode(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), named(QStringLiteral("Txt1")));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  // In a text box Ctrl+Ins is Copy; Ctrl+Shift+N adds from there.
+  QWidget* find = named(QStringLiteral("FstFind"));
+  find->setFocus();
+  QTest::keyClick(find, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(window->uiMode(), 3);
+  EXPECT_EQ(QApplication::focusWidget(), named(QStringLiteral("Txt1")));
+}
+
 TEST_F(Keys, EscWhileAddingDiscardsOnlyAnUntouchedRecordUnasked) {
   newBookWith({{QStringLiteral("A"), QString()}});
   showActive();
