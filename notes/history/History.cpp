@@ -65,7 +65,17 @@ QString triggerScript(const Columns& columns) {
              "CREATE TEMP TRIGGER orvik_undo_renumber AFTER UPDATE OF F00 ON main.txl "
              "WHEN old.F00 <> new.F00 BEGIN "
              "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 2, old.F00, %2, %3 FROM undo_state; "
-             "INSERT INTO undo_log (step, op, rid) SELECT open, 0, new.F00 FROM undo_state; END;\n")
+             "INSERT INTO undo_log (step, op, rid) SELECT open, 0, new.F00 FROM undo_state; END;\n"
+             // The value lists and the field layout: few rows, logged whole.
+             "CREATE TEMP TRIGGER orvik_undo_dict_insert AFTER INSERT ON main.Dict BEGIN "
+             "INSERT INTO dict_log (step, op, rid) SELECT open, 0, new.rowid FROM undo_state; END;\n"
+             "CREATE TEMP TRIGGER orvik_undo_dict_delete AFTER DELETE ON main.Dict BEGIN "
+             "INSERT INTO dict_log (step, op, rid, id, value) SELECT open, 2, old.rowid, old.ID, old.Value "
+             "FROM undo_state; END;\n"
+             "CREATE TEMP TRIGGER orvik_undo_dict_update AFTER UPDATE ON main.Dict "
+             "WHEN old.ID IS NOT new.ID OR old.Value COLLATE BINARY IS NOT new.Value BEGIN "
+             "INSERT INTO dict_log (step, op, rid, id, value) SELECT open, 1, old.rowid, old.ID, old.Value "
+             "FROM undo_state; END;\n")
       .arg(colList)
       .arg(all)
       .arg(oldValues.join(u','), changed.join(QStringLiteral(" OR ")), maskSum.join(u'+'), masked.join(u','));
@@ -79,7 +89,10 @@ QString schemaScript(const Columns& columns) {
              "INSERT INTO orvik_undo.undo_state VALUES (1);\n"
              "CREATE TABLE orvik_undo.undo_log (seq INTEGER PRIMARY KEY, step INTEGER NOT NULL, "
              "op INTEGER NOT NULL, rid INTEGER NOT NULL, mask INTEGER NOT NULL DEFAULT 0, %1);\n"
-             "CREATE INDEX orvik_undo.undo_log_step ON undo_log (step, rid);\n")
+             "CREATE INDEX orvik_undo.undo_log_step ON undo_log (step, rid);\n"
+             "CREATE TABLE orvik_undo.dict_log (seq INTEGER PRIMARY KEY, step INTEGER NOT NULL, "
+             "op INTEGER NOT NULL, rid INTEGER NOT NULL, id, value);\n"
+             "CREATE INDEX orvik_undo.dict_log_step ON dict_log (step);\n")
       .arg(cols.join(u','));
 }
 
@@ -192,6 +205,7 @@ StepName BatchModify(int count) { return {11807, QString::number(count)}; }
 StepName Import(int count) { return {11808, QString::number(count)}; }
 StepName ValueList() { return {11809, {}}; }
 StepName Change() { return {11810, {}}; }
+StepName Layout() { return {11824, {}}; }
 }  // namespace steps
 
 History::~History() { detach(); }
@@ -286,7 +300,9 @@ void History::detach() {
     if (db_->isOpen()) {
       db_->executeScript(
           QStringLiteral("DROP TRIGGER IF EXISTS temp.orvik_undo_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_delete;"
-                         "DROP TRIGGER IF EXISTS temp.orvik_undo_update; DROP TRIGGER IF EXISTS temp.orvik_undo_renumber;"));
+                         "DROP TRIGGER IF EXISTS temp.orvik_undo_update; DROP TRIGGER IF EXISTS temp.orvik_undo_renumber;"
+                         "DROP TRIGGER IF EXISTS temp.orvik_undo_dict_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_dict_delete;"
+                         "DROP TRIGGER IF EXISTS temp.orvik_undo_dict_update;"));
       db_->executeScript(QStringLiteral("DETACH DATABASE orvik_undo"));
     }
   }
@@ -323,7 +339,8 @@ EngineError History::end() {
 }
 
 bool History::hasRows(qint64 step) {
-  Statement st = db_->prepare(QStringLiteral("SELECT 1 FROM undo_log WHERE step = ?1 LIMIT 1"));
+  Statement st = db_->prepare(QStringLiteral(
+      "SELECT 1 FROM undo_log WHERE step = ?1 UNION ALL SELECT 1 FROM dict_log WHERE step = ?1 LIMIT 1"));
   st.bindInt(1, step);
   return st.step() == Statement::Step::Row;
 }
@@ -335,14 +352,58 @@ EngineError History::setOpen(qint64 id) {
 }
 
 EngineError History::dropSteps(std::vector<Step>& list) {
-  if (list.empty()) return {};
-  Statement st = db_->prepare(QStringLiteral("DELETE FROM undo_log WHERE step = ?1"));
-  for (const Step& s : list) {
-    st.reset();
-    st.bindInt(1, s.id);
-    if (EngineError e = st.run()) return e;
-  }
+  for (const Step& s : list)
+    if (EngineError e = dropStep(s.id)) return e;
   list.clear();
+  return {};
+}
+
+EngineError History::dropStep(qint64 step) {
+  for (const char* sql : {"DELETE FROM undo_log WHERE step = ?1", "DELETE FROM dict_log WHERE step = ?1"}) {
+    EngineError e;
+    Statement st = db_->prepare(QString::fromLatin1(sql), &e);
+    if (e) return e;
+    st.bindInt(1, step);
+    if ((e = st.run())) return e;
+  }
+  return {};
+}
+
+// The value lists and the layout rows of a step, newest first.
+EngineError History::replayDict(qint64 step, bool& any) {
+  EngineError e;
+  struct Row {
+    int op;
+    qint64 rid;
+    QVariant id, value;
+  };
+  std::vector<Row> rows;
+  {
+    Statement read = db_->prepare(
+        QStringLiteral("SELECT op, rid, id, value FROM dict_log WHERE step = ?1 ORDER BY seq DESC"), &e);
+    if (e) return e;
+    read.bindInt(1, step);
+    Statement::Step s;
+    while ((s = read.step()) == Statement::Step::Row)
+      rows.push_back({int(read.integer(0)), read.integer(1), read.value(2), read.value(3)});
+    if (s == Statement::Step::Error) return read.error();
+  }
+  any = !rows.empty();
+  for (const Row& r : rows) {
+    Statement st;
+    if (r.op == kInserted) {
+      st = db_->prepare(QStringLiteral("DELETE FROM Dict WHERE rowid = ?1"), &e);
+      if (e) return e;
+      st.bindInt(1, r.rid);
+    } else {
+      st = db_->prepare(r.op == kDeleted ? QStringLiteral("INSERT INTO Dict (rowid, ID, Value) VALUES (?1, ?2, ?3)")
+                                         : QStringLiteral("UPDATE Dict SET ID = ?2, Value = ?3 WHERE rowid = ?1"),
+                        &e);
+      if (e) return e;
+      st.bindInt(1, r.rid).bind(2, r.id).bind(3, r.value);
+    }
+    if ((e = st.run())) return e;
+  }
   return {};
 }
 
@@ -386,10 +447,8 @@ UndoOutcome History::replay(std::vector<Step>& from, std::vector<Step>& to) {
   bool whole = false;
   if ((out.error = replayWhole(step.id, whole))) return out;
   if (!whole && (out.error = replayRows(step.id))) return out;
-  Statement drop = db_->prepare(QStringLiteral("DELETE FROM undo_log WHERE step = ?1"), &out.error);
-  if (out.error) return out;
-  drop.bindInt(1, step.id);
-  if ((out.error = drop.run())) return out;
+  if ((out.error = replayDict(step.id, out.dictChanged))) return out;
+  if ((out.error = dropStep(step.id))) return out;
   if ((out.error = setOpen(next_))) return out;
   if ((out.error = t.commit())) return out;
   from.pop_back();

@@ -1,6 +1,7 @@
 #pragma once
-// Undo and redo of every change to a book's records. Triggers on table txl copy each row as it
-// was before a change into a scratch database beside the working copy, so a step of any size
+// Undo and redo of every change to a book's records, value lists and field layout. Triggers on
+// tables txl and Dict copy each row as it was before a change into a scratch database beside
+// the working copy, so a step of any size
 // costs disk, not memory, and undoes in about the time it took. The scratch database is
 // attached to the book's connection under its own random key and is never packed into the
 // data file: saving keeps the history, closing the book ends it.
@@ -35,6 +36,7 @@ StepName Delete(int count);
 StepName BatchModify(int count);
 StepName Import(int count);
 StepName ValueList();                      // a value-list rewrite of the records
+StepName Layout();                         // a change of the field names, defaults and kinds
 StepName Change();                         // any other change
 }  // namespace steps
 
@@ -43,6 +45,7 @@ struct UndoOutcome {
   bool done = false;      // false: nothing to undo (redo), or it failed
   StepName name;          // the step undone or redone
   std::vector<int> ids;   // F00 of the records it touched (at most the first two)
+  bool dictChanged = false;  // it changed the value lists or the field layout too
 };
 
 class History {
@@ -93,6 +96,8 @@ class History {
   bool hasRows(qint64 step);
   UndoOutcome replay(std::vector<Step>& from, std::vector<Step>& to);
   EngineError dropSteps(std::vector<Step>& steps);
+  EngineError dropStep(qint64 step);
+  EngineError replayDict(qint64 step, bool& any);
   EngineError touched(qint64 step, std::vector<int>& ids);
   EngineError replayWhole(qint64 step, bool& done);
   EngineError replayRows(qint64 step);

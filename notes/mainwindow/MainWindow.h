@@ -206,6 +206,7 @@ class MainWindow : public QMainWindow {
   void startHistory();
   void endHistory();
   void refreshUndoCommands();
+  void reloadDict();
   // Fast find as the user types, the pinyin keys beside the list and the list's order
   // (MainWindowFind.cpp).
   void setupFind();

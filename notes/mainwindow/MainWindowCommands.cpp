@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QListView>
 #include <algorithm>
+#include <optional>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -100,6 +101,8 @@ void MainWindow::showOptions() {
 void MainWindow::openFieldLayout() {
   // Opened from the options dialog; its colours take effect when that dialog is confirmed.
   const FieldLayout before = App().layout;
+  std::optional<notes::UndoStep> step;
+  if (db_) step.emplace(*db_, steps::Layout());
   const FieldLayoutOutcome r = ShowFieldLayoutDialog(db_, QApplication::activeModalWidget());
   if (!r.LayoutChanged) return;
   applyLayout();

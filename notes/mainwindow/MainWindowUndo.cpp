@@ -12,6 +12,7 @@
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
+#include "notes/store/DataFile.h"
 #include "notes/store/engine/Database.h"
 
 namespace notes {
@@ -49,6 +50,21 @@ void MainWindow::refreshUndoCommands() {
   redo->setEnabled(usable && history_->canRedo());
 }
 
+// The value lists and the layout as the book now holds them, after a step that changed them.
+void MainWindow::reloadDict() {
+  AppState& app = App();
+  DictContents dict;
+  if (const EngineError e = LoadDict(*db_, app.layout, dict)) {
+    MessageBox(e.text, kIconError);
+    return;
+  }
+  app.layout = dict.layout;
+  ComboAdd(2, QString());
+  ComboAdd(4, QString());
+  for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
+  applyLayout();
+}
+
 void MainWindow::undoRedo(bool redo) {
   if (!db_ || !history_ || mode_ == 3) return;
   // A change still in the panel is stored first: it is then the step that is taken back.
@@ -66,6 +82,7 @@ void MainWindow::undoRedo(bool redo) {
   if (!r.done) return;
   AppState& app = App();
   app.FileDirty = true;
+  if (r.dictChanged) reloadDict();
   FillList();
   SetUiMode(1);
   // One record taken back: show it as it is now.

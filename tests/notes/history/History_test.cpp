@@ -175,6 +175,26 @@ TEST_F(HistoryTest, ValueListRewriteAndLooseChanges) {
   EXPECT_EQ(rows(), before);
   ASSERT_TRUE(history.redo().done);
 
+  // The value list itself is part of the step: its items come back with the records' values.
+  QString items;
+  ASSERT_TRUE(SaveValueList(db(), 2, QStringLiteral("同事|同学")).ok());
+  ASSERT_TRUE(history.seal(steps::ValueList()).ok());
+  {
+    UndoStep step(db(), steps::ValueList());
+    ASSERT_TRUE(SaveValueList(db(), 2, QStringLiteral("朋友")).ok());
+    ASSERT_TRUE(ReplaceFieldValue(db(), 2, QStringLiteral("同学"), QStringLiteral("朋友"), changed).ok());
+  }
+  const Rows renamed = rows();
+  const UndoOutcome v = history.undo();
+  ASSERT_TRUE(v.done);
+  EXPECT_TRUE(v.dictChanged);
+  ASSERT_TRUE(ReadValueList(db(), 2, items).ok());
+  EXPECT_EQ(items, QStringLiteral("同事|同学"));
+  ASSERT_TRUE(history.redo().done);
+  ASSERT_TRUE(ReadValueList(db(), 2, items).ok());
+  EXPECT_EQ(items, QStringLiteral("朋友"));
+  EXPECT_EQ(rows(), renamed);
+
   // Changes made outside a step undo as one step of their own before anything older.
   before = rows();
   ASSERT_TRUE(db().execute(QStringLiteral("UPDATE txl SET F06 = 'x'")).ok());

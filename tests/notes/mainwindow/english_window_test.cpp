@@ -95,10 +95,13 @@ TEST_F(EnglishWindowTest, DialogsInEnglish) {
   QCoreApplication::processEvents();
   shot(&options, "options-english.png");
   // Every label's text fits its label: nothing is cut.
-  for (QWidget* dialog : {static_cast<QWidget*>(&search), static_cast<QWidget*>(&options)})
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-      if (label->isVisible() && !label->wordWrap())
+  for (QWidget* dialog : {static_cast<QWidget*>(&search), static_cast<QWidget*>(&options)}) {
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->isVisible() && !label->wordWrap()) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace

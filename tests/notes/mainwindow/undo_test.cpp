@@ -2,11 +2,13 @@
 // the book is marked changed.
 
 #include <QAction>
+#include <QComboBox>
 #include <QItemSelectionModel>
 
 #include "notes/history/History.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/RecordListModel.h"
+#include "notes/store/DataFile.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
 namespace notes::test {
@@ -67,6 +69,20 @@ TEST_F(UndoWindowTest, DeleteOfSeveralAndStoreUndoAndRedo) {
   window->list()->setFocus();
   window->commandBar()->action(301)->trigger();
   EXPECT_EQ(listTexts(), all);
+}
+
+TEST_F(UndoWindowTest, AValueListStepBringsThePickListBack) {
+  newBookWith({{QStringLiteral("甲"), {}}});
+  auto* group = window->findChild<QComboBox*>(QStringLiteral("CTxt2"));
+  const int before = group->count();
+  {
+    notes::UndoStep step(*window->database(), steps::ValueList());
+    ASSERT_TRUE(SaveValueList(*window->database(), 2, QStringLiteral("家人|同事|朋友")).ok());
+  }
+  window->Dispatch(301);
+  EXPECT_EQ(group->count(), before);
+  window->Dispatch(308);
+  EXPECT_EQ(group->count(), 5);  // the empty entry, three items, the editor's entry
 }
 
 TEST_F(UndoWindowTest, ClosingTheBookEndsItsHistory) {
