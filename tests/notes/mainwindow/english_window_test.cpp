@@ -49,7 +49,7 @@ TEST_F(EnglishWindowTest, CaptionsAreEnglishAndFit) {
   EXPECT_LE(tools->sizeHint().width(), window->width()) << "the English toolbar is wider than the window";
   select(0);
   window->Dispatch(302);
-  EXPECT_EQ(window->commandBar()->action(301)->text(), QStringLiteral("Undo delete of 1 records"));
+  EXPECT_EQ(window->commandBar()->action(301)->text(), QStringLiteral("Undo delete of 1 record(s)"));
   window->Dispatch(301);
   shot(window.get(), "main-english-smallest.png");
   window->resize(1280, 900);

@@ -75,7 +75,7 @@ TEST(EnglishFile, IsReadAsTheInterfaceLanguage) {
   App().settings.LanguageFile = QStringLiteral("english.lng");  // any letter case
   EXPECT_EQ(ReadIniKey(QStringLiteral("System"), QStringLiteral("Language"), {}, shippedFile()), QStringLiteral("English"));
   EXPECT_EQ(GetText(11011), QStringLiteral("Quick find"));
-  EXPECT_EQ(GetText(11072, QStringLiteral("12")), QStringLiteral("12 records"));
+  EXPECT_EQ(GetText(11072, QStringLiteral("12")), QStringLiteral("Records: 12"));
   EXPECT_EQ(GetText(12001, QStringLiteral("/x.Kp3")), QStringLiteral("The file \"/x.Kp3\" was not found or does not exist."));
   EXPECT_EQ(GetMenu(20101), QStringLiteral("&File"));
   App().settings.LanguageFile.clear();
