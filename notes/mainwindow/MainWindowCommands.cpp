@@ -38,8 +38,7 @@
 
 namespace notes {
 namespace {
-// The maker's home page and address.
-const QString kMakerSite = QStringLiteral("https://www.orvik.example/notes/");
+// The maker's address.
 const QString kMakerMail = QStringLiteral("notes@orvik.example");
 }  // namespace
 
@@ -74,7 +73,8 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case kUpcomingBirthdaysCommand: showUpcomingBirthdays(); break;
     case kExportBirthdaysCommand: exportBirthdays(); break;
     case 601: ShowHelp(QStringLiteral("Start.htm")); break;
-    case 602: OpenDocument(QUrl(kMakerSite)); break;
+    // The program has no web site of its own: its pages are the help pages it ships.
+    case 602: ShowHelp(QStringLiteral("Start.htm")); break;
     case 603: OpenDocument(QUrl(QStringLiteral("mailto:") + kMakerMail)); break;
     case 604: showAbout(); break;
     case 701: ChangePhoto(); break;

@@ -2,11 +2,13 @@
 // the user left it.
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSplitter>
 
+#include "notes/dialogs/MessageBox.h"
 #include "notes/shell/Settings.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
@@ -82,6 +84,25 @@ TEST_F(WindowTest, SizePlaceAndSplitterAreRestored) {
   QCoreApplication::processEvents();
   EXPECT_EQ(window->size(), QSize(1100, 800));
   EXPECT_EQ(child<QSplitter>("Split")->sizes(), sizes);
+}
+
+// The "visit the site" command opens the program's own pages, which are there, not an address
+// nobody answers at.
+TEST_F(WindowTest, SiteCommandOpensTheShippedHelpPages) {
+  const QString start = App().ProgramFolder + QStringLiteral("help/Start.htm");
+  host.answerMessage(kResultOk, 12001);  // no pages in this program folder: told which is missing
+  window->Dispatch(602);
+  ASSERT_TRUE(host.allAnswered());
+  EXPECT_EQ(host.asked().back().arg, start);
+
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(start).path()));
+  QFile page(start);
+  ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+  page.write("<html><body>help</body></html>");
+  page.close();
+  const size_t before = host.asked().size();
+  window->Dispatch(602);  // the page exists: opened without a word
+  EXPECT_EQ(host.asked().size(), before);
 }
 
 }  // namespace
