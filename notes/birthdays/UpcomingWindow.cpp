@@ -18,7 +18,9 @@ QStringList UpcomingRowTexts(const UpcomingBirthday& b) {
   const QStringList weekdays = GetText(11693).split(u'|');
   return {b.date.toString(QStringLiteral("yyyy-MM-dd")),
           weekdays.value(b.date.dayOfWeek() % 7),
-          b.daysLeft == 0 ? GetText(11684) : GetText(11685, QString::number(b.daysLeft)),
+          b.daysLeft == 0   ? GetText(11684)
+          : b.daysLeft == 1 ? GetText(11870)  // "1 days" reads wrong in English
+                            : GetText(11685, QString::number(b.daysLeft)),
           b.listText,
           b.stored,
           b.age < 0 ? QString() : GetText(11686, QString::number(b.age))};

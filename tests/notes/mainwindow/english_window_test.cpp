@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+#include "notes/birthdays/UpcomingWindow.h"
 #include "notes/dialogs/Options.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/Startup.h"
@@ -101,6 +102,17 @@ TEST_F(EnglishWindowTest, DialogsInEnglish) {
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
       }
     }
+  }
+}
+
+// The "In" column of the upcoming birthdays reads as English: no "1 days".
+TEST_F(EnglishWindowTest, UpcomingBirthdaysCountDaysInEnglish) {
+  const std::pair<int, const char*> cases[] = {{0, "today"}, {1, "tomorrow"}, {2, "2 days"}, {30, "30 days"}};
+  for (const auto& [days, text] : cases) {
+    UpcomingBirthday b;
+    b.date = QDate(2026, 2, 10).addDays(days);
+    b.daysLeft = days;
+    EXPECT_EQ(UpcomingRowTexts(b).value(2), QLatin1String(text)) << days;
   }
 }
 
