@@ -1,0 +1,409 @@
+#include "notes/sync/DavClient.h"
+
+#include <QAuthenticator>
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+
+namespace notes::sync {
+namespace {
+
+const QByteArray kXml = "application/xml; charset=utf-8";
+
+bool Redirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+SyncError TransportError(QNetworkReply::NetworkError e, const QString& text) {
+  SyncError err;
+  err.detail = text;
+  switch (e) {
+    case QNetworkReply::HostNotFoundError:
+      err.kind = SyncErrorKind::ServerNotFound;
+      break;
+    case QNetworkReply::OperationCanceledError:
+      err.kind = SyncErrorKind::Cancelled;
+      break;
+    case QNetworkReply::SslHandshakeFailedError:
+      err.kind = SyncErrorKind::Certificate;
+      break;
+    default:
+      err.kind = SyncErrorKind::Unreachable;
+      break;
+  }
+  return err;
+}
+
+QList<QPair<QByteArray, QByteArray>> Depth(const char* d) { return {{"Depth", d}}; }
+
+}  // namespace
+
+DavClient::DavClient(const Credentials& credentials)
+    : cred_(credentials), nam_(std::make_unique<QNetworkAccessManager>()) {
+  // Credentials go with every request; the challenge path below only serves Digest servers.
+  QObject::connect(nam_.get(), &QNetworkAccessManager::authenticationRequired, nam_.get(),
+                   [this](QNetworkReply* reply, QAuthenticator* auth) {
+                     if (reply->property("authTried").toBool()) return;  // wrong: let the 401 through
+                     reply->setProperty("authTried", true);
+                     auth->setUser(cred_.user);
+                     auth->setPassword(cred_.password);
+                   });
+}
+
+DavClient::~DavClient() = default;
+
+HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                               const QList<QPair<QByteArray, QByteArray>>& headers) {
+  HttpResult out;
+  out.url = url;
+  if (cancel_ && cancel_->load()) {
+    out.error.kind = SyncErrorKind::Cancelled;
+    return out;
+  }
+  QNetworkRequest req(url);
+  req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  req.setTransferTimeout(timeoutMs_);
+  req.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("OrvikNotes/3.0"));
+  if (!cred_.user.isEmpty()) {
+    const QByteArray pair = (cred_.user + QLatin1Char(':') + cred_.password).toUtf8();
+    req.setRawHeader("Authorization", "Basic " + pair.toBase64());
+  }
+  if (!body.isEmpty()) req.setHeader(QNetworkRequest::ContentTypeHeader, kXml);
+  for (const auto& [k, v] : headers) req.setRawHeader(k, v);
+
+  QNetworkReply* reply = nam_->sendCustomRequest(req, verb, body);
+  QByteArray untrusted;
+  QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>&) {
+    const QSslCertificate cert = reply->sslConfiguration().peerCertificate();
+    const QByteArray fp = cert.digest(QCryptographicHash::Sha256).toHex();
+    if (!cred_.trustedFingerprint.isEmpty() && fp == cred_.trustedFingerprint) reply->ignoreSslErrors();
+    else untrusted = fp;
+  });
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer poll;
+  if (cancel_) {
+    QObject::connect(&poll, &QTimer::timeout, reply, [&] {
+      if (cancel_->load()) reply->abort();
+    });
+    poll.start(50);
+  }
+  if (!reply->isFinished()) loop.exec();
+  poll.stop();
+
+  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  out.body = reply->readAll();
+  out.etag = reply->rawHeader("ETag");
+  out.location = QString::fromUtf8(reply->rawHeader("Location"));
+  const auto e = reply->error();
+  if (!untrusted.isEmpty()) {
+    out.error.kind = SyncErrorKind::Certificate;
+    out.error.fingerprint = untrusted;
+    out.error.detail = url.host();
+    out.status = 0;
+  } else if (cancel_ && cancel_->load()) {
+    out.error.kind = SyncErrorKind::Cancelled;
+  } else if (out.status == 0 && e != QNetworkReply::NoError) {
+    out.error = TransportError(e, reply->errorString());
+  }
+  reply->deleteLater();
+  return out;
+}
+
+HttpResult DavClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                           const QList<QPair<QByteArray, QByteArray>>& headers) {
+  QUrl at = url;
+  for (int hop = 0;; ++hop) {
+    HttpResult r = sendOnce(verb, at, body, headers);
+    const bool follow = verb == "PROPFIND" || verb == "GET" || verb == "REPORT";
+    if (!follow || !Redirect(r.status) || r.location.isEmpty() || hop >= 5) return r;
+    const QUrl next = at.resolved(QUrl(r.location));
+    // Never follow a redirect from HTTPS down to plain HTTP: the password would travel in the clear.
+    if (at.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) return r;
+    at = next;
+  }
+}
+
+SyncError DavClient::statusError(int status, const QByteArray& body) {
+  SyncError e;
+  e.httpStatus = status;
+  if (status / 100 == 2) return e;
+  e.detail = QString::fromUtf8(body.left(200)).simplified();
+  if (status == 401) e.kind = SyncErrorKind::WrongPassword;
+  else if (status == 403) e.kind = SyncErrorKind::Forbidden;
+  else if (status == 507 || status == 413) e.kind = SyncErrorKind::Quota;
+  else e.kind = SyncErrorKind::Server;
+  return e;
+}
+
+QString DavClient::normalise(const QUrl& base, const QString& href) {
+  const QUrl u = base.resolved(QUrl(href));
+  return QUrl::fromPercentEncoding(u.path(QUrl::FullyEncoded).toUtf8());
+}
+
+SyncError DavClient::findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered) {
+  const HttpResult r = send("PROPFIND", start, PropfindBody({{kDavNs, "current-user-principal"}, {kDavNs, "resourcetype"}}),
+                            Depth("0"));
+  if (!r.error.ok()) return r.error;
+  if (r.status != 207) {
+    SyncError e = statusError(r.status, r.body);
+    if (e.kind == SyncErrorKind::Server || r.status / 100 == 2) e.kind = SyncErrorKind::NotCardDav;
+    return e;
+  }
+  const Multistatus m = ParseMultistatus(r.body);
+  if (!m.valid) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
+  *answered = r.url;
+  for (const DavEntry& e : m.entries) {
+    const DavProp* p = e.prop(kDavNs, "current-user-principal");
+    if (p && !p->hrefs.isEmpty()) {
+      *principal = r.url.resolved(QUrl(p->hrefs.first()));
+      return {};
+    }
+  }
+  *principal = r.url;  // no principal named: the address itself may be the principal or home
+  return {};
+}
+
+DiscoveryResult DavClient::discover(const QString& serverAddress) {
+  DiscoveryResult out;
+  QString text = serverAddress.trimmed();
+  if (!text.contains(QStringLiteral("://"))) text = QStringLiteral("https://") + text;
+  QUrl base(text, QUrl::TolerantMode);
+  if (!base.isValid() || base.host().isEmpty()) {
+    out.error = {SyncErrorKind::ServerNotFound, 0, serverAddress, {}};
+    return out;
+  }
+  if (base.path().isEmpty()) base.setPath(QStringLiteral("/"));
+
+  // A bare host is looked up the RFC 6764 way first; an address with a path is taken at its word.
+  std::vector<QUrl> starts;
+  const QUrl wellKnown = base.resolved(QUrl(QStringLiteral("/.well-known/carddav")));
+  if (base.path() == QLatin1String("/")) starts = {wellKnown, base};
+  else starts = {base, wellKnown};
+
+  QUrl answered;
+  SyncError last;
+  bool found = false;
+  for (const QUrl& s : starts) {
+    last = findPrincipal(s, &out.principal, &answered);
+    if (last.ok()) {
+      found = true;
+      break;
+    }
+    // A wrong password, an unknown host or a refused certificate will not get better elsewhere.
+    if (last.kind != SyncErrorKind::NotCardDav && last.kind != SyncErrorKind::Server) {
+      out.error = last;
+      return out;
+    }
+  }
+  if (!found) {
+    out.error = last;
+    out.error.kind = SyncErrorKind::NotCardDav;
+    return out;
+  }
+
+  HttpResult r = send("PROPFIND", out.principal, PropfindBody({{kCardDavNs, "addressbook-home-set"}}), Depth("0"));
+  if (!r.error.ok()) {
+    out.error = r.error;
+    return out;
+  }
+  out.home = out.principal;
+  bool carddav = false;
+  if (r.status == 207) {
+    const Multistatus m = ParseMultistatus(r.body);
+    for (const DavEntry& e : m.entries)
+      if (const DavProp* p = e.prop(kCardDavNs, "addressbook-home-set"); p && !p->hrefs.isEmpty()) {
+        out.home = r.url.resolved(QUrl(p->hrefs.first()));
+        carddav = true;
+      }
+  } else if (r.status == 401) {
+    out.error = statusError(r.status);
+    return out;
+  }
+
+  r = send("PROPFIND", out.home, PropfindBody({{kDavNs, "resourcetype"}, {kDavNs, "displayname"}}), Depth("1"));
+  if (!r.error.ok()) {
+    out.error = r.error;
+    return out;
+  }
+  if (r.status != 207) {
+    out.error = statusError(r.status, r.body);
+    if (out.error.kind == SyncErrorKind::Server) out.error.kind = SyncErrorKind::NotCardDav;
+    return out;
+  }
+  const Multistatus m = ParseMultistatus(r.body);
+  for (const DavEntry& e : m.entries) {
+    if (!e.hasChild(kDavNs, "resourcetype", kCardDavNs, "addressbook")) continue;
+    AddressBookInfo b;
+    b.url = r.url.resolved(QUrl(e.href));
+    b.displayName = e.text(kDavNs, "displayname");
+    if (b.displayName.isEmpty()) {
+      QString path = b.url.path();
+      if (path.endsWith(QLatin1Char('/'))) path.chop(1);
+      b.displayName = path.section(QLatin1Char('/'), -1);
+    }
+    out.books.push_back(b);
+    carddav = true;
+  }
+  if (!carddav) out.error = {SyncErrorKind::NotCardDav, 0, {}, {}};
+  return out;
+}
+
+SyncError DavClient::createAddressBook(const QUrl& home, const QString& name, QUrl* created) {
+  QString slug;
+  for (const QChar c : name.toLower())
+    if (c.isLetterOrNumber() && c.unicode() < 128) slug += c;
+  if (slug.isEmpty()) slug = QStringLiteral("contacts");
+  QUrl url = home.resolved(QUrl(slug + QLatin1Char('/')));
+  const HttpResult r = send("MKCOL", url, MkcolAddressBookBody(name));
+  if (!r.error.ok()) return r.error;
+  if (r.status != 201) return statusError(r.status == 200 ? 201 : r.status, r.body);
+  if (created) *created = url;
+  return {};
+}
+
+ListingResult DavClient::list(const QUrl& collection) {
+  ListingResult out;
+  const HttpResult r = send("PROPFIND", collection,
+                            PropfindBody({{kDavNs, "getetag"}, {kDavNs, "resourcetype"}, {kCalServerNs, "getctag"}}),
+                            Depth("1"));
+  if (!r.error.ok()) {
+    out.error = r.error;
+    return out;
+  }
+  if (r.status == 404) {
+    out.error = {SyncErrorKind::NoAddressBook, 404, {}, {}};
+    return out;
+  }
+  if (r.status != 207) {
+    out.error = statusError(r.status, r.body);
+    return out;
+  }
+  const Multistatus m = ParseMultistatus(r.body);
+  const QString self = normalise(collection, collection.path());
+  for (const DavEntry& e : m.entries) {
+    const QString href = normalise(r.url, e.href);
+    if (href == self) {
+      out.ctag = e.text(kCalServerNs, "getctag");
+      continue;
+    }
+    if (e.hasChild(kDavNs, "resourcetype", kDavNs, "collection")) continue;
+    out.cards.push_back({href, e.text(kDavNs, "getetag").toUtf8()});
+  }
+  return out;
+}
+
+SyncError DavClient::collectionState(const QUrl& collection, QString* ctag, QString* syncToken, bool* syncReport) {
+  const HttpResult r = send("PROPFIND", collection,
+                            PropfindBody({{kCalServerNs, "getctag"}, {kDavNs, "sync-token"}, {kDavNs, "supported-report-set"}}),
+                            Depth("0"));
+  if (!r.error.ok()) return r.error;
+  if (r.status == 404) return {SyncErrorKind::NoAddressBook, 404, {}, {}};
+  if (r.status != 207) return statusError(r.status, r.body);
+  const Multistatus m = ParseMultistatus(r.body);
+  if (m.entries.empty()) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
+  const DavEntry& e = m.entries.front();
+  if (ctag) *ctag = e.text(kCalServerNs, "getctag");
+  if (syncToken) *syncToken = e.text(kDavNs, "sync-token");
+  if (syncReport) {
+    // supported-report-set holds supported-report/report/<name>: look one level deeper.
+    const QByteArray body = r.body;
+    *syncReport = !e.text(kDavNs, "sync-token").isEmpty() || body.contains("sync-collection");
+  }
+  return {};
+}
+
+SyncCollectionResult DavClient::syncCollection(const QUrl& collection, const QString& token) {
+  SyncCollectionResult out;
+  const HttpResult r = send("REPORT", collection, SyncCollectionBody(token), Depth("0"));
+  if (!r.error.ok()) {
+    out.error = r.error;
+    return out;
+  }
+  if (!token.isEmpty() && (r.status == 403 || r.status == 409 || r.status == 400 || r.status == 412)) {
+    out.tokenRefused = true;
+    return out;
+  }
+  if (r.status == 404) {
+    out.error = {SyncErrorKind::NoAddressBook, 404, {}, {}};
+    return out;
+  }
+  if (r.status != 207) {
+    out.error = statusError(r.status, r.body);
+    return out;
+  }
+  const Multistatus m = ParseMultistatus(r.body);
+  if (!m.valid) {
+    out.error = {SyncErrorKind::Server, r.status, QStringLiteral("multistatus"), {}};
+    return out;
+  }
+  const QString self = normalise(collection, collection.path());
+  for (const DavEntry& e : m.entries) {
+    const QString href = normalise(r.url, e.href);
+    if (href == self) continue;
+    if (e.status == 404) out.removed << href;
+    else if (e.prop(kDavNs, "getetag")) out.changed.push_back({href, e.text(kDavNs, "getetag").toUtf8()});
+    else if (e.status / 100 == 2 || e.status == 0) out.changed.push_back({href, {}});
+  }
+  out.token = m.syncToken;
+  return out;
+}
+
+SyncError DavClient::multiget(const QUrl& collection, const QStringList& hrefs, std::vector<FetchedCard>& out) {
+  if (hrefs.isEmpty()) return {};
+  QStringList encoded;
+  for (const QString& h : hrefs) encoded << QString::fromLatin1(QUrl(h).toEncoded(QUrl::FullyEncoded));
+  const HttpResult r = send("REPORT", collection, MultigetBody(encoded), Depth("1"));
+  if (!r.error.ok()) return r.error;
+  if (r.status != 207) return statusError(r.status, r.body);
+  const Multistatus m = ParseMultistatus(r.body);
+  if (!m.valid) return {SyncErrorKind::Server, r.status, QStringLiteral("multistatus"), {}};
+  for (const DavEntry& e : m.entries) {
+    const DavProp* data = e.prop(kCardDavNs, "address-data");
+    if (!data) continue;
+    out.push_back({normalise(r.url, e.href), e.text(kDavNs, "getetag").toUtf8(), data->text.toUtf8()});
+  }
+  return {};
+}
+
+SyncError DavClient::get(const QUrl& url, FetchedCard& out, bool* found) {
+  const HttpResult r = send("GET", url);
+  if (!r.error.ok()) return r.error;
+  *found = r.status != 404 && r.status != 410;
+  if (!*found) return {};
+  if (r.status != 200) return statusError(r.status, r.body);
+  out.href = normalise(url, url.path());
+  out.etag = r.etag;
+  out.data = r.body;
+  return {};
+}
+
+PutResult DavClient::put(const QUrl& url, const QByteArray& vcard, const QByteArray& etag) {
+  PutResult out;
+  QList<QPair<QByteArray, QByteArray>> h = {{"Content-Type", "text/vcard; charset=utf-8"}};
+  if (etag.isEmpty()) h.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
+  else h.append(qMakePair(QByteArray("If-Match"), etag));
+  const HttpResult r = send("PUT", url, vcard, h);
+  out.status = r.status;
+  out.etag = r.etag;
+  if (!r.error.ok()) out.error = r.error;
+  else if (r.status != 412) out.error = statusError(r.status, r.body);
+  return out;
+}
+
+PutResult DavClient::remove(const QUrl& url, const QByteArray& etag) {
+  PutResult out;
+  QList<QPair<QByteArray, QByteArray>> h;
+  if (!etag.isEmpty()) h.append(qMakePair(QByteArray("If-Match"), etag));
+  const HttpResult r = send("DELETE", url, {}, h);
+  out.status = r.status;
+  if (!r.error.ok()) out.error = r.error;
+  else if (r.status != 412 && r.status != 404) out.error = statusError(r.status, r.body);
+  return out;
+}
+
+}  // namespace notes::sync

@@ -1,0 +1,134 @@
+#pragma once
+// A small blocking WebDAV/CardDAV client over QNetworkAccessManager. Each call runs its own
+// event loop, so the client lives on the thread that made it (the sync worker, or the command
+// line tool's main thread). HTTPS uses the system's certificates; a certificate the system does
+// not trust passes only when its SHA-256 fingerprint is the one the user accepted.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "notes/sync/DavXml.h"
+#include "notes/sync/SyncError.h"
+
+class QNetworkAccessManager;
+
+namespace notes::sync {
+
+struct HttpResult {
+  int status = 0;  // HTTP status, 0 when no answer came
+  QByteArray body;
+  QByteArray etag;
+  QUrl url;        // the URL finally answered (after redirects)
+  QString location;
+  SyncError error;  // transport-level failure (no answer, certificate, cancel)
+};
+
+struct Credentials {
+  QString user;
+  QString password;
+  QByteArray trustedFingerprint;  // hex SHA-256 of a certificate the user accepted, or empty
+};
+
+// An address book found on the server.
+struct AddressBookInfo {
+  QUrl url;
+  QString displayName;
+};
+
+struct DiscoveryResult {
+  SyncError error;
+  QUrl principal;
+  QUrl home;
+  std::vector<AddressBookInfo> books;
+};
+
+// One card in a listing.
+struct CardRef {
+  QString href;  // normalised path (see DavClient::normalise)
+  QByteArray etag;
+};
+
+struct ListingResult {
+  SyncError error;
+  std::vector<CardRef> cards;
+  QString ctag;
+};
+
+struct SyncCollectionResult {
+  SyncError error;
+  bool tokenRefused = false;  // the server no longer knows the token: list everything again
+  std::vector<CardRef> changed;
+  QStringList removed;
+  QString token;
+};
+
+struct FetchedCard {
+  QString href;
+  QByteArray etag;
+  QByteArray data;
+};
+
+struct PutResult {
+  SyncError error;
+  int status = 0;
+  QByteArray etag;  // the new ETag when the server told it
+};
+
+class DavClient {
+ public:
+  explicit DavClient(const Credentials& credentials);
+  ~DavClient();
+
+  void setCancelFlag(const std::atomic_bool* cancel) { cancel_ = cancel; }
+  void setTimeout(int ms) { timeoutMs_ = ms; }
+
+  // One request; follows up to five redirects for PROPFIND/GET/REPORT.
+  HttpResult send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
+                  const QList<QPair<QByteArray, QByteArray>>& headers = {});
+
+  // From what the user typed ("dav.example.org", "https://host/remote.php/dav"): the principal,
+  // its address-book home and the address books there.
+  DiscoveryResult discover(const QString& serverAddress);
+  // A new address book in home.
+  SyncError createAddressBook(const QUrl& home, const QString& name, QUrl* created);
+
+  // Every card of a collection with its ETag, and the collection's ctag.
+  ListingResult list(const QUrl& collection);
+  // The collection's ctag and sync token alone (Depth 0), and whether it offers sync-collection.
+  SyncError collectionState(const QUrl& collection, QString* ctag, QString* syncToken, bool* syncReport);
+  // Changes since token (empty: everything).
+  SyncCollectionResult syncCollection(const QUrl& collection, const QString& token);
+  // The cards behind hrefs (addressbook-multiget); cards the server no longer has are left out.
+  SyncError multiget(const QUrl& collection, const QStringList& hrefs, std::vector<FetchedCard>& out);
+  // One card by GET; found is false for 404.
+  SyncError get(const QUrl& url, FetchedCard& out, bool* found);
+  // PUT with If-Match etag, or If-None-Match * for a new card (etag empty).
+  PutResult put(const QUrl& url, const QByteArray& vcard, const QByteArray& etag);
+  // DELETE with If-Match; status 412 means it changed on the server, 404 it was gone already.
+  PutResult remove(const QUrl& url, const QByteArray& etag);
+
+  // The path of an href resolved against base, percent-encoded the one way, for comparing hrefs.
+  static QString normalise(const QUrl& base, const QString& href);
+
+  // The error an HTTP status stands for (None for 2xx).
+  static SyncError statusError(int status, const QByteArray& body = {});
+
+ private:
+  HttpResult sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                      const QList<QPair<QByteArray, QByteArray>>& headers);
+  SyncError findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered);
+
+  Credentials cred_;
+  std::unique_ptr<QNetworkAccessManager> nam_;
+  const std::atomic_bool* cancel_ = nullptr;
+  int timeoutMs_ = 60000;
+};
+
+}  // namespace notes::sync

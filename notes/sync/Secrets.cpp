@@ -1,0 +1,89 @@
+#include "notes/sync/Secrets.h"
+
+#include <QEventLoop>
+#include <QHash>
+#include <QMutex>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace notes::sync {
+namespace {
+
+const QString kService = QStringLiteral("Orvik Notes CardDAV");
+
+// Runs one keychain job to its end (the jobs are asynchronous), with a time limit so a store
+// that never answers cannot hang the program.
+bool RunJob(QKeychain::Job& job) {
+  job.setAutoDelete(false);
+  job.setInsecureFallback(false);  // never into a plain settings file
+  QEventLoop loop;
+  QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+  job.start();
+  loop.exec();
+  return job.error() == QKeychain::NoError;
+}
+
+class DesktopStore final : public SecretStore {
+ public:
+  bool read(const QString& key, QString& password) override {
+    QKeychain::ReadPasswordJob job(kService);
+    job.setKey(key);
+    if (!RunJob(job)) return false;
+    password = job.textData();
+    return true;
+  }
+  bool write(const QString& key, const QString& password) override {
+    QKeychain::WritePasswordJob job(kService);
+    job.setKey(key);
+    job.setTextData(password);
+    return RunJob(job);
+  }
+  void remove(const QString& key) override {
+    QKeychain::DeletePasswordJob job(kService);
+    job.setKey(key);
+    RunJob(job);
+  }
+};
+
+DesktopStore& Desktop() {
+  static DesktopStore s;
+  return s;
+}
+SecretStore* g_store = nullptr;
+
+QMutex g_sessionLock;
+QHash<QString, QString>& Session() {
+  static QHash<QString, QString> s;
+  return s;
+}
+
+}  // namespace
+
+SecretStore& Secrets() { return g_store ? *g_store : Desktop(); }
+
+SecretStore* SetSecrets(SecretStore* store) {
+  SecretStore* old = g_store;
+  g_store = store;
+  return old;
+}
+
+void RememberForSession(const QString& key, const QString& password) {
+  QMutexLocker l(&g_sessionLock);
+  Session().insert(key, password);
+}
+
+bool SessionPassword(const QString& key, QString& password) {
+  QMutexLocker l(&g_sessionLock);
+  auto it = Session().constFind(key);
+  if (it == Session().constEnd()) return false;
+  password = *it;
+  return true;
+}
+
+void ForgetForSession(const QString& key) {
+  QMutexLocker l(&g_sessionLock);
+  Session().remove(key);
+}
+
+}  // namespace notes::sync

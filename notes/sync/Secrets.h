@@ -1,0 +1,30 @@
+#pragma once
+// Account passwords in the desktop's secret store (Secret Service, KWallet) through QtKeychain.
+// Where none runs, a password lives for this session only, in memory: it is never written to a
+// settings file, a log or any other plain file.
+
+#include <QString>
+
+namespace notes::sync {
+
+class SecretStore {
+ public:
+  virtual ~SecretStore() = default;
+  // The stored password, or nothing (none stored, or no store running).
+  virtual bool read(const QString& key, QString& password) = 0;
+  // False when no store took it (the caller keeps it for the session).
+  virtual bool write(const QString& key, const QString& password) = 0;
+  virtual void remove(const QString& key) = 0;
+};
+
+// The one in use: the desktop's through QtKeychain, with the session's memory in front of it.
+SecretStore& Secrets();
+// Installs another store (tests); nullptr restores the desktop's. Returns the previous one.
+SecretStore* SetSecrets(SecretStore* store);
+
+// Passwords of this session (also those the desktop's store refused).
+void RememberForSession(const QString& key, const QString& password);
+bool SessionPassword(const QString& key, QString& password);
+void ForgetForSession(const QString& key);
+
+}  // namespace notes::sync

@@ -1,0 +1,183 @@
+#include "notes/sync/SyncState.h"
+
+#include <QCryptographicHash>
+
+#include "notes/store/DataFile.h"
+
+namespace notes::sync {
+namespace {
+
+constexpr QChar kSep(0x1F);  // unit separator: never typed into a field
+
+}  // namespace
+
+EngineError EnsureSyncTables(Database& db) {
+  return db.executeScript(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS SyncAccount (Name TEXT PRIMARY KEY NOT NULL, Value TEXT);"
+      "CREATE TABLE IF NOT EXISTS SyncCard (Record INTEGER PRIMARY KEY, Href TEXT NOT NULL UNIQUE,"
+      " ETag TEXT NOT NULL DEFAULT '', Uid TEXT NOT NULL DEFAULT '', Card BLOB, Base TEXT, Digest BLOB);"));
+}
+
+bool HasSyncTables(Database& db) { return db.hasTable(QStringLiteral("SyncAccount")) && db.hasTable(QStringLiteral("SyncCard")); }
+
+EngineError ReadValue(Database& db, const QString& name, QString& out) {
+  out.clear();
+  if (!HasSyncTables(db)) return {};
+  EngineError e;
+  Statement s = db.prepare(QStringLiteral("SELECT Value FROM SyncAccount WHERE Name = ?"), &e);
+  if (e) return e;
+  s.bindText(1, name);
+  const auto step = s.step();
+  if (step == Statement::Step::Row) out = s.text(0);
+  return step == Statement::Step::Error ? s.error() : EngineError{};
+}
+
+EngineError WriteValue(Database& db, const QString& name, const QString& value) {
+  if (EngineError e = EnsureSyncTables(db)) return e;
+  EngineError e;
+  Statement s = db.prepare(QStringLiteral("INSERT OR REPLACE INTO SyncAccount (Name, Value) VALUES (?, ?)"), &e);
+  if (e) return e;
+  s.bindText(1, name).bindText(2, value);
+  return s.run();
+}
+
+EngineError LoadAccount(Database& db, Account& out) {
+  out = {};
+  QString v;
+  EngineError e;
+  auto read = [&](const char* key) {
+    if (!e) e = ReadValue(db, QString::fromLatin1(key), v);
+    return v;
+  };
+  out.server = read("Server");
+  out.user = read("User");
+  out.book = read("Book");
+  out.bookName = read("BookName");
+  out.fingerprint = read("Fingerprint").toLatin1();
+  out.syncOnOpen = read("SyncOnOpen") == QLatin1String("1");
+  out.syncOnSave = read("SyncOnSave") == QLatin1String("1");
+  return e;
+}
+
+EngineError SaveAccount(Database& db, const Account& a) {
+  Account old;
+  if (EngineError e = LoadAccount(db, old)) return e;
+  Transaction t(db);
+  if (t.error()) return t.error();
+  const std::pair<const char*, QString> values[] = {
+      {"Server", a.server},
+      {"User", a.user},
+      {"Book", a.book},
+      {"BookName", a.bookName},
+      {"Fingerprint", QString::fromLatin1(a.fingerprint)},
+      {"SyncOnOpen", a.syncOnOpen ? QStringLiteral("1") : QStringLiteral("0")},
+      {"SyncOnSave", a.syncOnSave ? QStringLiteral("1") : QStringLiteral("0")},
+  };
+  for (const auto& [k, v] : values)
+    if (EngineError e = WriteValue(db, QString::fromLatin1(k), v)) return e;
+  // Another address book (or server) starts afresh: the old links mean nothing there.
+  if (old.isSet() && (old.book != a.book || old.user != a.user)) {
+    if (EngineError e = db.executeScript(QStringLiteral(
+            "DELETE FROM SyncCard; DELETE FROM SyncAccount WHERE Name IN ('SyncToken', 'CTag', 'Linked');")))
+      return e;
+  }
+  return t.commit();
+}
+
+EngineError RemoveAccount(Database& db) {
+  if (!HasSyncTables(db)) return {};
+  return db.executeScript(QStringLiteral("DELETE FROM SyncCard; DELETE FROM SyncAccount;"));
+}
+
+EngineError LoadCardStates(Database& db, std::vector<CardState>& out) {
+  out.clear();
+  if (!HasSyncTables(db)) return {};
+  EngineError e;
+  Statement s = db.prepare(QStringLiteral("SELECT Record, Href, ETag, Uid, Card, Base, Digest FROM SyncCard"), &e);
+  if (e) return e;
+  for (;;) {
+    const auto step = s.step();
+    if (step == Statement::Step::Done) break;
+    if (step == Statement::Step::Error) return s.error();
+    CardState c;
+    c.record = int(s.integer(0));
+    c.href = s.text(1);
+    c.etag = s.text(2).toUtf8();
+    c.uid = s.text(3);
+    c.card = s.blob(4);
+    c.base = s.text(5);
+    c.digest = s.blob(6);
+    out.push_back(std::move(c));
+  }
+  return {};
+}
+
+EngineError SaveCardState(Database& db, const CardState& c) {
+  if (EngineError e = EnsureSyncTables(db)) return e;
+  EngineError e;
+  // A card moves to another record only through the link rules; a href is never held twice.
+  Statement del = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Href = ? AND Record <> ?"), &e);
+  if (e) return e;
+  del.bindText(1, c.href).bindInt(2, c.record);
+  if (EngineError r = del.run()) return r;
+  Statement s = db.prepare(QStringLiteral(
+                               "INSERT OR REPLACE INTO SyncCard (Record, Href, ETag, Uid, Card, Base, Digest)"
+                               " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                           &e);
+  if (e) return e;
+  s.bindInt(1, c.record).bindText(2, c.href).bindText(3, QString::fromUtf8(c.etag)).bindText(4, c.uid);
+  s.bindBlob(5, c.card).bindText(6, c.base).bindBlob(7, c.digest);
+  return s.run();
+}
+
+EngineError DeleteCardState(Database& db, int record) {
+  if (!HasSyncTables(db)) return {};
+  EngineError e;
+  Statement s = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Record = ?"), &e);
+  if (e) return e;
+  s.bindInt(1, record);
+  return s.run();
+}
+
+QString PackFields(const std::array<QString, kPhotoField + 1>& values) {
+  QStringList parts;
+  for (int i = 1; i <= kPhotoField; ++i) parts << values[i];
+  return parts.join(kSep);
+}
+
+std::array<QString, kPhotoField + 1> UnpackFields(const QString& packed) {
+  std::array<QString, kPhotoField + 1> out;
+  const QStringList parts = packed.split(kSep);
+  for (int i = 1; i <= kPhotoField && i - 1 < parts.size(); ++i) out[i] = parts.at(i - 1);
+  return out;
+}
+
+QByteArray RecordDigest(const std::array<QString, kFieldCount + 1>& fields, const QByteArray& photo) {
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  QStringList parts;
+  for (int i = 1; i <= kFieldCount; ++i) parts << fields[i];
+  h.addData(parts.join(kSep).toUtf8());
+  h.addData(QByteArrayView("\x1e", 1));
+  h.addData(photo);
+  return h.result();
+}
+
+EngineError LocalDigests(Database& db, std::vector<LocalRow>& out) {
+  out.clear();
+  QString cols = QStringLiteral("F00");
+  for (int i = 1; i <= kFieldCount; ++i) cols += QStringLiteral(", ") + FieldColumn(i);
+  EngineError e;
+  Statement s = db.prepare(QStringLiteral("SELECT %1, F23 FROM txl").arg(cols), &e);
+  if (e) return e;
+  std::array<QString, kFieldCount + 1> f;
+  for (;;) {
+    const auto step = s.step();
+    if (step == Statement::Step::Done) break;
+    if (step == Statement::Step::Error) return s.error();
+    for (int i = 1; i <= kFieldCount; ++i) f[i] = s.text(i);
+    out.push_back({int(s.integer(0)), RecordDigest(f, s.blob(kFieldCount + 1))});
+  }
+  return {};
+}
+
+}  // namespace notes::sync

@@ -1,0 +1,40 @@
+#pragma once
+// A real CardDAV server for the sync tests: Radicale (with a htpasswd user) or Xandikos (no
+// login), started on a free loopback port with a temporary storage folder, stopped (and
+// restartable on the same port and storage, to break a sync halfway) by the test.
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+namespace notes::test {
+
+enum class ServerKind { Radicale, Xandikos };
+
+class DavServer {
+ public:
+  explicit DavServer(ServerKind kind);
+  ~DavServer();
+
+  // Starts the server (again, on the same port and storage after stop()); false on failure.
+  bool start();
+  void stop();
+  bool running() const;
+
+  ServerKind kind() const { return kind_; }
+  bool hasLogin() const { return kind_ == ServerKind::Radicale; }
+  QUrl root() const;          // http://127.0.0.1:port/
+  QString user() const;       // empty without login
+  QString password() const;
+  QString log() const;
+
+ private:
+  ServerKind kind_;
+  QTemporaryDir dir_;
+  int port_ = 0;
+  std::unique_ptr<QProcess> proc_;
+};
+
+}  // namespace notes::test

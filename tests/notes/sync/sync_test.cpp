@@ -1,0 +1,246 @@
+// Sync against real servers: every case runs against Radicale and against Xandikos.
+
+#include <QSet>
+
+#include "notes/sync/CardCodec.h"
+#include "tests/notes/sync/SyncFixture.h"
+
+namespace notes::test {
+namespace {
+
+using sync::SyncErrorKind;
+
+constexpr int kMobile = 17;
+constexpr int kEmail = 20;
+constexpr int kTitle = 9;
+constexpr int kRemarks = 22;
+
+TEST_P(SyncTest, DiscoveryFromTheBareHostFindsTheAddressBook) {
+  sync::DavClient c(credentials());
+  const sync::DiscoveryResult d = c.discover(server->root().toString());
+  ASSERT_TRUE(d.error.ok());
+  ASSERT_FALSE(d.books.empty());
+  EXPECT_EQ(d.books.front().url.path(), collection.path());
+  EXPECT_FALSE(d.books.front().displayName.isEmpty());
+  // Without a scheme the address is taken as HTTPS: a plain-HTTP server does not answer that.
+  const sync::DiscoveryResult tls = c.discover(QStringLiteral("127.0.0.1:%1").arg(server->root().port()));
+  EXPECT_FALSE(tls.error.ok());
+}
+
+TEST_P(SyncTest, FirstSyncOfTwoHundredRecordsBothWaysThenNothingToDo) {
+  for (int i = 0; i < 100; ++i) addRecord(QStringLiteral("本机%1").arg(i), {}, {{kMobile, QStringLiteral("139%1").arg(i)}});
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(putCard(QStringLiteral("s%1.vcf").arg(i), card(QStringLiteral("s%1").arg(i), QStringLiteral("Server %1").arg(i),
+                                                               QStringLiteral("TEL;TYPE=CELL:188%1\r\n").arg(i)))
+                    .error.ok());
+  }
+  const sync::SyncReport r = runSync({true, 30});
+  ASSERT_TRUE(r.error.ok()) << int(r.error.kind) << r.error.detail.toStdString();
+  EXPECT_EQ(r.pulled, 100);
+  EXPECT_EQ(r.pushed, 100);
+  EXPECT_EQ(records().size(), 200u);
+  const auto cards = serverCards();
+  EXPECT_EQ(cards.size(), 200u);
+  ASSERT_TRUE(recordNamed(QStringLiteral("Server 42")));
+  EXPECT_EQ(recordNamed(QStringLiteral("Server 42"))->fields[kMobile], QStringLiteral("18842"));
+  ASSERT_TRUE(serverCard("本机7\n"));
+  EXPECT_TRUE(serverCard("本机7\n")->data.contains("1397"));
+
+  for (const bool syncCollection : {true, false}) {
+    const sync::SyncReport again = runSync({syncCollection, 100});
+    ASSERT_TRUE(again.error.ok());
+    EXPECT_EQ(again.pulled + again.pushed + again.deletedLocal + again.deletedRemote, 0);
+  }
+  EXPECT_EQ(records().size(), 200u);
+}
+
+TEST_P(SyncTest, EditsDeletionsAndCreationsGoBothWays) {
+  const int a = addRecord(QStringLiteral("Alpha")), b = addRecord(QStringLiteral("Bravo"));
+  ASSERT_TRUE(putCard(QStringLiteral("x.vcf"), card(QStringLiteral("x"), QStringLiteral("Xray"))).error.ok());
+  ASSERT_TRUE(putCard(QStringLiteral("y.vcf"), card(QStringLiteral("y"), QStringLiteral("Yankee"))).error.ok());
+  ASSERT_TRUE(runSync().error.ok());
+
+  // Once with the sync-collection report, once by ctag and ETags alone.
+  int round = 0;
+  for (const bool syncCollection : {true, false}) {
+    ++round;
+    const QString n = QString::number(round);
+    setField(a, kMobile, QStringLiteral("100") + n);
+    if (round == 1) {
+      ASSERT_TRUE(DeleteRecords(book.db(), {b}).ok());
+    }
+    const int c = addRecord(QStringLiteral("Charlie") + n);
+    const auto x = serverCard("FN:Xray");
+    ASSERT_TRUE(x);
+    ASSERT_TRUE(putCard(x->href.section(u'/', -1), card(QStringLiteral("x"), QStringLiteral("Xray"), QStringLiteral("TEL;TYPE=CELL:200%1\r\n").arg(n)), x->etag)
+                    .error.ok());
+    if (round == 1) {
+      const auto y = serverCard("FN:Yankee");
+      ASSERT_TRUE(y);
+      sync::DavClient dc(credentials());
+      ASSERT_EQ(dc.remove(cardUrl(y->href.section(u'/', -1)), y->etag).status / 100, 2);
+    }
+    ASSERT_TRUE(putCard(QStringLiteral("z%1.vcf").arg(n), card(QStringLiteral("z") + n, QStringLiteral("Zulu") + n)).error.ok());
+
+    const sync::SyncReport r = runSync({syncCollection, 100});
+    ASSERT_TRUE(r.error.ok()) << round << " " << int(r.error.kind) << " " << r.error.httpStatus << r.error.detail.toStdString();
+    EXPECT_EQ(recordNamed(QStringLiteral("Xray"))->fields[kMobile], QStringLiteral("200") + n) << round;
+    EXPECT_FALSE(recordNamed(QStringLiteral("Yankee"))) << round;
+    EXPECT_TRUE(recordNamed(QStringLiteral("Zulu") + n)) << round;
+    EXPECT_TRUE(serverCard("FN:Alpha")->data.contains(("100" + n).toUtf8())) << round;
+    EXPECT_FALSE(serverCard("FN:Bravo")) << round;
+    EXPECT_TRUE(serverCard(("FN:Charlie" + n).toUtf8())) << round;
+    EXPECT_EQ(records().size(), serverCards().size()) << round;
+    EXPECT_TRUE(record(c).id == c);
+    const sync::SyncReport quiet = runSync({syncCollection, 100});
+    EXPECT_EQ(quiet.pulled + quiet.pushed + quiet.deletedLocal + quiet.deletedRemote, 0) << round;
+  }
+}
+
+TEST_P(SyncTest, SameFieldChangedOnBothSidesServerWinsLocalKeptInRemarks) {
+  const int id = addRecord(QStringLiteral("Li Si"), {}, {{kMobile, QStringLiteral("1")}, {kRemarks, QStringLiteral("old friend")}});
+  ASSERT_TRUE(runSync().error.ok());
+  setField(id, kMobile, QStringLiteral("111"));
+  setField(id, kEmail, QStringLiteral("li@example.org"));
+  auto s = serverCard("FN:Li Si");
+  ASSERT_TRUE(s);
+  QByteArray text = s->data;
+  text.replace("TEL;TYPE=CELL:1\n", "TEL;TYPE=CELL:222\nTITLE:Boss\n");
+  ASSERT_TRUE(text.contains("222"));
+  ASSERT_TRUE(putCard(s->href.section(u'/', -1), text, s->etag).error.ok());
+
+  const sync::SyncReport r = runSync();
+  ASSERT_TRUE(r.error.ok());
+  EXPECT_EQ(r.merged, 1);
+  EXPECT_EQ(r.conflicts, 1);
+  EXPECT_EQ(r.conflictNames, QStringList{QStringLiteral("Li Si")});
+  const RecordData local = record(id);
+  EXPECT_EQ(local.fields[kMobile], QStringLiteral("222"));        // the server's value won
+  EXPECT_EQ(local.fields[kTitle], QStringLiteral("Boss"));        // a field only the server changed
+  EXPECT_EQ(local.fields[kEmail], QStringLiteral("li@example.org"));  // a field only we changed
+  EXPECT_TRUE(local.fields[kRemarks].startsWith(QStringLiteral("old friend\n")));
+  EXPECT_TRUE(local.fields[kRemarks].contains(QStringLiteral("2026-12-25")));
+  EXPECT_TRUE(local.fields[kRemarks].contains(QStringLiteral("111")));
+  const auto after = serverCard("FN:Li Si");
+  EXPECT_TRUE(after->data.contains("li@example.org"));
+  EXPECT_TRUE(after->data.contains("TITLE:Boss"));
+  EXPECT_TRUE(after->data.contains("222"));
+  EXPECT_TRUE(after->data.contains("2026-12-25"));
+  const sync::SyncReport quiet = runSync();
+  EXPECT_EQ(quiet.pulled + quiet.pushed + quiet.merged, 0);
+}
+
+TEST_P(SyncTest, PreconditionFailedOnUploadForcesTheMerge) {
+  const int id = addRecord(QStringLiteral("Zhao Liu"), {}, {{kMobile, QStringLiteral("5")}});
+  ASSERT_TRUE(runSync({false, 100}).error.ok());
+  setField(id, kEmail, QStringLiteral("zl@example.org"));
+  auto s = serverCard("FN:Zhao Liu");
+  ASSERT_TRUE(s);
+  QByteArray text = s->data;
+  text.replace("TEL;TYPE=CELL:5\n", "TEL;TYPE=CELL:6\n");
+  ASSERT_TRUE(putCard(s->href.section(u'/', -1), text, s->etag).error.ok());
+  // The book believes the collection unchanged, so the upload meets the server's change.
+  sync::DavClient c(credentials());
+  QString ctag;
+  ASSERT_TRUE(c.collectionState(collection, &ctag, nullptr, nullptr).ok());
+  ASSERT_TRUE(sync::WriteValue(book.db(), QStringLiteral("CTag"), ctag).ok());
+
+  const sync::SyncReport r = runSync({false, 100});
+  ASSERT_TRUE(r.error.ok()) << int(r.error.kind) << " " << r.error.httpStatus << r.error.detail.toStdString();
+  EXPECT_EQ(r.merged, 1);
+  EXPECT_EQ(r.conflicts, 0);
+  EXPECT_EQ(record(id).fields[kMobile], QStringLiteral("6"));
+  EXPECT_EQ(record(id).fields[kEmail], QStringLiteral("zl@example.org"));
+  const auto after = serverCard("FN:Zhao Liu");
+  EXPECT_TRUE(after->data.contains("TEL;TYPE=CELL:6"));
+  EXPECT_TRUE(after->data.contains("zl@example.org"));
+}
+
+TEST_P(SyncTest, PropertiesWithoutAFieldAreWrittenBackUnchanged) {
+  const QString extra = QStringLiteral(
+      "TEL;TYPE=CELL:123\r\nX-PHONE-THING;TYPE=foo:keep me\r\nIMPP:xmpp:w@example.org\r\n"
+      "item1.X-ABLABEL:Coach\r\nitem1.EMAIL;TYPE=INTERNET:coach@example.org\r\n");
+  ASSERT_TRUE(putCard(QStringLiteral("p.vcf"), card(QStringLiteral("p"), QStringLiteral("Phone Made"), extra)).error.ok());
+  ASSERT_TRUE(runSync().error.ok());
+  const auto rec = recordNamed(QStringLiteral("Phone Made"));
+  ASSERT_TRUE(rec);
+  EXPECT_FALSE(rec->fields[kRemarks].contains(QStringLiteral("keep me")));  // the card keeps it, not the remarks
+  setField(rec->id, kMobile, QStringLiteral("456"));
+  ASSERT_TRUE(runSync().error.ok());
+  const auto after = serverCard("FN:Phone Made");
+  ASSERT_TRUE(after);
+  EXPECT_TRUE(after->data.contains("456"));
+  EXPECT_FALSE(after->data.contains("123"));
+  for (const char* line : {"X-PHONE-THING;TYPE=foo:keep me\n", "IMPP:xmpp:w@example.org\n", "item1.X-ABLABEL:Coach\n",
+                           "item1.EMAIL;TYPE=INTERNET:coach@example.org\n", "UID:p\n"})
+    EXPECT_TRUE(after->data.contains(line)) << line << "\n" << after->data.toStdString();
+}
+
+TEST_P(SyncTest, ASyncBrokenHalfwayResumesWithoutDuplicateOrLoss) {
+  for (int i = 0; i < 60; ++i) addRecord(QStringLiteral("Local %1").arg(i));
+  for (int i = 0; i < 30; ++i) {
+    ASSERT_TRUE(putCard(QStringLiteral("r%1.vcf").arg(i), card(QStringLiteral("r%1").arg(i), QStringLiteral("Remote %1").arg(i))).error.ok());
+  }
+  bool stopped = false;
+  const sync::SyncReport broken = runSync({true, 10}, [&](int done, int total) {
+    if (!stopped && done > total / 2) {
+      stopped = true;
+      server->stop();
+    }
+  });
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(broken.error.kind, SyncErrorKind::Unreachable);
+  ASSERT_TRUE(server->start());
+  const sync::SyncReport resumed = runSync();
+  ASSERT_TRUE(resumed.error.ok()) << int(resumed.error.kind);
+
+  const auto cards = serverCards();
+  EXPECT_EQ(cards.size(), 90u);
+  EXPECT_EQ(records().size(), 90u);
+  QSet<QString> names;
+  for (const ListItem& i : records()) names.insert(i.text);
+  EXPECT_EQ(names.size(), 90);
+  QSet<QString> uids;
+  for (const sync::FetchedCard& f : cards) uids.insert(sync::ParseCard(f.data, layout).uid);
+  EXPECT_EQ(uids.size(), 90);
+  const sync::SyncReport quiet = runSync();
+  EXPECT_EQ(quiet.pulled + quiet.pushed, 0);
+}
+
+TEST_P(SyncTest, FirstSyncLinksARecordOfTheSameNameOnceConfirmed) {
+  const int id = addRecord(QStringLiteral("Wang Wu"), QStringLiteral("Xiao Wang"), {{kMobile, QStringLiteral("777")}});
+  ASSERT_TRUE(putCard(QStringLiteral("w.vcf"),
+                      card(QStringLiteral("w"), QStringLiteral("Wang Wu"), QStringLiteral("NICKNAME:Xiao Wang\r\nEMAIL:ww@example.org\r\n")))
+                  .error.ok());
+  linkAnswer = false;
+  const sync::SyncReport declined = runSync();
+  EXPECT_EQ(declined.error.kind, SyncErrorKind::Cancelled);
+  EXPECT_EQ(linkAsked, 1);
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(serverCards().size(), 1u);
+
+  linkAnswer = true;
+  const sync::SyncReport r = runSync();
+  ASSERT_TRUE(r.error.ok());
+  EXPECT_EQ(r.linked, 1);
+  EXPECT_EQ(records().size(), 1u);
+  EXPECT_EQ(serverCards().size(), 1u);
+  EXPECT_EQ(record(id).fields[kEmail], QStringLiteral("ww@example.org"));
+  EXPECT_TRUE(serverCard("FN:Wang Wu")->data.contains("777"));
+}
+
+TEST_P(SyncTest, WrongPasswordGivesItsMessage) {
+  if (!server->hasLogin()) GTEST_SKIP() << "this server has no login";
+  sync::DavClient c({server->user(), QStringLiteral("wrong"), {}});
+  const sync::DiscoveryResult d = c.discover(server->root().toString());
+  EXPECT_EQ(d.error.kind, SyncErrorKind::WrongPassword);
+  EXPECT_EQ(sync::SyncErrorTextId(d.error.kind), 12761);
+  sync::SyncEngine e(book.db(), layout, c, account);
+  EXPECT_EQ(e.run().error.kind, SyncErrorKind::WrongPassword);
+  EXPECT_EQ(sync::SyncErrorMessage(d.error), GetText(12761));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SyncTest, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
+
+}  // namespace
+}  // namespace notes::test
