@@ -265,6 +265,7 @@ void MainWindow::ApplyLanguage() {
   bar_->applyCaptions([](int number) { return GetMenu(number); });
   refreshUndoCommands();
   applyBirthdayCaptions();
+  applySyncCaptions();
   for (int i = 1; i <= kFieldCount; ++i) {
     QString name = app.layout.FieldNames[size_t(i)];
     name.replace(QLatin1Char('_'), QLatin1Char(' '));

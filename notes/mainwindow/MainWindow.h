@@ -42,6 +42,9 @@ class UpcomingWindow;
 // The birthday commands: the upcoming-birthdays window (Tools) and the calendar export (File).
 constexpr int kUpcomingBirthdaysCommand = 506;
 constexpr int kExportBirthdaysCommand = 210;
+// Server sync (Tools): sync now, and the book's server account.
+constexpr int kSyncCommand = 508;
+constexpr int kSyncAccountCommand = 509;
 
 constexpr int kShortestPhoto = 33;  // stored photo bytes: fewer than any real picture
 
@@ -81,6 +84,13 @@ class MainWindow : public QMainWindow {
   // Returns false when the book stays open (its save failed).
   bool CloseDataFile(bool saveFirst);
   void ChangePassword();
+
+  // Server sync (MainWindowSync.cpp): the Sync and account commands, and the sync the account
+  // asks for when the book is opened or saved.
+  void syncBook(bool automatic);
+  void editSyncAccount();
+  void syncOnOpenOrSave(bool opening);
+  void applySyncCaptions();
 
   // Record editing.
   void AddRecord();

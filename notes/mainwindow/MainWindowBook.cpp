@@ -78,6 +78,7 @@ void MainWindow::OpenFile(const QString& name) {
   }
   FillList();
   statusText(listModel_->count() ? GetText(11072, QString::number(listModel_->count())) : GetText(11065));
+  syncOnOpenOrSave(true);
 }
 
 void MainWindow::NewBook() {

@@ -48,7 +48,10 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 201: NewBook(); break;
     case 202: OpenFile(QString()); break;
     case 203: CloseDataFile(true); break;
-    case 204: SaveDataFile(app.DataFileName); break;
+    case 204:
+      syncOnOpenOrSave(false);
+      SaveDataFile(app.DataFileName);
+      break;
     case 205: SaveDataFile(QString()); break;
     case 206: exportRecords(); break;
     case 207: importRecords(); break;
@@ -72,6 +75,8 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case 505: openEmail(); break;
     case kUpcomingBirthdaysCommand: showUpcomingBirthdays(); break;
     case kExportBirthdaysCommand: exportBirthdays(); break;
+    case kSyncCommand: syncBook(false); break;
+    case kSyncAccountCommand: editSyncAccount(); break;
     case 601: ShowHelp(QStringLiteral("Start.htm")); break;
     // The program has no web site of its own: its pages are the help pages it ships.
     case 602: ShowHelp(QStringLiteral("Start.htm")); break;

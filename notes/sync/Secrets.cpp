@@ -87,3 +87,23 @@ void ForgetForSession(const QString& key) {
 }
 
 }  // namespace notes::sync
+
+#include "notes/sync/SyncState.h"
+
+namespace notes::sync {
+
+bool FindPassword(const Account& account, QString& password) {
+  const QString key = account.secretKey();
+  if (SessionPassword(key, password)) return true;
+  if (!Secrets().read(key, password)) return false;
+  RememberForSession(key, password);
+  return true;
+}
+
+bool KeepPassword(const Account& account, const QString& password) {
+  const QString key = account.secretKey();
+  RememberForSession(key, password);
+  return Secrets().write(key, password);
+}
+
+}  // namespace notes::sync

@@ -28,3 +28,12 @@ bool SessionPassword(const QString& key, QString& password);
 void ForgetForSession(const QString& key);
 
 }  // namespace notes::sync
+
+namespace notes::sync {
+struct Account;
+// The account's password: this session's, else the desktop store's. False when neither has one.
+bool FindPassword(const Account& account, QString& password);
+// Keeps a password that worked: for the session, and in the desktop's store. False when the
+// desktop's store did not take it (it then lasts for this session only).
+bool KeepPassword(const Account& account, const QString& password);
+}  // namespace notes::sync

@@ -363,12 +363,11 @@ struct SyncEngine::Impl {
 
 SyncEngine::SyncEngine(Database& db, const FieldLayout& layout, DavClient& client, const Account& account)
     : db_(db), layout_(layout), client_(client), account_(account) {
-  // Texts are looked up here, on the thread that made the engine, not on the worker.
-  noteText_ = GetText(12790);
   today_ = QDate::currentDate().toString(Qt::ISODate);
 }
 
 SyncReport SyncEngine::run() {
+  if (noteText_.isEmpty()) noteText_ = GetText(12790);
   Impl impl(*this);
   return impl.run();
 }

@@ -50,6 +50,8 @@ class SyncEngine {
   void setCancelFlag(const std::atomic_bool* cancel) { cancel_ = cancel; }
   // The date written into conflict notes (today when not set).
   void setToday(const QString& isoDate) { today_ = isoDate; }
+  // The note's text ("[%1] ..." with the date); looked up by the caller on the interface thread.
+  void setNoteText(const QString& text) { noteText_ = text; }
 
   SyncReport run();
 

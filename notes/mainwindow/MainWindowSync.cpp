@@ -1,0 +1,52 @@
+// Server sync in the main window: the commands, and the list shown again after a sync.
+
+#include <QAction>
+#include <QIcon>
+
+#include "notes/mainwindow/CommandBar.h"
+#include "notes/mainwindow/CommandTable.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/store/engine/Database.h"
+#include "notes/sync/SyncState.h"
+#include "notes/sync/ui/AccountDialog.h"
+#include "notes/sync/ui/SyncRun.h"
+
+namespace notes {
+
+void MainWindow::applySyncCaptions() {
+  for (const auto& [id, text] : {std::pair{kSyncCommand, 11760}, std::pair{kSyncAccountCommand, 11771}}) {
+    QAction* a = bar_->action(id);
+    if (!a) continue;
+    a->setText(GetText(text));
+    a->setIconText(ToolbarCaption(a->text()));
+    a->setToolTip(a->iconText());
+  }
+}
+
+void MainWindow::editSyncAccount() {
+  if (!db_) return;
+  if (sync::EditAccount(*db_, this)) App().FileDirty = true;
+}
+
+void MainWindow::syncBook(bool automatic) {
+  if (!db_) return;
+  // A change still in the panel goes up with the rest.
+  if (!storeShownRecord()) return;
+  const sync::SyncOutcome r = sync::RunSync(*db_, App().layout, this, automatic);
+  if (!r.changedBook) return;
+  App().FileDirty = true;
+  FillList();
+  SetUiMode(1);
+}
+
+void MainWindow::syncOnOpenOrSave(bool opening) {
+  if (!db_) return;
+  sync::Account a;
+  if (sync::LoadAccount(*db_, a) || !a.isSet()) return;
+  if (opening ? a.syncOnOpen : a.syncOnSave) syncBook(true);
+}
+
+}  // namespace notes

@@ -1,0 +1,57 @@
+#pragma once
+// frmAccount: the book's server account. The user types the server's address, the user name
+// and the password, presses Find and picks an address book from what the server offers (or
+// makes one); the choice is kept in the book, the password in the desktop's secret store.
+
+#include <QDialog>
+
+#include "notes/sync/SyncState.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+namespace notes {
+class Database;
+}
+
+namespace notes::sync {
+
+class AccountDialog : public QDialog {
+  Q_OBJECT
+ public:
+  AccountDialog(Database& db, QWidget* parent = nullptr);
+
+  // Finds the address books at what was typed (asking about an untrusted certificate).
+  void findBooks();
+  // Stores the account and the password; false (and a message) when not complete.
+  bool store();
+  void removeAccount();
+
+  bool changed() const { return changed_; }
+
+ private:
+  Database& db_;
+  Account account_;
+  QLineEdit* server_;
+  QLineEdit* user_;
+  QLineEdit* password_;
+  QComboBox* books_;
+  QCheckBox* onOpen_;
+  QCheckBox* onSave_;
+  QPushButton* find_;
+  QPushButton* remove_;
+  bool changed_ = false;
+};
+
+// Shows the dialog through the dialog host; true when the account changed.
+bool EditAccount(Database& db, QWidget* owner);
+
+// Asks for the password of account for this session (dialog frmSyncPassword). False: cancelled.
+bool AskPassword(const Account& account, QString& password, QWidget* owner);
+
+// Asks whether to accept a certificate the system does not trust (messages 12766 and 12777).
+bool AcceptCertificate(const QByteArray& fingerprint);
+
+}  // namespace notes::sync
