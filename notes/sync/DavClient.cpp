@@ -297,23 +297,28 @@ ListingResult DavClient::list(const QUrl& collection) {
   return out;
 }
 
-SyncError DavClient::collectionState(const QUrl& collection, QString* ctag, QString* syncToken, bool* syncReport) {
-  const HttpResult r = send("PROPFIND", collection,
-                            PropfindBody({{kCalServerNs, "getctag"}, {kDavNs, "sync-token"}, {kDavNs, "supported-report-set"}}),
+SyncError DavClient::supportsSyncCollection(const QUrl& collection, bool* supported) {
+  const HttpResult r = send("PROPFIND", collection, PropfindBody({{kDavNs, "resourcetype"}, {kDavNs, "supported-report-set"}}),
                             Depth("0"));
   if (!r.error.ok()) return r.error;
   if (r.status == 404) return {SyncErrorKind::NoAddressBook, 404, {}, {}};
   if (r.status != 207) return statusError(r.status, r.body);
   const Multistatus m = ParseMultistatus(r.body);
   if (m.entries.empty()) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
-  const DavEntry& e = m.entries.front();
-  if (ctag) *ctag = e.text(kCalServerNs, "getctag");
-  if (syncToken) *syncToken = e.text(kDavNs, "sync-token");
-  if (syncReport) {
-    // supported-report-set holds supported-report/report/<name>: look one level deeper.
-    const QByteArray body = r.body;
-    *syncReport = !e.text(kDavNs, "sync-token").isEmpty() || body.contains("sync-collection");
-  }
+  // supported-report-set holds supported-report/report/<name>, one level deeper than the
+  // parser keeps: the report's name in the answer is enough.
+  *supported = r.body.contains("sync-collection");
+  return {};
+}
+
+SyncError DavClient::ctag(const QUrl& collection, QString* ctag) {
+  const HttpResult r = send("PROPFIND", collection, PropfindBody({{kCalServerNs, "getctag"}}), Depth("0"));
+  if (!r.error.ok()) return r.error;
+  if (r.status == 404) return {SyncErrorKind::NoAddressBook, 404, {}, {}};
+  if (r.status != 207) return statusError(r.status, r.body);
+  const Multistatus m = ParseMultistatus(r.body);
+  if (m.entries.empty()) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
+  *ctag = m.entries.front().text(kCalServerNs, "getctag");
   return {};
 }
 

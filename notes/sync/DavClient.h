@@ -101,8 +101,10 @@ class DavClient {
 
   // Every card of a collection with its ETag, and the collection's ctag.
   ListingResult list(const QUrl& collection);
-  // The collection's ctag and sync token alone (Depth 0), and whether it offers sync-collection.
-  SyncError collectionState(const QUrl& collection, QString* ctag, QString* syncToken, bool* syncReport);
+  // Whether the collection offers the sync-collection report (a cheap Depth 0 PROPFIND).
+  SyncError supportsSyncCollection(const QUrl& collection, bool* supported);
+  // The collection's ctag (some servers compute it from every card: ask only when needed).
+  SyncError ctag(const QUrl& collection, QString* ctag);
   // Changes since token (empty: everything).
   SyncCollectionResult syncCollection(const QUrl& collection, const QString& token);
   // The cards behind hrefs (addressbook-multiget); cards the server no longer has are left out.

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QUuid>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "notes/shell/Language.h"
@@ -34,6 +35,8 @@ struct SyncEngine::Impl {
   QUrl coll;
   SyncReport rep;
   RecordWriter writer;
+  std::unique_ptr<CardStateWriter> links;  // once the tables exist
+  Statement deleteRecord;
   std::map<QString, CardState> byHref;
   std::map<int, QString> hrefOf;          // record -> href
   std::map<int, QByteArray> local;        // record -> digest now
@@ -60,14 +63,14 @@ struct SyncEngine::Impl {
   }
 
   EngineError saveState(const CardState& s) {
-    if (EngineError e = SaveCardState(db, s)) return e;
+    if (EngineError e = links->save(s)) return e;
     if (auto old = hrefOf.find(s.record); old != hrefOf.end() && old->second != s.href) byHref.erase(old->second);
     byHref[s.href] = s;
     hrefOf[s.record] = s.href;
     return {};
   }
   EngineError dropState(int record) {
-    if (EngineError e = DeleteCardState(db, record)) return e;
+    if (EngineError e = links->remove(record)) return e;
     if (auto it = hrefOf.find(record); it != hrefOf.end()) {
       byHref.erase(it->second);
       hrefOf.erase(it);
@@ -221,11 +224,9 @@ struct SyncEngine::Impl {
       return {};
     }
     if (local.count(S.record)) {
-      EngineError e;
-      Statement del = db.prepare(QStringLiteral("DELETE FROM txl WHERE F00 = ?"), &e);
-      if (e) return LocalError(e);
-      del.bindInt(1, S.record);
-      if (EngineError r = del.run()) return LocalError(r);
+      deleteRecord.reset();
+      deleteRecord.bindInt(1, S.record);
+      if (EngineError r = deleteRecord.run()) return LocalError(r);
       local.erase(S.record);
       ++rep.deletedLocal;
     }
@@ -380,6 +381,12 @@ SyncReport SyncEngine::Impl::run() {
   };
   if (!coll.isValid() || coll.isEmpty()) return fail({SyncErrorKind::NoAddressBook, 0, {}, {}});
   if (EngineError e = EnsureSyncTables(db)) return fail(LocalError(e));
+  links = std::make_unique<CardStateWriter>(db);
+  {
+    EngineError e;
+    deleteRecord = db.prepare(QStringLiteral("DELETE FROM txl WHERE F00 = ?"), &e);
+    if (e) return fail(LocalError(e));
+  }
 
   std::vector<CardState> states;
   if (EngineError e = LoadCardStates(db, states)) return fail(LocalError(e));
@@ -403,12 +410,16 @@ SyncReport SyncEngine::Impl::run() {
   ReadValue(db, QStringLiteral("Linked"), linked);
 
   // What changed on the server.
-  QString ctag, serverToken;
+  // Some servers compute the ctag and the token from every card they hold: ask for what the
+  // chosen way needs, and nothing else.
+  QString ctag;
   bool syncReport = false;
-  if (SyncError e = client.collectionState(coll, &ctag, &serverToken, &syncReport); !e.ok()) return fail(e);
+  if (SyncError e = client.supportsSyncCollection(coll, &syncReport); !e.ok()) return fail(e);
+  const bool useSync = eng.options.useSyncCollection && syncReport;
+  if (!useSync)
+    if (SyncError e = client.ctag(coll, &ctag); !e.ok()) return fail(e);
   QStringList toFetch, removed;
   QString newToken;
-  const bool useSync = eng.options.useSyncCollection && syncReport;
   if (useSync) {
     SyncCollectionResult r = client.syncCollection(coll, token);
     if (r.tokenRefused) r = client.syncCollection(coll, QString());
@@ -426,7 +437,7 @@ SyncReport SyncEngine::Impl::run() {
       for (const auto& [href, s] : byHref)
         if (!seen.count(href) && !s.etag.isEmpty()) removed << href;
     }
-  } else if (ctag.isEmpty() || ctag != storedCtag) {
+  } else if (ctag.isEmpty() || ctag != storedCtag || byHref.empty()) {
     ListingResult l = client.list(coll);
     if (!l.error.ok()) return fail(l.error);
     std::set<QString> seen;
@@ -452,9 +463,9 @@ SyncReport SyncEngine::Impl::run() {
 
   // Fetch what changed there.
   std::vector<FetchedCard> fetched;
-  for (qsizetype i = 0; i < toFetch.size(); i += eng.options.batch) {
+  for (qsizetype i = 0; i < toFetch.size(); i += eng.options.fetchBatch) {
     if (cancelled()) return fail({SyncErrorKind::Cancelled, 0, {}, {}});
-    const QStringList part = toFetch.mid(i, eng.options.batch);
+    const QStringList part = toFetch.mid(i, eng.options.fetchBatch);
     if (SyncError e = client.multiget(coll, part, fetched); !e.ok()) return fail(e);
     step(int(part.size()));
   }
@@ -467,7 +478,7 @@ SyncReport SyncEngine::Impl::run() {
   }
 
   // The first sync links records to cards of the same name, once the user agreed.
-  if (linked != QLatin1String("1")) {
+  if (linked != QLatin1String("1") && !unlinked.empty()) {
     int matches = 0;
     std::map<QString, int> left;
     for (const auto& [k, ids] : unlinked) left[k] = int(ids.size());
@@ -544,7 +555,8 @@ SyncReport SyncEngine::Impl::run() {
   // Only now is the server's state ours: the next run starts from here.
   if (useSync && !newToken.isEmpty())
     if (EngineError e = WriteValue(db, QStringLiteral("SyncToken"), newToken)) return fail(LocalError(e));
-  if (EngineError e = WriteValue(db, QStringLiteral("CTag"), ctag)) return fail(LocalError(e));
+  if (!useSync)
+    if (EngineError e = WriteValue(db, QStringLiteral("CTag"), ctag)) return fail(LocalError(e));
   return rep;
 }
 

@@ -34,7 +34,8 @@ struct SyncReport {
 
 struct SyncOptions {
   bool useSyncCollection = true;  // off: always compare the ctag and ETags
-  int batch = 100;                // cards per addressbook-multiget
+  int batch = 200;                // records to a transaction, uploads to a commit
+  int fetchBatch = 1000;          // cards per addressbook-multiget
 };
 
 class SyncEngine {

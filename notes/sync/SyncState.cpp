@@ -11,11 +11,18 @@ constexpr QChar kSep(0x1F);  // unit separator: never typed into a field
 
 }  // namespace
 
+// Made with exactly this text, which is also what the book's schema check expects of them.
+const char kAccountSql[] = "CREATE TABLE SyncAccount (Name TEXT PRIMARY KEY NOT NULL, Value TEXT)";
+const char kCardSql[] =
+    "CREATE TABLE SyncCard (Record INTEGER PRIMARY KEY, Href TEXT NOT NULL UNIQUE, ETag TEXT NOT NULL DEFAULT '',"
+    " Uid TEXT NOT NULL DEFAULT '', Card BLOB, Base TEXT, Digest BLOB)";
+
 EngineError EnsureSyncTables(Database& db) {
-  return db.executeScript(QStringLiteral(
-      "CREATE TABLE IF NOT EXISTS SyncAccount (Name TEXT PRIMARY KEY NOT NULL, Value TEXT);"
-      "CREATE TABLE IF NOT EXISTS SyncCard (Record INTEGER PRIMARY KEY, Href TEXT NOT NULL UNIQUE,"
-      " ETag TEXT NOT NULL DEFAULT '', Uid TEXT NOT NULL DEFAULT '', Card BLOB, Base TEXT, Digest BLOB);"));
+  if (!db.hasTable(QStringLiteral("SyncAccount")))
+    if (EngineError e = db.executeScript(QString::fromLatin1(kAccountSql))) return e;
+  if (!db.hasTable(QStringLiteral("SyncCard")))
+    if (EngineError e = db.executeScript(QString::fromLatin1(kCardSql))) return e;
+  return {};
 }
 
 bool HasSyncTables(Database& db) { return db.hasTable(QStringLiteral("SyncAccount")) && db.hasTable(QStringLiteral("SyncCard")); }
@@ -128,6 +135,34 @@ EngineError SaveCardState(Database& db, const CardState& c) {
   s.bindInt(1, c.record).bindText(2, c.href).bindText(3, QString::fromUtf8(c.etag)).bindText(4, c.uid);
   s.bindBlob(5, c.card).bindText(6, c.base).bindBlob(7, c.digest);
   return s.run();
+}
+
+CardStateWriter::CardStateWriter(Database& db) {
+  dropHref_ = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Href = ? AND Record <> ?"), &error_);
+  if (error_.ok())
+    insert_ = db.prepare(QStringLiteral("INSERT OR REPLACE INTO SyncCard (Record, Href, ETag, Uid, Card, Base, Digest)"
+                                        " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                         &error_);
+  if (error_.ok()) drop_ = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Record = ?"), &error_);
+}
+
+EngineError CardStateWriter::save(const CardState& c) {
+  if (error_) return error_;
+  // A card moves to another record only through the link rules; a href is never held twice.
+  dropHref_.reset();
+  dropHref_.bindText(1, c.href).bindInt(2, c.record);
+  if (EngineError e = dropHref_.run()) return e;
+  insert_.reset();
+  insert_.bindInt(1, c.record).bindText(2, c.href).bindText(3, QString::fromUtf8(c.etag)).bindText(4, c.uid);
+  insert_.bindBlob(5, c.card).bindText(6, c.base).bindBlob(7, c.digest);
+  return insert_.run();
+}
+
+EngineError CardStateWriter::remove(int record) {
+  if (error_) return error_;
+  drop_.reset();
+  drop_.bindInt(1, record);
+  return drop_.run();
 }
 
 EngineError DeleteCardState(Database& db, int record) {

@@ -55,6 +55,20 @@ EngineError ReadValue(Database& db, const QString& name, QString& out);
 EngineError WriteValue(Database& db, const QString& name, const QString& value);
 
 EngineError LoadCardStates(Database& db, std::vector<CardState>& out);
+
+// Writes and deletes links with statements prepared once (a first sync writes thousands). The
+// tables must exist.
+class CardStateWriter {
+ public:
+  explicit CardStateWriter(Database& db);
+  EngineError save(const CardState& state);
+  EngineError remove(int record);
+
+ private:
+  Statement dropHref_, insert_, drop_;
+  EngineError error_;
+};
+
 EngineError SaveCardState(Database& db, const CardState& state);
 EngineError DeleteCardState(Database& db, int record);
 

@@ -37,6 +37,10 @@ QString DavServer::log() const {
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+QString DavServer::folderOf(const QString& collectionPath) const {
+  return dir_.filePath(QStringLiteral("collections/collection-root")) + collectionPath;
+}
+
 bool DavServer::start() {
   if (!dir_.isValid()) return false;
   for (int attempt = 0; attempt < 5; ++attempt) {

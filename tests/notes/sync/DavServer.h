@@ -29,6 +29,9 @@ class DavServer {
   QString user() const;       // empty without login
   QString password() const;
   QString log() const;
+  // Radicale: the folder that holds the collection at path ("/alice/contacts/"), for putting
+  // many cards in place at once while the server is stopped.
+  QString folderOf(const QString& collectionPath) const;
 
  private:
   ServerKind kind_;

@@ -34,7 +34,7 @@ TEST_P(SyncTest, FirstSyncOfTwoHundredRecordsBothWaysThenNothingToDo) {
                                                                QStringLiteral("TEL;TYPE=CELL:188%1\r\n").arg(i)))
                     .error.ok());
   }
-  const sync::SyncReport r = runSync({true, 30});
+  const sync::SyncReport r = runSync({true, 30, 30});
   ASSERT_TRUE(r.error.ok()) << int(r.error.kind) << r.error.detail.toStdString();
   EXPECT_EQ(r.pulled, 100);
   EXPECT_EQ(r.pushed, 100);
@@ -142,7 +142,7 @@ TEST_P(SyncTest, PreconditionFailedOnUploadForcesTheMerge) {
   // The book believes the collection unchanged, so the upload meets the server's change.
   sync::DavClient c(credentials());
   QString ctag;
-  ASSERT_TRUE(c.collectionState(collection, &ctag, nullptr, nullptr).ok());
+  ASSERT_TRUE(c.ctag(collection, &ctag).ok());
   ASSERT_TRUE(sync::WriteValue(book.db(), QStringLiteral("CTag"), ctag).ok());
 
   const sync::SyncReport r = runSync({false, 100});
@@ -182,7 +182,7 @@ TEST_P(SyncTest, ASyncBrokenHalfwayResumesWithoutDuplicateOrLoss) {
     ASSERT_TRUE(putCard(QStringLiteral("r%1.vcf").arg(i), card(QStringLiteral("r%1").arg(i), QStringLiteral("Remote %1").arg(i))).error.ok());
   }
   bool stopped = false;
-  const sync::SyncReport broken = runSync({true, 10}, [&](int done, int total) {
+  const sync::SyncReport broken = runSync({true, 10, 10}, [&](int done, int total) {
     if (!stopped && done > total / 2) {
       stopped = true;
       server->stop();
