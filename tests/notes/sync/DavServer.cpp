@@ -27,7 +27,23 @@ DavServer::DavServer(ServerKind kind) : kind_(kind) {}
 
 DavServer::~DavServer() { stop(); }
 
-QUrl DavServer::root() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port_)); }
+QUrl DavServer::root() const {
+  return QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(tls_ ? QStringLiteral("https") : QStringLiteral("http")).arg(port_));
+}
+
+QString DavServer::certificatePath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+
+bool DavServer::useTls() {
+  QProcess openssl;
+  openssl.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                 QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), dir_.filePath(QStringLiteral("key.pem")),
+                 QStringLiteral("-out"), certificatePath()});
+  if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return false;
+  tls_ = true;
+  return true;
+}
 QString DavServer::user() const { return hasLogin() ? QStringLiteral("alice") : QString(); }
 QString DavServer::password() const { return hasLogin() ? QStringLiteral("s3cret-pw") : QString(); }
 bool DavServer::running() const { return proc_ && proc_->state() == QProcess::Running; }
@@ -56,14 +72,17 @@ bool DavServer::start() {
       users.close();
       QFile conf(dir_.filePath(QStringLiteral("radicale.conf")));
       conf.open(QIODevice::WriteOnly);
-      conf.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+      conf.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%4"
                                 "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\nhtpasswd_encryption = plain\n"
                                 "delay = 0\n"
                                 "[storage]\nfilesystem_folder = %3\n"
                                 "[rights]\ntype = owner_only\n"
                                 "[logging]\nlevel = warning\n")
                      .arg(port_)
-                     .arg(users.fileName(), dir_.filePath(QStringLiteral("collections")))
+                     .arg(users.fileName(), dir_.filePath(QStringLiteral("collections")),
+                          tls_ ? QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n")
+                                     .arg(certificatePath(), dir_.filePath(QStringLiteral("key.pem")))
+                               : QString())
                      .toUtf8());
       conf.close();
       proc_->start(QStringLiteral("radicale"), {QStringLiteral("--config"), conf.fileName()});

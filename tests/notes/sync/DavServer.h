@@ -18,6 +18,11 @@ class DavServer {
   explicit DavServer(ServerKind kind);
   ~DavServer();
 
+  // Radicale over HTTPS with a fresh self-signed certificate (before start()); its file is
+  // certificatePath().
+  bool useTls();
+  QString certificatePath() const;
+
   // Starts the server (again, on the same port and storage after stop()); false on failure.
   bool start();
   void stop();
@@ -37,6 +42,7 @@ class DavServer {
   ServerKind kind_;
   QTemporaryDir dir_;
   int port_ = 0;
+  bool tls_ = false;
   std::unique_ptr<QProcess> proc_;
 };
 

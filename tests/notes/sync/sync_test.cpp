@@ -1,6 +1,8 @@
 // Sync against real servers: every case runs against Radicale and against Xandikos.
 
+#include <QCryptographicHash>
 #include <QSet>
+#include <QSslCertificate>
 
 #include "notes/sync/CardCodec.h"
 #include "tests/notes/sync/SyncFixture.h"
@@ -241,6 +243,35 @@ TEST_P(SyncTest, WrongPasswordGivesItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncTest, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+TEST(SyncTls, ACertificateTheSystemDoesNotTrustIsRefusedUntilAccepted) {
+  DavServer server(ServerKind::Radicale);
+  ASSERT_TRUE(server.useTls());
+  ASSERT_TRUE(server.start()) << server.log().toStdString();
+  const QList<QSslCertificate> certs = QSslCertificate::fromPath(server.certificatePath());
+  ASSERT_EQ(certs.size(), 1);
+  const QByteArray fingerprint = certs.front().digest(QCryptographicHash::Sha256).toHex();
+
+  sync::DavClient plain({server.user(), server.password(), {}});
+  const sync::DiscoveryResult refused = plain.discover(server.root().toString());
+  EXPECT_EQ(refused.error.kind, sync::SyncErrorKind::Certificate);
+  EXPECT_EQ(refused.error.fingerprint, fingerprint);
+  EXPECT_TRUE(sync::SyncErrorMessage(refused.error).contains(QString::fromLatin1(fingerprint.left(2)).toUpper() + u':'));
+
+  sync::DavClient other({server.user(), server.password(), QByteArray(64, 'a')});
+  EXPECT_EQ(other.discover(server.root().toString()).error.kind, sync::SyncErrorKind::Certificate);
+
+  sync::DavClient accepted({server.user(), server.password(), fingerprint});
+  const sync::DiscoveryResult d = accepted.discover(server.root().toString());
+  EXPECT_TRUE(d.error.ok()) << int(d.error.kind) << d.error.detail.toStdString();
+  EXPECT_EQ(d.home.scheme(), QStringLiteral("https"));
+}
 
 }  // namespace
 }  // namespace notes::test
