@@ -2,7 +2,9 @@
 //
 //   first sync:  SyncEngine::run into an empty book (listing, multiget in batches, parsing,
 //                mapping, writing records and links)  vs  one addressbook-query REPORT that
-//                returns every card, parsed not at all (target: within 3x)
+//                returns every card, parsed not at all (target: within 3x). Also reported:
+//                requests_ms, the same requests the sync makes (sync-collection, multiget in
+//                batches of 1000) sent raw, so the server's share and ours can be told apart.
 //   incremental: 10 cards changed on the server, then SyncEngine::run on the synced book
 //                (target: under 1 s, not growing with the book)
 
@@ -74,7 +76,7 @@ World& TheWorld() {
     // The server reads and caches its folder once; neither side below should pay for that.
     sync::DavClient c(w.cred);
     c.setTimeout(600000);
-    w.ok = c.list(w.collection).error.ok();
+    w.ok = c.list(w.collection).error.ok() && c.syncCollection(w.collection, QString()).error.ok();
     return w;
   }();
   return w;
@@ -103,7 +105,7 @@ void BM_FirstSync(benchmark::State& state) {
   const QByteArray query =
       "<?xml version=\"1.0\"?><c:addressbook-query xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
       "<d:prop><d:getetag/><c:address-data/></d:prop></c:addressbook-query>";
-  double ours = 0, base = 0;
+  double ours = 0, base = 0, requests = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto book = std::make_unique<Book>();
@@ -124,8 +126,21 @@ void BM_FirstSync(benchmark::State& state) {
     base += Seconds(t);
     if (plain.status != 207) state.SkipWithError("plain REPORT failed");
     benchmark::DoNotOptimize(plain.body.size());
+
+    t.start();
+    const sync::SyncCollectionResult listing = c.syncCollection(w.collection, QString());
+    QStringList hrefs;
+    for (const sync::CardRef& r : listing.changed) hrefs << r.href;
+    for (qsizetype i = 0; i < hrefs.size(); i += 1000) {
+      QStringList encoded;
+      for (const QString& h : hrefs.mid(i, 1000)) encoded << h;
+      benchmark::DoNotOptimize(
+          c.send("REPORT", w.collection, sync::MultigetBody(encoded), {{"Depth", "1"}}).body.size());
+    }
+    requests += Seconds(t);
   }
   state.counters["baseline_ms"] = base * 1000 / double(state.iterations());
+  state.counters["requests_ms"] = requests * 1000 / double(state.iterations());
   state.counters["ratio"] = ours / base;
 }
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QIcon>
 
+#include "notes/history/History.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
 #include "notes/mainwindow/MainWindow.h"
@@ -35,7 +36,13 @@ void MainWindow::syncBook(bool automatic) {
   if (!db_) return;
   // A change still in the panel goes up with the rest.
   if (!storeShownRecord()) return;
-  const sync::SyncOutcome r = sync::RunSync(*db_, App().layout, this, automatic);
+  sync::SyncOutcome r;
+  {
+    // What the sync changed here is one step to undo (undone, it goes up with the next sync).
+    UndoStep step(*db_, StepName{11772, {}});
+    r = sync::RunSync(*db_, App().layout, this, automatic);
+  }
+  refreshUndoCommands();
   if (!r.changedBook) return;
   App().FileDirty = true;
   FillList();

@@ -2,6 +2,7 @@
 
 #include <QAuthenticator>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -75,6 +76,8 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
   if (!body.isEmpty()) req.setHeader(QNetworkRequest::ContentTypeHeader, kXml);
   for (const auto& [k, v] : headers) req.setRawHeader(k, v);
 
+  QElapsedTimer clock;
+  clock.start();
   QNetworkReply* reply = nam_->sendCustomRequest(req, verb, body);
   QByteArray untrusted;
   QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>&) {
@@ -111,6 +114,12 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
     out.error = TransportError(e, reply->errorString());
   }
   reply->deleteLater();
+  // For measuring a server: what was asked, how it answered and how long it took (no headers,
+  // so no credentials).
+  static const bool trace = qEnvironmentVariableIsSet("ORVIK_SYNC_TRACE");
+  if (trace)
+    qInfo("%s %s -> %d, %lld bytes, %lld ms", verb.constData(), qPrintable(url.path()), out.status,
+          qint64(out.body.size()), qint64(clock.elapsed()));
   return out;
 }
 
