@@ -1,6 +1,7 @@
 // Sync against real servers: every case runs against Radicale and against Xandikos.
 
 #include <QCryptographicHash>
+#include <QProcess>
 #include <QSet>
 #include <QSslCertificate>
 
@@ -271,6 +272,43 @@ TEST(SyncTls, ACertificateTheSystemDoesNotTrustIsRefusedUntilAccepted) {
   const sync::DiscoveryResult d = accepted.discover(server.root().toString());
   EXPECT_TRUE(d.error.ok()) << int(d.error.kind) << d.error.detail.toStdString();
   EXPECT_EQ(d.home.scheme(), QStringLiteral("https"));
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// notes-cli account and sync, as a cron job would run them.
+TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
+  addRecord(QStringLiteral("Cli Record"));
+  ASSERT_TRUE(putCard(QStringLiteral("cli.vcf"), card(QStringLiteral("cli"), QStringLiteral("Cli Card"))).error.ok());
+  ASSERT_TRUE(sync::RemoveAccount(book.db()).ok());
+  const QString file = dir.filePath(QStringLiteral("cli.Kp3"));
+  ASSERT_TRUE(book.save(file).ok);
+  const QString cli = qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/notes-cli");
+  auto run = [&](const QStringList& args, const QByteArray& input, QString* out) {
+    QProcess p;
+    p.start(cli, args);
+    p.write(input);
+    p.closeWriteChannel();
+    EXPECT_TRUE(p.waitForFinished(60000));
+    *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    return p.exitCode();
+  };
+  const QByteArray password = server->password().toUtf8() + '\n';
+  QString out;
+  if (server->hasLogin()) {
+    EXPECT_EQ(run({QStringLiteral("account"), file, server->root().toString(), server->user()}, "wrong\n", &out), 1) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("wrong user name or password"))) << out.toStdString();
+  }
+  ASSERT_EQ(run({QStringLiteral("account"), file, server->root().toString(), server->user()}, password, &out), 0) << out.toStdString();
+  ASSERT_EQ(run({QStringLiteral("sync"), file}, password, &out), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("pulled 1, pushed 1, merged 0"))) << out.toStdString();
+  ASSERT_EQ(run({QStringLiteral("sync"), file}, password, &out), 0) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("pulled 0, pushed 0, merged 0"))) << out.toStdString();
+  EXPECT_EQ(serverCards().size(), 2u);
 }
 
 }  // namespace

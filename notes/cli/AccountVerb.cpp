@@ -1,0 +1,93 @@
+// notes-cli account BOOK.Kp3 URL USER: sets up a book's server account.
+
+#include <QUrl>
+
+#include "notes/cli/CliBook.h"
+#include "notes/cli/CliVerbs.h"
+#include "notes/cli/SyncCliSupport.h"
+#include "notes/sync/DavClient.h"
+#include "notes/sync/Secrets.h"
+
+namespace notes::cli {
+namespace {
+
+int RunAccount(const QStringList& argv) {
+  Args args;
+  const QString e = ParseArgs(argv, {QStringLiteral("book"), QStringLiteral("accept-certificate")}, {}, args);
+  if (!e.isEmpty() || args.positional.size() != 3) {
+    Err() << "notes-cli account: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3 URL USER") : e) << '\n';
+    return kExitUsage;
+  }
+  const QString path = args.positional.at(0);
+  CliBook book;
+  QString error;
+  if (!book.open(path, false, error)) {
+    Err() << "notes-cli account: " << error << '\n';
+    return kExitFailed;
+  }
+  sync::Account a;
+  sync::LoadAccount(book.db(), a);
+  a.server = args.positional.at(1);
+  a.user = args.positional.at(2);
+  const QString accepted = args.option(QStringLiteral("accept-certificate"));
+  if (!accepted.isEmpty()) a.fingerprint = accepted.toLatin1().toLower().replace(':', "");
+  QString password;
+  bool ok = true;
+  if (!a.user.isEmpty()) password = ReadPassword(QStringLiteral("Password for %1: ").arg(a.user), ok);
+  if (!ok) {
+    Err() << "notes-cli account: no password given\n";
+    return kExitFailed;
+  }
+  sync::DavClient client({a.user, password, a.fingerprint});
+  const sync::DiscoveryResult d = client.discover(a.server);
+  if (!d.error.ok()) {
+    Err() << "notes-cli account: " << SyncErrorText(d.error) << '\n';
+    return kExitFailed;
+  }
+  if (d.books.empty()) {
+    Err() << "notes-cli account: the server holds no address book for " << a.user << '\n';
+    return kExitFailed;
+  }
+  const QString wanted = args.option(QStringLiteral("book"));
+  const sync::AddressBookInfo* chosen = &d.books.front();
+  if (!wanted.isEmpty()) {
+    chosen = nullptr;
+    for (const sync::AddressBookInfo& b : d.books)
+      if (b.displayName == wanted || b.url.path().section(QLatin1Char('/'), -2, -2) == wanted) chosen = &b;
+    if (!chosen) {
+      Err() << "notes-cli account: no address book \"" << wanted << "\"; the server has:";
+      for (const sync::AddressBookInfo& b : d.books) Err() << " \"" << b.displayName << '"';
+      Err() << '\n';
+      return kExitFailed;
+    }
+  }
+  a.book = chosen->url.toString();
+  a.bookName = chosen->displayName;
+  if (EngineError s = sync::SaveAccount(book.db(), a)) {
+    Err() << "notes-cli account: " << s.text << '\n';
+    return kExitFailed;
+  }
+  if (!book.save(error)) {
+    Err() << "notes-cli account: " << error << '\n';
+    return kExitFailed;
+  }
+  if (!a.user.isEmpty() && !sync::KeepPassword(a, password))
+    Err() << "notes-cli account: no secret store is running; the password is not kept "
+             "(notes-cli sync will ask for it)\n";
+  Out() << path << ": syncs with \"" << a.bookName << "\" (" << a.book << ")\n";
+  return kExitOk;
+}
+
+const bool registered = RegisterVerb(
+    {QStringLiteral("account"), QStringLiteral("account BOOK.Kp3 URL USER [--book NAME] [--accept-certificate SHA256]"),
+     QStringLiteral("Sets up the book's CardDAV account: finds the address books at URL (a bare host is looked\n"
+                    "up through /.well-known/carddav), keeps the one named by --book (else the first) in the\n"
+                    "book, and the password (one line of standard input, or asked on the terminal; a\n"
+                    "protected book's own password comes first) in the desktop's secret store.\n"
+                    "  --book NAME                the address book's display name or last path segment\n"
+                    "  --accept-certificate HEX   accept a certificate the system does not trust, by its\n"
+                    "                             SHA-256 fingerprint"),
+     &RunAccount});
+
+}  // namespace
+}  // namespace notes::cli
