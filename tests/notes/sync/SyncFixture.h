@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <iostream>
 #include <QTemporaryDir>
 
 #include "notes/shell/Language.h"
@@ -50,6 +51,10 @@ class SyncTest : public ::testing::TestWithParam<ServerKind> {
     account.user = server->user();
     account.book = collection.toString();
     ASSERT_TRUE(sync::SaveAccount(book.db(), account).ok());
+  }
+
+  void TearDown() override {
+    if (HasFailure() && server) std::cerr << "server log:\n" << server->log().toStdString() << '\n';
   }
 
   sync::Credentials credentials() const { return {server->user(), server->password(), {}}; }
