@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 
 #include "notes/store/DataFile.h"
+#include "notes/store/Schema.h"
 
 namespace notes::sync {
 namespace {
@@ -17,7 +18,14 @@ const char kCardSql[] =
     "CREATE TABLE SyncCard (Record INTEGER PRIMARY KEY, Href TEXT NOT NULL UNIQUE, ETag TEXT NOT NULL DEFAULT '',"
     " Uid TEXT NOT NULL DEFAULT '', Card BLOB, Base TEXT, Digest BLOB)";
 
+// The book's schema check accepts the two tables only by this text; registered before any book
+// is opened (at start-up, by static initialisation of this file).
+const bool kRegistered =
+    RegisterSchemaObject({QStringLiteral("table"), QStringLiteral("SyncAccount"), QString::fromLatin1(kAccountSql)}) &&
+    RegisterSchemaObject({QStringLiteral("table"), QStringLiteral("SyncCard"), QString::fromLatin1(kCardSql)});
+
 EngineError EnsureSyncTables(Database& db) {
+  Q_UNUSED(kRegistered);
   if (!db.hasTable(QStringLiteral("SyncAccount")))
     if (EngineError e = db.executeScript(QString::fromLatin1(kAccountSql))) return e;
   if (!db.hasTable(QStringLiteral("SyncCard")))

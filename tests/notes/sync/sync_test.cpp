@@ -313,3 +313,30 @@ TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
 
 }  // namespace
 }  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// The state travels with the file: saved, opened elsewhere (the schema check knows the sync
+// tables) and synced from where it stood.
+TEST_P(SyncTest, ASavedBookOpensWithItsSyncStateAndSyncsOnFromThere) {
+  addRecord(QStringLiteral("Traveller"));
+  ASSERT_TRUE(putCard(QStringLiteral("t.vcf"), card(QStringLiteral("t"), QStringLiteral("Stay Home"))).error.ok());
+  ASSERT_TRUE(runSync().error.ok());
+  const QString file = dir.filePath(QStringLiteral("copy.Kp3"));
+  ASSERT_TRUE(book.save(file).ok);
+  book.close();
+  ASSERT_EQ(book.unpack(file).status, UnpackStatus::Ok);
+  const EngineError opened = book.open();
+  ASSERT_TRUE(opened.ok()) << opened.number << " " << opened.text.toStdString();
+  std::vector<sync::CardState> states;
+  ASSERT_TRUE(sync::LoadCardStates(book.db(), states).ok());
+  EXPECT_EQ(states.size(), 2u);
+  const sync::SyncReport quiet = runSync();
+  ASSERT_TRUE(quiet.error.ok());
+  EXPECT_EQ(quiet.pulled + quiet.pushed + quiet.linked, 0);
+  EXPECT_EQ(records().size(), 2u);
+}
+
+}  // namespace
+}  // namespace notes::test
