@@ -270,15 +270,14 @@ void MainWindow::ApplyLanguage() {
     QString name = app.layout.FieldNames[size_t(i)];
     name.replace(QLatin1Char('_'), QLatin1Char(' '));
     ll_[size_t(i)]->setText(name + QLatin1Char(':'));
-    ll_[size_t(i)]->adjustSize();
   }
   bar_->setRecentFiles(LoadRecentFiles());
   l0_->setText(GetText(11011));
-  l0_->adjustSize();
   plan_->st1()->clear();
   plan_->st2()->setText(TitleText());
   ApplyInterfaceFont(this);
   bar_->setBarFont(InterfaceFont());
+  // Sized once, in the font they are shown in: measuring text is the costly part of start-up.
   for (QLabel* l : ll_)
     if (l) l->adjustSize();
   l0_->adjustSize();
