@@ -35,6 +35,7 @@ bool ShownInMode(const char* mask, int mode);
 // held "(" the caption is cut where "(" stood before the removals.
 QString ToolbarCaption(const QString& menuText);
 
+constexpr int kFindDuplicatesId = 507;  // Tools: find duplicates and merge them
 constexpr int kRecentFileId = 901;
 constexpr const char* kRecentFileMask = "2111";
 

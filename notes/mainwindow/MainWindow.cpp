@@ -266,6 +266,7 @@ void MainWindow::ApplyLanguage() {
   refreshUndoCommands();
   applyBirthdayCaptions();
   applySyncCaptions();
+  applyDuplicateCaption();
   for (int i = 1; i <= kFieldCount; ++i) {
     QString name = app.layout.FieldNames[size_t(i)];
     name.replace(QLatin1Char('_'), QLatin1Char(' '));

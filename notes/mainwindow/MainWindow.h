@@ -223,6 +223,9 @@ class MainWindow : public QMainWindow {
   bool listWithKeys(std::vector<ListItem>& items);
   void completeList(std::vector<ListItem>& items);
   void releaseFind();
+  // Find duplicates and merge them (MainWindowDuplicates.cpp).
+  void findDuplicates();
+  void applyDuplicateCaption();
 
   CommandBar* bar_ = nullptr;
   QWidget* panel_ = nullptr;     // the record panel: labels, boxes, photo

@@ -77,6 +77,7 @@ void MainWindow::Dispatch(int id, const QString& path) {
     case kExportBirthdaysCommand: exportBirthdays(); break;
     case kSyncCommand: syncBook(false); break;
     case kSyncAccountCommand: editSyncAccount(); break;
+    case kFindDuplicatesId: findDuplicates(); break;
     case 601: ShowHelp(QStringLiteral("Start.htm")); break;
     // The program has no web site of its own: its pages are the help pages it ships.
     case 602: ShowHelp(QStringLiteral("Start.htm")); break;

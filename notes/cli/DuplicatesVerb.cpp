@@ -1,0 +1,73 @@
+// notes-cli duplicates: the groups of records that are likely the same person, one line per
+// record (group number, the rules that joined it, list text), for scripts.
+
+#include "notes/cli/CliBook.h"
+#include "notes/cli/CliVerbs.h"
+#include "notes/duplicates/core/Duplicates.h"
+
+namespace notes::cli {
+
+namespace {
+
+const std::pair<unsigned, const char*> kRuleNames[] = {
+    {kRuleExact, "exact"}, {kRuleName, "name"}, {kRulePhone, "phone"}, {kRuleEmail, "email"}, {kRulePinyin, "pinyin"}};
+
+int RunDuplicates(const QStringList& argv) {
+  Args args;
+  if (QString e = ParseArgs(argv, {QStringLiteral("rules")}, {}, args); !e.isEmpty() || args.positional.size() != 1) {
+    Err() << "notes-cli duplicates: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3") : e)
+          << "\n(notes-cli duplicates --help)\n";
+    return kExitUsage;
+  }
+  unsigned rules = kRuleExact | kAllDuplicateRules;
+  if (args.options.contains(QStringLiteral("rules"))) {
+    rules = kRuleExact;
+    for (const QString& name : args.option(QStringLiteral("rules")).split(u',', Qt::SkipEmptyParts)) {
+      unsigned found = 0;
+      for (const auto& [rule, text] : kRuleNames)
+        if (name.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) found = rule;
+      if (!found) {
+        Err() << "notes-cli duplicates: unknown rule \"" << name << "\" (name, phone, email, pinyin)\n";
+        return kExitUsage;
+      }
+      rules |= found;
+    }
+  }
+  CliBook book;
+  QString error;
+  if (!book.open(args.positional[0], false, error)) {
+    Err() << "notes-cli duplicates: " << error << '\n';
+    return kExitFailed;
+  }
+  std::vector<DuplicateGroup> groups;
+  if (EngineError e = ScanDuplicates(book.db(), book.layout(), rules, groups)) {
+    Err() << "notes-cli duplicates: " << e.text << '\n';
+    return kExitFailed;
+  }
+  for (size_t n = 0; n < groups.size(); ++n) {
+    QStringList names;
+    for (const auto& [rule, text] : kRuleNames)
+      if (groups[n].rules & rule) names << QLatin1String(text);
+    for (const DuplicateMember& m : groups[n].members) Out() << n + 1 << '\t' << names.join(u'+') << '\t' << m.text << '\n';
+  }
+  return kExitOk;
+}
+
+const bool registered = RegisterVerb(
+    {QStringLiteral("duplicates"), QStringLiteral("duplicates BOOK.Kp3 [--rules name,phone,email,pinyin]"),
+     QStringLiteral("Prints the groups of records that are likely the same person, strongest first, one\n"
+                    "line per record: the group's number, the rules that joined it and the list text,\n"
+                    "separated by tabs. Records equal in every field are always grouped (rule \"exact\").\n\n"
+                    "  --rules R   the rules to use, separated by commas (default: all):\n"
+                    "                name    the same name ignoring case, width, blanks and\n"
+                    "                        traditional/simplified form\n"
+                    "                phone   the same mobile or telephone number, digits only\n"
+                    "                email   the same e-mail address ignoring case\n"
+                    "                pinyin  the same name in pinyin with the same company\n\n"
+                    "The book is only read. A protected book's password is read from standard input.\n"
+                    "Exit status: 0 done (also when there are no duplicates), 1 failed, 2 wrong usage.\n"),
+     &RunDuplicates});
+
+}  // namespace
+
+}  // namespace notes::cli
