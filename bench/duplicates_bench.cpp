@@ -1,23 +1,23 @@
-// The duplicate scan (every rule on) of sample books with 1% duplicates added, against the raw
-// baseline that bounds it: one plain SQLite read of the same columns. Goal: under 0.5 s at
-// 100k records, and linear growth from 10k (compare us_per_record).
+// The duplicate scan (every rule on) of sample books with 1% of their records entered again,
+// against the raw baseline that bounds it: one plain SQLite read of the same columns. Goals:
+// under 0.5 s at 100k records, and growth in step with the book (compare 10k and 100k).
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
+#include <algorithm>
 #include <map>
 #include <memory>
 
+#include "bench/support/Books.h"
+#include "bench/support/Compare.h"
 #include "notes/duplicates/core/Duplicates.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
 #include "notes/store/WorkingCopy.h"
-#include "tools/sample/SampleBook.h"
 
 namespace {
 
@@ -29,15 +29,7 @@ Book& book(int records) {
   static std::map<int, std::unique_ptr<Book>> open;
   auto& b = open[records];
   if (b) return *b;
-  const QString dir = QDir::temp().filePath(QStringLiteral("orvik-bench-duplicates"));
-  QDir().mkpath(dir);
-  const QString path = QDir(dir).filePath(QStringLiteral("book-%1-v1.Kp3").arg(records));
-  if (!QFile::exists(path)) {
-    SampleOptions o;
-    o.records = records;
-    o.photoPercent = 0;
-    if (!WriteSampleBook(path, o).ok) qFatal("cannot make %s", qPrintable(path));
-  }
+  const QString path = bench::SampleBook(records);
   b = std::make_unique<Book>();
   if (b->unpack(path).status != UnpackStatus::Ok || b->open()) qFatal("cannot open %s", qPrintable(path));
   QString columns, copied;
@@ -53,52 +45,46 @@ Book& book(int records) {
   return *b;
 }
 
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-size_t plainRead(sqlite3* db) {
+// Every row of the columns the scan reads, with nothing done to them.
+size_t plainRead(sqlite3* db, const QByteArray& sql) {
   sqlite3_stmt* st = nullptr;
-  QByteArray sql = "select F00";
-  for (int i = 1; i <= kFieldCount; ++i) sql += QByteArray(", F") + QByteArray::number(i).rightJustified(2, '0');
-  sql += ", length(F23) from txl order by F00";
   sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
   size_t bytes = 0;
-  while (sqlite3_step(st) == SQLITE_ROW)
+  while (st && sqlite3_step(st) == SQLITE_ROW)
     for (int i = 1; i <= kFieldCount; ++i) bytes += size_t(sqlite3_column_bytes(st, i));
   sqlite3_finalize(st);
   return bytes;
 }
 
 void BM_DuplicateScan(benchmark::State& state) {
-  Book& b = book(int(state.range(0)));
+  const int records = int(state.range(0));
+  Book& b = book(records);
   const FieldLayout layout = DefaultLayout();
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(b.db().path().toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
-  double ours = 0, base = 0;
+  bench::RawDb raw(b.db().path());
+  QByteArray sql = "select F00";
+  for (int i = 1; i <= kFieldCount; ++i) sql += QByteArray(", F") + QByteArray::number(i).rightJustified(2, '0');
+  sql += ", length(F23) from txl order by F00";
+  bench::Pair pair(state, "duplicate scan, 1% entered again, vs plain read of its columns", 0, records);
+  std::vector<double> times;
   size_t groups = 0;
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
     std::vector<DuplicateGroup> found;
     ScanDuplicates(b.db(), layout, kRuleExact | kAllDuplicateRules, found);
-    ours += seconds(t);
-    state.SetIterationTime(seconds(t));
+    times.push_back(double(t.nsecsElapsed()) / 1e9);
+    pair.addOurs(times.back());
     groups = found.size();
-    t.restart();
-    benchmark::DoNotOptimize(plainRead(raw));
-    base += seconds(t);
+    pair.baseline([&] { benchmark::DoNotOptimize(plainRead(raw.handle(), sql)); });
   }
-  sqlite3_close(raw);
-  const double n = double(state.iterations());
-  state.counters["ours_ms"] = benchmark::Counter(ours * 1e3 / n);
-  state.counters["base_ms"] = benchmark::Counter(base * 1e3 / n);
-  state.counters["ratio"] = benchmark::Counter(base > 0 ? ours / base : 0);
-  state.counters["us_per_record"] = benchmark::Counter(ours * 1e6 / n / double(state.range(0)));
-  state.counters["goal_ms"] = benchmark::Counter(500);
-  state.counters["met"] = benchmark::Counter(ours / n < 0.5 ? 1 : 0);
-  state.counters["groups"] = benchmark::Counter(double(groups));
+  std::sort(times.begin(), times.end());
+  const double median = times.empty() ? 0 : times[times.size() / 2];
+  bench::Note("duplicate scan vs 0.5 s", records, median, 0.5, records == 100000 ? 1.0 : 0);
+  bench::Note("duplicate scan per record (flat when linear)", records, median / records, 0, 0);
+  state.counters["groups"] = double(groups);
 }
 
-BENCHMARK(BM_DuplicateScan)->Arg(10000)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DuplicateScan)->Apply(bench::Sizes)->Apply(bench::Repeat);
 
 }  // namespace
 
@@ -106,8 +92,5 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   SetBuiltinLanguage(BuiltinLanguage::Simplified);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::RunAll(argc, argv);
 }

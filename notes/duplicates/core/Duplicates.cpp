@@ -1,6 +1,7 @@
 #include "notes/duplicates/core/Duplicates.h"
 
 #include <opencc/opencc.h>
+#include <sqlite3.h>
 
 #include <QChar>
 #include <QHash>
@@ -22,6 +23,13 @@ constexpr int kRemarksField = 22;
 bool HasHan(const QString& text) {
   for (QChar c : text)
     if (c.unicode() >= 0x2E80) return true;
+  return false;
+}
+
+// A character Unihan knows a simplified form of: only such texts are worth OpenCC's time.
+bool HasTraditional(const QString& text) {
+  for (QChar c : text)
+    if (c.unicode() >= 0x2E80 && PinyinReadings::Simplified(c.unicode()) != c.unicode()) return true;
   return false;
 }
 
@@ -53,6 +61,16 @@ std::uint64_t ExactHash(const DuplicateRecord& r) {
   return Mix(h, r.photoHash);
 }
 
+// What the rules read of a record: a few texts and the hash of all of it.
+struct Row {
+  int id = 0;
+  QString nick, name, company, email;
+  std::array<QString, kPhoneFields.size()> phones;
+  std::uint64_t exact = 0;
+};
+
+std::vector<DuplicateGroup> GroupRows(std::vector<Row>& rows, unsigned rules, int emailField);
+
 QString StrippedName(const QString& fieldName) {
   QString s = fieldName;
   s.remove(u'_').remove(u' ').remove(QChar(0x3000));
@@ -74,26 +92,34 @@ QString FoldNameText(const QString& text) {
 }
 
 QString PhoneDigits(const QString& text) {
-  QString t = text.trimmed().toLower();
-  // An extension is not part of the number.
-  for (const QString& mark : {QStringLiteral("ext"), QStringLiteral("x"), QStringLiteral("转"), QStringLiteral("轉"),
-                              QStringLiteral("#"), QStringLiteral(","), QStringLiteral(";"), QStringLiteral("分机")}) {
-    const qsizetype at = t.indexOf(mark);
-    if (at > 0) t.truncate(at);
+  // One pass: digits (also full-width ones) up to the first mark of an extension.
+  char16_t digits[64];
+  int n = 0;
+  const qsizetype size = text.size();
+  const QChar* c = text.constData();
+  qsizetype i = 0;
+  while (i < size && c[i].isSpace()) ++i;
+  const bool plus = i < size && (c[i] == u'+' || c[i].unicode() == 0xFF0B);
+  for (; i < size && n < 64; ++i) {
+    char16_t u = c[i].unicode();
+    if (u >= 0xFF10 && u <= 0xFF19) u = char16_t(u - 0xFEE0);
+    if (u >= u'0' && u <= u'9') {
+      digits[n++] = u;
+      continue;
+    }
+    const char16_t l = u | 0x20;
+    const bool ext = u == u'#' || u == u',' || u == u';' || u == u'转' || u == u'轉' || u == u'分' || l == u'x' ||
+                     (l == u'e' && i + 1 < size && (c[i + 1].unicode() | 0x20) == u'x');
+    if (ext && n > 0) break;
   }
-  QString digits;
-  for (QChar c : t) {
-    char16_t u = c.unicode();
-    if (u >= 0xFF10 && u <= 0xFF19) u = char16_t(u - 0xFEE0);  // full-width digits
-    if (u >= u'0' && u <= u'9') digits += QChar(u);
-  }
-  const QString start = t.trimmed();
-  if (start.startsWith(u'+') && digits.startsWith(QStringLiteral("86")))
-    digits.remove(0, 2);
-  else if (digits.startsWith(QStringLiteral("0086")))
-    digits.remove(0, 4);
-  if (digits.startsWith(u'0')) digits.remove(0, 1);  // the trunk 0 before an area code
-  return digits.size() >= 5 ? digits : QString();
+  int start = 0;
+  if (plus && n >= 2 && digits[0] == u'8' && digits[1] == u'6')
+    start = 2;
+  else if (n >= 4 && digits[0] == u'0' && digits[1] == u'0' && digits[2] == u'8' && digits[3] == u'6')
+    start = 4;
+  if (start < n && digits[start] == u'0') ++start;  // the trunk 0 before an area code
+  if (n - start < 5) return {};
+  return QString(reinterpret_cast<const QChar*>(digits + start), n - start);
 }
 
 ChineseConverter::ChineseConverter() {
@@ -121,7 +147,7 @@ void ChineseConverter::toSimplified(std::vector<QString>& texts) {
   std::vector<size_t> which;
   QByteArray joined;
   for (size_t i = 0; i < texts.size(); ++i) {
-    if (!HasHan(texts[i]) || texts[i].contains(u'\n')) continue;
+    if (!HasTraditional(texts[i]) || texts[i].contains(u'\n')) continue;
     which.push_back(i);
     joined += texts[i].toUtf8();
     joined += '\n';
@@ -136,146 +162,130 @@ void ChineseConverter::toSimplified(std::vector<QString>& texts) {
 }
 
 std::vector<DuplicateGroup> GroupDuplicates(const std::vector<DuplicateRecord>& records, unsigned rules, int emailField) {
+  std::vector<Row> rows(records.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    const DuplicateRecord& r = records[i];
+    Row& row = rows[i];
+    row.id = r.id;
+    row.nick = r.fields[1];
+    row.name = r.fields[kNameField];
+    row.company = r.fields[kCompanyField];
+    if (emailField >= 1 && emailField <= kFieldCount) row.email = r.fields[size_t(emailField)];
+    for (size_t k = 0; k < kPhoneFields.size(); ++k) row.phones[k] = r.fields[size_t(kPhoneFields[k])];
+    row.exact = r.exactHash ? r.exactHash : ExactHash(r);
+  }
+  return GroupRows(rows, rules, emailField);
+}
+
+namespace {
+
+std::vector<DuplicateGroup> GroupRows(std::vector<Row>& records, unsigned rules, int emailField) {
   const size_t n = records.size();
   Groups groups(n);
   std::vector<unsigned> ruleBits(n, 0), fieldBits(n, 0);
 
-  // Joins the records sharing a key of one rule; matched fields are marked on both.
-  auto join = [&](unsigned rule, const std::vector<std::pair<QString, int>>& keys, const std::vector<size_t>& owner,
-                  const std::vector<unsigned>& field) {
-    std::unordered_map<QString, size_t> first;
-    first.reserve(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) {
-      if (keys[k].first.isEmpty()) continue;
-      auto [it, fresh] = first.emplace(keys[k].first, k);
-      if (fresh) continue;
-      const size_t a = owner[it->second], b = owner[k];
+  // One rule's keys: a 64-bit hash of the compared text, the record it belongs to and the
+  // fields it came from. Sorted, equal keys stand side by side; no pair is ever compared.
+  struct Key {
+    std::uint64_t hash;
+    std::uint32_t owner;
+    unsigned fields;
+  };
+  std::vector<Key> keys;
+  keys.reserve(n * 2);
+  auto add = [&](const QString& text, size_t owner, unsigned fields) {
+    if (!text.isEmpty()) keys.push_back({std::uint64_t(qHash(text, 0x51A7u)) ^ (std::uint64_t(text.size()) << 56),
+                                         std::uint32_t(owner), fields});
+  };
+  auto join = [&](unsigned rule) {
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.owner < b.owner;
+    });
+    for (size_t k = 1; k < keys.size(); ++k) {
+      if (keys[k].hash != keys[k - 1].hash) continue;
+      const size_t a = keys[k - 1].owner, b = keys[k].owner;
       if (a == b) continue;
       groups.unite(int(a), int(b));
       ruleBits[a] |= rule;
       ruleBits[b] |= rule;
-      fieldBits[a] |= field[it->second];
-      fieldBits[b] |= field[k];
+      fieldBits[a] |= keys[k - 1].fields;
+      fieldBits[b] |= keys[k].fields;
     }
+    keys.clear();
   };
 
   std::vector<std::uint64_t> exact(n);
-  for (size_t i = 0; i < n; ++i) exact[i] = ExactHash(records[i]);
-
+  for (size_t i = 0; i < n; ++i) exact[i] = records[i].exact;
   if (rules & kRuleExact) {
-    std::vector<std::pair<QString, int>> keys;
-    std::vector<size_t> owner;
-    std::vector<unsigned> field;
-    for (size_t i = 0; i < n; ++i) {
-      keys.push_back({QString::number(exact[i], 36), 0});
-      owner.push_back(i);
-      field.push_back(0);
-    }
-    join(kRuleExact, keys, owner, field);
+    for (size_t i = 0; i < n; ++i) keys.push_back({exact[i], std::uint32_t(i), 0});
+    join(kRuleExact);
   }
 
-  const bool needNames = rules & (kRuleName | kRulePinyin);
   std::vector<QString> names, companies;
-  if (needNames) {
+  if (rules & (kRuleName | kRulePinyin)) {
     ChineseConverter converter;
     names.resize(n);
     for (size_t i = 0; i < n; ++i) {
-      const QString& name = records[i].fields[kNameField];
-      names[i] = name == QLatin1String("***") ? QString() : name;  // an empty name is stored so
+      const QString& name = records[i].name;
+      names[i] = name == QLatin1String("***") ? QString() : name;  // how an empty name is stored
     }
     converter.toSimplified(names);
     if (rules & kRulePinyin) {
       companies.resize(n);
-      for (size_t i = 0; i < n; ++i) companies[i] = records[i].fields[kCompanyField];
+      for (size_t i = 0; i < n; ++i) companies[i] = records[i].company;
       converter.toSimplified(companies);
     }
   }
-
   if (rules & kRuleName) {
-    std::vector<std::pair<QString, int>> keys;
-    std::vector<size_t> owner;
-    std::vector<unsigned> field;
-    for (size_t i = 0; i < n; ++i) {
-      keys.push_back({FoldNameText(names[i]), 0});
-      owner.push_back(i);
-      field.push_back(1u << kNameField);
-    }
-    join(kRuleName, keys, owner, field);
+    for (size_t i = 0; i < n; ++i) add(FoldNameText(names[i]), i, 1u << kNameField);
+    join(kRuleName);
   }
-
   if (rules & kRulePhone) {
-    std::vector<std::pair<QString, int>> keys;
-    std::vector<size_t> owner;
-    std::vector<unsigned> field;
-    for (size_t i = 0; i < n; ++i) {
-      for (int f : kPhoneFields) {
-        const QString digits = PhoneDigits(records[i].fields[size_t(f)]);
-        if (digits.isEmpty()) continue;
-        keys.push_back({digits, 0});
-        owner.push_back(i);
-        field.push_back(1u << f);
-      }
-    }
-    join(kRulePhone, keys, owner, field);
+    for (size_t i = 0; i < n; ++i)
+      for (size_t k = 0; k < kPhoneFields.size(); ++k) add(PhoneDigits(records[i].phones[k]), i, 1u << kPhoneFields[k]);
+    join(kRulePhone);
   }
-
   if ((rules & kRuleEmail) && emailField >= 1 && emailField <= kFieldCount) {
-    std::vector<std::pair<QString, int>> keys;
-    std::vector<size_t> owner;
-    std::vector<unsigned> field;
     for (size_t i = 0; i < n; ++i) {
-      const QString mail = records[i].fields[size_t(emailField)].trimmed().toCaseFolded();
-      if (!mail.contains(u'@')) continue;
-      keys.push_back({mail, 0});
-      owner.push_back(i);
-      field.push_back(1u << emailField);
+      const QString mail = records[i].email.trimmed().toCaseFolded();
+      if (mail.contains(u'@')) add(mail, i, 1u << emailField);
     }
-    join(kRuleEmail, keys, owner, field);
+    join(kRuleEmail);
   }
-
   if (rules & kRulePinyin) {
-    std::vector<std::pair<QString, int>> keys;
-    std::vector<size_t> owner;
-    std::vector<unsigned> field;
     PinyinReadings& readings = PinyinReadings::shared();
     for (size_t i = 0; i < n; ++i) {
+      if (names[i].isEmpty() || companies[i].isEmpty()) continue;
       const QString company = FoldNameText(companies[i]);
-      if (company.isEmpty() || names[i].isEmpty()) continue;
+      if (company.isEmpty()) continue;
       QString spelled = readings.spelled(names[i], true);
       spelled.remove(u' ');
-      keys.push_back({spelled + u'|' + company, 0});
-      owner.push_back(i);
-      field.push_back((1u << kNameField) | (1u << kCompanyField));
+      add(spelled + u'|' + company, i, (1u << kNameField) | (1u << kCompanyField));
     }
-    join(kRulePinyin, keys, owner, field);
+    join(kRulePinyin);
   }
 
-  // Gather the groups of two or more.
-  std::unordered_map<int, size_t> byRoot;
+  // Gather the groups of two or more, in the order their first records were entered.
+  std::vector<int> groupOf(n, -1);
   std::vector<DuplicateGroup> out;
   for (size_t i = 0; i < n; ++i) {
     if (!ruleBits[i]) continue;
-    const int root = groups.find(int(i));
-    auto [it, fresh] = byRoot.emplace(root, out.size());
-    if (fresh) out.emplace_back();
-    DuplicateGroup& g = out[it->second];
-    g.rules |= ruleBits[i];
-    g.members.push_back({records[i].id, ListText(records[i].fields[kNameField], records[i].fields[1]), fieldBits[i]});
-  }
-  // A group is of equal records only when all its records are equal.
-  {
-    std::unordered_map<int, size_t> position;
-    for (size_t i = 0; i < n; ++i) position.emplace(records[i].id, i);
-    for (DuplicateGroup& g : out) {
-      if (!g.exact()) continue;
-      const std::uint64_t h = exact[position[g.members.front().id]];
-      for (const DuplicateMember& m : g.members)
-        if (exact[position[m.id]] != h) {
-          g.rules &= ~kRuleExact;
-          break;
-        }
-      if (g.exact()) g.rules = kRuleExact;  // equal: the other rules say nothing more
+    const size_t root = size_t(groups.find(int(i)));
+    if (groupOf[root] < 0) {
+      groupOf[root] = int(out.size());
+      out.emplace_back();
     }
+    DuplicateGroup& g = out[size_t(groupOf[root])];
+    g.rules |= ruleBits[i];
+    g.members.push_back({records[i].id, ListText(records[i].name, records[i].nick), fieldBits[i]});
+    // Equal records only when all of them are equal (to the first).
+    if (g.members.size() > 1 && exact[i] != exact[root]) g.rules &= ~kRuleExact;
+  }
+  for (DuplicateGroup& g : out) {
+    if (!g.exact()) continue;
+    // Equal in every field: the other rules say nothing more.
+    g.rules = kRuleExact;
+    for (DuplicateMember& m : g.members) m.fields = 0;
   }
   std::stable_sort(out.begin(), out.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
     if (a.exact() != b.exact()) return a.exact();
@@ -287,38 +297,72 @@ std::vector<DuplicateGroup> GroupDuplicates(const std::vector<DuplicateRecord>& 
   return out;
 }
 
+}  // namespace
+
 EngineError ScanDuplicates(Database& db, const FieldLayout& layout, unsigned rules, std::vector<DuplicateGroup>& out) {
   out.clear();
-  std::vector<DuplicateRecord> records;
-  EngineError e;
-  QString columns = QStringLiteral("[F00]");
-  for (int i = 1; i <= kFieldCount; ++i) columns += QStringLiteral(", [F%1]").arg(i, 2, 10, QChar(u'0'));
-  Statement st = db.prepare(QStringLiteral("SELECT %1, length([F23]) FROM txl ORDER BY [F00]").arg(columns), &e);
-  if (e) return e;
-  Statement::Step s;
-  while ((s = st.step()) == Statement::Step::Row) {
-    DuplicateRecord r;
-    r.id = int(st.integer(0));
-    for (int i = 1; i <= kFieldCount; ++i) r.fields[size_t(i)] = st.text(i);
-    r.photoBytes = st.integer(kFieldCount + 1);
-    records.push_back(std::move(r));
+  const int emailField = layout.EmailField >= 1 && layout.EmailField <= kFieldCount ? layout.EmailField : 0;
+  std::vector<Row> rows;
+  std::vector<qint64> photoBytes;
+  {
+    Statement last = db.prepare(QStringLiteral("SELECT max([F00]) FROM txl"));
+    if (last.step() == Statement::Step::Row && last.integer(0) > 0) {
+      rows.reserve(size_t(std::min<qint64>(last.integer(0), 1 << 24)));
+      photoBytes.reserve(rows.capacity());
+    }
   }
-  if (s == Statement::Step::Error) return st.error();
+  {
+    // Straight on the engine: every field counts for equality, hashed as stored; only the
+    // fields the rules read become texts.
+    QByteArray sql = "SELECT F00";
+    for (int i = 1; i <= kFieldCount; ++i) sql += ", F" + QByteArray::number(i).rightJustified(2, '0');
+    sql += ", length(F23) FROM txl ORDER BY F00";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+      return EngineError::Other(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    auto text = [st](int column) {
+      const int bytes = sqlite3_column_bytes(st, column);
+      return bytes > 0 ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, column)), bytes)
+                       : QString();
+    };
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      Row r;
+      r.id = sqlite3_column_int(st, 0);
+      std::uint64_t h = 1469598103934665603ull;
+      for (int i = 1; i <= kFieldCount; ++i) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        h = Mix(h, qHash(QByteArrayView(p, sqlite3_column_bytes(st, i)), 17u));
+      }
+      r.nick = text(1);
+      r.name = text(kNameField);
+      r.company = text(kCompanyField);
+      if (emailField) r.email = text(emailField);
+      for (size_t k = 0; k < kPhoneFields.size(); ++k) r.phones[k] = text(kPhoneFields[k]);
+      const qint64 photo = sqlite3_column_int64(st, kFieldCount + 1);
+      r.exact = Mix(h, std::uint64_t(photo));
+      photoBytes.push_back(photo);
+      rows.push_back(std::move(r));
+    }
+    const QString error = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db.handle()));
+    sqlite3_finalize(st);
+    if (!error.isEmpty()) return EngineError::Other(error);
+  }
 
   if (rules & kRuleExact) {
     // Photos are read only for records that are otherwise equal and have one of the same size.
     QHash<std::uint64_t, int> count;
-    for (const DuplicateRecord& r : records)
-      if (r.photoBytes > 0) ++count[ExactHash(r)];
+    for (size_t i = 0; i < rows.size(); ++i)
+      if (photoBytes[i] > 0) ++count[rows[i].exact];
     Statement photo = db.prepare(QStringLiteral("SELECT [F23] FROM txl WHERE [F00] = ?1"));
-    for (DuplicateRecord& r : records) {
-      if (r.photoBytes <= 0 || count.value(ExactHash(r)) < 2) continue;
+    for (size_t i = 0; i < rows.size(); ++i) {
+      if (photoBytes[i] <= 0 || count.value(rows[i].exact) < 2) continue;
       photo.reset();
-      photo.bindInt(1, r.id);
-      if (photo.step() == Statement::Step::Row) r.photoHash = qHash(photo.blob(0), 23u);
+      photo.bindInt(1, rows[i].id);
+      if (photo.step() == Statement::Step::Row) rows[i].exact = Mix(rows[i].exact, qHash(photo.blob(0), 23u));
     }
   }
-  out = GroupDuplicates(records, rules, layout.EmailField);
+  out = GroupRows(rows, rules, emailField);
   return {};
 }
 

@@ -49,8 +49,9 @@ QString FoldNameText(const QString& text);
 // a leading +86 or 0086 and then one trunk 0 dropped. Empty for fewer than five digits.
 QString PhoneDigits(const QString& text);
 
-// Traditional to simplified Chinese through OpenCC, many texts in one call; texts come back
-// unchanged when OpenCC or its data is missing.
+// Traditional to simplified Chinese through OpenCC, many texts in one call (only those holding a
+// character Unihan knows a simplified form of are handed over); texts come back unchanged when
+// OpenCC or its data is missing.
 class ChineseConverter {
  public:
   ChineseConverter();
@@ -71,6 +72,9 @@ struct DuplicateRecord {
   std::array<QString, kFieldCount + 1> fields;
   qint64 photoBytes = 0;
   std::uint64_t photoHash = 0;
+  // Of every field and the photo; 0: made from fields. The scan makes it from the stored bytes
+  // and fills in only the fields the rules read.
+  std::uint64_t exactHash = 0;
 };
 
 // The groups among records under the rules switched on (kAllDuplicateRules and/or kRuleExact),
