@@ -11,13 +11,12 @@ const std::vector<CommandInfo>& Commands() {
       {208, "Print", "1221"},      {209, "Exit", "2221"},        {301, "miUndo", "1222"},
       {302, "Del", "1121"},        {303, "Add", "1221"},         {304, "CancelAdd", "1112"},
       {305, "Flash", "1222"},      {306, "AddMore", "1112"},     {307, "Photo", "1122"},        {308, "miRedo", "1222"},
-      {507, "FindDup", "1221"},
       {401, "Search", "1221"},     {402, "Replace", "1221"},     {501, "Option", "2222"},
       {502, "Key", "1221"},        {503, "Cal", "2222"},         {504, "ie", "1121"},
       {505, "email", "1121"},      {508, "Sync", "1221"},        {509, "Account", "1221"},      {601, "miHContents", "2222"}, {602, "net", "2222"},
       {603, "em", "2222"},         {604, "miHAbout", "2222"},    {701, "AddPho", "1122"},
       {702, "DelPho", "1122"},     {703, "SavePho", "1122"},     {901, "RecentFiles", "2111"},
-      {506, "Birthdays", "1221"},  {210, "GetOutIcs", "1221"},
+      {506, "Birthdays", "1221"},  {210, "GetOutIcs", "1221"},   {507, "FindDup", "1221"},
   };
   return table;
 }
