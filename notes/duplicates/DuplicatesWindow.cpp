@@ -58,6 +58,7 @@ FMerge::FMerge(const std::vector<DuplicateRecord>& records, const FieldLayout& l
 
   auto* table = new QTableWidget(kFieldCount, int(records.size()) + 1, this);
   table->setObjectName(QStringLiteral("Fields"));
+  table->setAccessibleName(GetText(11724));
   QStringList columns;
   for (size_t k = 0; k < records.size(); ++k) columns << GetText(11738, QString::number(k + 1));
   columns << GetText(11739);
@@ -77,6 +78,7 @@ FMerge::FMerge(const std::vector<DuplicateRecord>& records, const FieldLayout& l
     }
     auto* pick = new QComboBox(table);
     pick->setObjectName(QStringLiteral("Keep%1").arg(i, 2, 10, QChar(u'0')));
+    pick->setAccessibleName(GetText(11739) + u' ' + FieldTitle(layout, i));
     for (const QString& v : values) pick->addItem(v);
     pick->setCurrentIndex(std::max(0, pick->findText(fullest.fields[size_t(i)].trimmed())));
     pick->setEnabled(values.size() > 1);
@@ -93,6 +95,7 @@ FMerge::FMerge(const std::vector<DuplicateRecord>& records, const FieldLayout& l
 
   photo_ = new QComboBox(this);
   photo_->setObjectName(QStringLiteral("CoPhoto"));
+  photo_->setAccessibleName(GetText(11743));
   photo_->addItem(GetText(11740), -1);
   for (size_t k = 0; k < records.size(); ++k)
     if (records[k].photoBytes > 0) photo_->addItem(GetText(11741, QString::number(k + 1)), records[k].id);
