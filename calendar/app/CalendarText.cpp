@@ -53,6 +53,12 @@ LunarLanguage LanguageForLocale(const QLocale& locale) {
   }
 }
 
+QLocale DateLocale(LunarLanguage lang, const QLocale& system) {
+  if (system.language() == QLocale::Chinese) return system;
+  return lang == LunarLanguage::Traditional ? QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+                                            : QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+}
+
 LunarLanguage CurrentLanguage() { return current(); }
 void SetCurrentLanguage(LunarLanguage lang) { current() = lang; }
 

@@ -12,6 +12,11 @@ namespace calendar {
 
 LunarLanguage LanguageForLocale(const QLocale& locale);
 
+// The locale the window writes its Gregorian dates in: the system's when it is a Chinese one,
+// otherwise Chinese in the script of lang, so a date never mixes languages with the window's
+// Chinese texts ("25 December 2026星期五").
+QLocale DateLocale(LunarLanguage lang, const QLocale& system = QLocale::system());
+
 // The language in use: chosen from the system locale at first use, settable for tests.
 LunarLanguage CurrentLanguage();
 void SetCurrentLanguage(LunarLanguage lang);

@@ -293,7 +293,7 @@ void CalendarWindow::SearchDate() {
   in.month = sd_[1]->text();
   in.day = sd_[2]->text();
   in.leap = check1_->isChecked() && check1_->isEnabled();
-  if (const auto text = calendar::SearchDate(in, CurrentLanguage(), QLocale::system(), showMarks_))
+  if (const auto text = calendar::SearchDate(in, CurrentLanguage(), DateLocale(CurrentLanguage()), showMarks_))
     text6_->setText(*text);
 }
 
@@ -308,7 +308,7 @@ void CalendarWindow::ClockTick() {
   pr_->SetTime(t);
   lTime_->setText(TimeText(t));
   if (t.hour() != lastHour_) {
-    label1_->setText(TodayLine(now.date(), CurrentLanguage(), QLocale::system()));
+    label1_->setText(TodayLine(now.date(), CurrentLanguage(), DateLocale(CurrentLanguage())));
     lastHour_ = t.hour();
   }
   placeLabels();

@@ -237,6 +237,11 @@ TEST_F(CalendarCoreTest, TodayLineAndLongDate) {
             QStringLiteral("今天: 2023年1月22日星期日  農曆:癸卯年(兔)正月初一"));
   const QLocale us(QLocale::English, QLocale::UnitedStates);
   EXPECT_EQ(LongDateText(QDate(2002, 5, 3), us), QStringLiteral("May 3, 2002"));
+  // On a system that is not Chinese the window's Chinese line keeps a Chinese date.
+  EXPECT_EQ(TodayLine(QDate(2002, 5, 3), LunarLanguage::Simplified, DateLocale(LunarLanguage::Simplified, us)),
+            QStringLiteral("今天: 2002年5月3日星期五  农历:壬午年(马)三月廿一"));
+  EXPECT_EQ(LongDateText(QDate(2023, 1, 22), DateLocale(LunarLanguage::Traditional, us)), QStringLiteral("2023年1月22日"));
+  EXPECT_EQ(DateLocale(LunarLanguage::Simplified, kChina), kChina);
 }
 
 TEST_F(CalendarCoreTest, ClockHands) {

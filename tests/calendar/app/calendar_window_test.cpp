@@ -145,7 +145,7 @@ TEST_F(CalendarWindowTest, SearchPanel) {
   Find<QCheckBox>(&window, "Check1")->setChecked(true);
   Release(window, "FltBtn1");
   auto* text6 = Find<QLineEdit>(&window, "Text6");
-  EXPECT_EQ(text6->text(), LongDateText(QDate(2020, 5, 23), QLocale::system()));
+  EXPECT_EQ(text6->text(), LongDateText(QDate(2020, 5, 23), DateLocale(CurrentLanguage())));
 
   QTest::mouseClick(Find<QRadioButton>(&window, "Option2"), Qt::LeftButton);
   EXPECT_FALSE(Find<QCheckBox>(&window, "Check1")->isEnabled());
