@@ -7,8 +7,11 @@ size_t RecordListModel::foldedHash(QStringView text) {
   const qsizetype n = text.size();
   for (qsizetype i = 0; i < n; ++i) {
     char32_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate())
-      c = QChar::surrogateToUcs4(text[i], text[++i]);
+    if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+      // Two statements: the order in which call arguments are evaluated is not fixed.
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
     h ^= QChar::toCaseFolded(c);
     h *= 1099511628211ull;
   }

@@ -19,5 +19,15 @@ TEST(RecordListModel, FindsWholeEntriesWithoutRegardToCase) {
   EXPECT_TRUE(model.hasOtherEntry(QStringLiteral("LI"), 2));
 }
 
+TEST(RecordListModel, FoldsLettersBeyondTheBasicPlane) {
+  // Deseret capital and small long I (U+10400, U+10428) are one letter to a case-insensitive
+  // compare; a surrogate pair must hash as its code point.
+  const QString capital = QString::fromUcs4(U"\U00010400\u738B");
+  const QString small = QString::fromUcs4(U"\U00010428\u738B");
+  const QString other = QString::fromUcs4(U"\U00010401\u738B");
+  EXPECT_EQ(RecordListModel::foldedHash(capital), RecordListModel::foldedHash(small));
+  EXPECT_NE(RecordListModel::foldedHash(capital), RecordListModel::foldedHash(other));
+}
+
 }  // namespace
 }  // namespace notes
