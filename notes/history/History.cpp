@@ -39,7 +39,7 @@ struct Columns {
 // The triggers live in the connection's temporary schema: the book's own schema never changes,
 // and a copy of the book made by any other connection records nothing.
 QString triggerScript(const Columns& columns) {
-  QStringList cols, oldValues, changed, masked, maskSum;
+  QStringList cols, oldValues, masked, maskSum;
   qint64 all = 0;
   for (int i = 1; i <= columns.count(); ++i) {
     const QString& c = columns.col(i);
@@ -49,8 +49,7 @@ QString triggerScript(const Columns& columns) {
     oldValues << QStringLiteral("old.") + c;
     // Binary: a change of letter case alone is a change, whatever the column's collation.
     const QString differs = QStringLiteral("old.%1 COLLATE BINARY IS NOT new.%1").arg(c);
-    changed << differs;
-    masked << QStringLiteral("CASE WHEN %1 THEN old.%2 END").arg(differs, c);
+    masked << QStringLiteral("CASE WHEN d.m & %1 THEN old.%2 END").arg(bit).arg(c);
     maskSum << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(differs).arg(bit);
   }
   const QString colList = cols.join(u',');
@@ -59,9 +58,12 @@ QString triggerScript(const Columns& columns) {
              "INSERT INTO undo_log (step, op, rid) SELECT open, 0, new.F00 FROM undo_state; END;\n"
              "CREATE TEMP TRIGGER orvik_undo_delete AFTER DELETE ON main.txl BEGIN "
              "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 2, old.F00, %2, %3 FROM undo_state; END;\n"
+             // The mask is worked out once a row (the LIMIT keeps it from being inlined into
+             // every column's test), and no row is logged where nothing changed.
              "CREATE TEMP TRIGGER orvik_undo_update AFTER UPDATE ON main.txl "
-             "WHEN old.F00 = new.F00 AND (%4) BEGIN "
-             "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 1, old.F00, %5, %6 FROM undo_state; END;\n"
+             "WHEN old.F00 = new.F00 BEGIN "
+             "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 1, old.F00, d.m, %6 "
+             "FROM undo_state, (SELECT %5 AS m LIMIT 1) AS d WHERE d.m <> 0; END;\n"
              "CREATE TEMP TRIGGER orvik_undo_renumber AFTER UPDATE OF F00 ON main.txl "
              "WHEN old.F00 <> new.F00 BEGIN "
              "INSERT INTO undo_log (step, op, rid, mask, %1) SELECT open, 2, old.F00, %2, %3 FROM undo_state; "
@@ -78,7 +80,7 @@ QString triggerScript(const Columns& columns) {
              "FROM undo_state; END;\n")
       .arg(colList)
       .arg(all)
-      .arg(oldValues.join(u','), changed.join(QStringLiteral(" OR ")), maskSum.join(u'+'), masked.join(u','));
+      .arg(oldValues.join(u','), maskSum.join(u'+'), masked.join(u','));
 }
 
 QString schemaScript(const Columns& columns) {
