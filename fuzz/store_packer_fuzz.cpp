@@ -1,4 +1,5 @@
-// Any bytes as a packed data file: the unpacker never crashes, and either refuses the file
+// Any bytes as a packed data file, through the unpacker only (fuzz_store_open takes them on
+// through the whole open): it never crashes, and either refuses the file
 // and leaves no output, or yields exactly as many bytes as the header announced.
 #include <unistd.h>
 

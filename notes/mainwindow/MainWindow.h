@@ -37,6 +37,7 @@ class StatusStrip;
 class Book;
 class Database;
 class History;
+struct WorkingCopyRecord;
 class UpcomingWindow;
 
 // The birthday commands: the upcoming-birthdays window (Tools) and the calendar export (File).
@@ -83,6 +84,15 @@ class MainWindow : public QMainWindow {
   int SaveDataFile(const QString& name);
   // Returns false when the book stays open (its save failed).
   bool CloseDataFile(bool saveFirst);
+  // Crash recovery (MainWindowRecovery.cpp): offers the working copies of processes that are
+  // gone, and opens the one the user takes back; true when a book was recovered.
+  bool OfferRecovery();
+  bool OpenRecoveredBook(const WorkingCopyRecord& record);
+  // SIGTERM / SIGINT: ends the program, keeping the working copy for the next start's offer.
+  void EndKeepingWorkingCopy();
+  // The end of the desktop session: asks to save like closing the window when it may ask,
+  // else keeps the working copy for recovery. False: the user cancelled.
+  bool QueryEndSession(bool mayAsk);
   void ChangePassword();
 
   // Server sync (MainWindowSync.cpp): the Sync and account commands, and the sync the account

@@ -12,6 +12,8 @@
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
+#include "notes/shell/TerminationSignals.h"
+#include <QSessionManager>
 
 namespace notes {
 
@@ -64,12 +66,21 @@ int RunNotes(int argc, char** argv) {
   LoadSettings(App());                                    // 3. settings (and the stored font)
   InitDefaultLayout();                                    // 4. the built-in field layout
   MainWindow window;                                      // 5. title, window load
+  // A logout or kill ends the program cleanly, keeping unsaved work for the next start; the end
+  // of the desktop session asks to save as closing the window does.
+  OnTerminationSignals(&window, [&window] { window.EndKeepingWorkingCopy(); });
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& session) {
+    if (!window.QueryEndSession(session.allowsInteraction())) session.cancel();
+  });
   const QString commandLine = CommandLineText(QCoreApplication::arguments());  // 6.
   const QString toOpen = commandLine.isEmpty() ? App().settings.DefaultOpenFile : commandLine;
-  if (!toOpen.isEmpty())                                  // 7.
+  if (window.OfferRecovery()) {
+    // The recovered book is open; the start-up file waits for another time.
+  } else if (!toOpen.isEmpty()) {                          // 7.
     window.OpenFile(toOpen);
-  else
+  } else {
     window.SetUiMode(0);
+  }
   QFont f = window.font();                                // 8.
   f.setBold(false);
   window.setFont(f);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "notes/store/DataFile.h"
@@ -80,8 +81,10 @@ EngineError Book::create(const FieldLayout& layout) {
   header_ = PackHeader{};
   headerKnown_ = false;
   cipher_ = CipherSettings::Current();
+  bookPath_.clear();
   e = db_.open(workingCopy_, {}, OpenMode::Existing, cipher_);
   if (e) close();
+  else registerWorkingCopy();
   return e;
 }
 
@@ -93,6 +96,8 @@ UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress)
     header_ = r.header;
     headerKnown_ = true;
     cipher_ = cipherOf(header_);
+    bookPath_ = QFileInfo(dataFile).absoluteFilePath();
+    registerWorkingCopy();
   }
   return r;
 }
@@ -232,6 +237,8 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
   }
   header_ = p.header;
   headerKnown_ = true;
+  bookPath_ = QFileInfo(target).absoluteFilePath();
+  registerWorkingCopy();
   r.ok = true;
   return r;
 }
@@ -249,7 +256,30 @@ EngineError Book::changePassword(const QString& newPassword) {
   header_.encrypted = !newPassword.isEmpty();
   header_.verifier.clear();  // it was the old password's
   header_.verifierSalt.clear();
+  registerWorkingCopy();
   return {};
+}
+
+void Book::registerWorkingCopy() {
+  // Best effort: without it only the offer after a crash is lost.
+  WriteWorkingCopyRecord(MakeWorkingCopyRecord(workingCopy_, bookPath_, header_.encrypted, cipher_));
+}
+
+void Book::release() {
+  db_.close();
+  workingCopy_.clear();
+  close();
+}
+
+void Book::adopt(const WorkingCopyRecord& record) {
+  close();
+  workingCopy_ = record.workingCopy;
+  cipher_ = record.cipher;
+  header_ = PackHeader{};
+  header_.encrypted = record.encrypted;
+  headerKnown_ = true;
+  bookPath_ = record.bookPath;
+  registerWorkingCopy();
 }
 
 void Book::close() {
@@ -259,6 +289,7 @@ void Book::close() {
     removeWithJournal(workingCopy_);
     QFile::remove(workingCopy_ + QStringLiteral(".rekey"));
     QFile::remove(workingCopy_ + QStringLiteral(".repair"));
+    RemoveWorkingCopyRecord(workingCopy_);  // last: a close cut short still leaves the offer
   }
   workingCopy_.clear();
   wipe(password_);
@@ -267,6 +298,7 @@ void Book::close() {
   verifierSalt_.clear();
   header_ = PackHeader{};
   headerKnown_ = false;
+  bookPath_.clear();
 }
 
 }  // namespace notes

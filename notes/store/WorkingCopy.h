@@ -15,6 +15,7 @@
 
 #include "notes/shell/AppState.h"
 #include "notes/store/engine/Database.h"
+#include "notes/store/Recovery.h"
 #include "notes/store/packer/Packer.h"
 
 namespace notes {
@@ -87,6 +88,14 @@ class Book {
   EngineError changePassword(const QString& newPassword);
   // Closes the connection and deletes the working copy.
   void close();
+  // Closes the connection and keeps the working copy with its registration, for the recovery
+  // offer of the next start (SIGTERM, the end of the session). The book is then closed.
+  void release();
+  // Takes over the working copy of a registration left by a process that is gone (see
+  // Recovery.h); then open() it as after unpack(). The registration becomes this process's.
+  void adopt(const WorkingCopyRecord& record);
+  // The data file this working copy belongs to (empty for a book never saved).
+  const QString& bookPath() const { return bookPath_; }
 
   bool isOpen() const { return db_.isOpen(); }
   bool hasWorkingCopy() const { return !workingCopy_.isEmpty(); }
@@ -100,6 +109,7 @@ class Book {
 
  private:
   EngineError checkContents();
+  void registerWorkingCopy();
   Database db_;
   CipherSettings cipher_;  // of the working copy (a book saved now may use newer ones)
   QString workingCopy_;
@@ -108,6 +118,7 @@ class Book {
   bool headerKnown_ = false;  // false for a new book: nothing on disk tells us anything yet
   // The verifier of password_, made once for the saves of a session.
   QByteArray verifierSalt_, verifier_;
+  QString bookPath_;
 };
 
 }  // namespace notes

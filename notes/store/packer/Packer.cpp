@@ -383,6 +383,8 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
 
 void SetFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
 
+QByteArray EncodePackHeader(const PackHeader& header) { return encodeHeader(header); }
+
 PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress) {
   PackResult r;
   auto failed = [&](const QString& why) {

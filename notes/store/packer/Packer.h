@@ -60,6 +60,9 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
 // shorter than 2 bytes, which is how callers have always told a failed unpack).
 PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress = {});
 
+// The header frame CompFile writes in front of the data frame (format 2, checksummed).
+QByteArray EncodePackHeader(const PackHeader& header);
+
 // Reads only the header of a packed file (checked as DecompFile checks it).
 PackResult ReadPackHeader(const QString& inputPath);
 

@@ -325,7 +325,9 @@ TEST_F(BookTest, FailedSaveLeavesTheOldFileIntact) {
   // The book is still open and saves fine afterwards.
   ASSERT_TRUE(b.save(file).ok);
   EXPECT_NE(readAll(file), before);
-  EXPECT_EQ(tempFiles(), QStringList{QFileInfo(b.workingCopy()).fileName()});
+  // The working copy and its registration for crash recovery.
+  const QString name = QFileInfo(b.workingCopy()).fileName();
+  EXPECT_EQ(tempFiles(), (QStringList{name, name + QStringLiteral(".owner")}));
 }
 
 }  // namespace

@@ -1,0 +1,68 @@
+// Crash recovery as the main window sees it: the offer at start, the recovered book, and the
+// program's end by a signal or the desktop session.
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+
+#include "notes/dialogs/MessageBox.h"
+#include "notes/history/History.h"
+#include "notes/mainwindow/MainWindow.h"
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/store/Recovery.h"
+#include "notes/store/WorkingCopy.h"
+
+namespace notes {
+
+bool MainWindow::OfferRecovery() {
+  for (const WorkingCopyRecord& r : FindOrphanedWorkingCopies()) {
+    const QString book = r.bookPath.isEmpty() ? GetText(11540) : QDir::toNativeSeparators(r.bookPath);
+    const QString when = QLocale().toString(r.created.toLocalTime(), QLocale::ShortFormat);
+    if (ShowMessage(12542, kYesNo + kIconQuestion, book + QStringLiteral(", ") + when) == kResultYes) {
+      // One book at a time; the others are offered again at the next start.
+      if (OpenRecoveredBook(r)) return true;
+      continue;
+    }
+    DiscardWorkingCopy(r);
+  }
+  return false;
+}
+
+bool MainWindow::OpenRecoveredBook(const WorkingCopyRecord& record) {
+  AppState& app = App();
+  book_ = std::make_unique<Book>();
+  book_->adopt(record);
+  app.WorkingCopy = book_->workingCopy();
+  app.DataFileName = record.bookPath;
+  if (!OpenWorkingCopy(QString())) {
+    app.DataFileName.clear();
+    SetUiMode(0);
+    return false;
+  }
+  FillList();
+  // What the working copy holds was never saved.
+  app.FileDirty = true;
+  statusText(GetText(11072, QString::number(listModel_->count())));
+  return true;
+}
+
+void MainWindow::EndKeepingWorkingCopy() {
+  QueryEndSession(false);
+  QCoreApplication::quit();
+}
+
+bool MainWindow::QueryEndSession(bool mayAsk) {
+  if (mayAsk) return queryUnload();
+  if (history_) history_->detach();
+  if (book_) book_->release();  // the connection ends cleanly; the files stay for the offer
+  book_.reset();
+  db_ = nullptr;
+  AppState& app = App();
+  app.WorkingCopy.clear();
+  app.FileDirty = false;
+  app.EditState = 0;
+  return true;
+}
+
+}  // namespace notes

@@ -1,0 +1,143 @@
+#include "notes/store/Recovery.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringList>
+#include <QUrl>
+#include <algorithm>
+#include <cerrno>
+
+namespace notes {
+namespace {
+
+constexpr QLatin1String kSuffix(".owner");
+
+QString readFirstLine(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(f.readLine(4096)).trimmed();
+}
+
+QString bootId() { return readFirstLine(QStringLiteral("/proc/sys/kernel/random/boot_id")); }
+
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks after boot.
+qint64 processStart(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.read(4096);
+  const qsizetype close = stat.lastIndexOf(')');  // the name in brackets may hold anything
+  if (close < 0) return 0;
+  const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+  return fields.size() > 19 ? fields[19].toLongLong() : 0;
+}
+
+QByteArray encode(const QString& s) { return QUrl::toPercentEncoding(s); }
+QString decode(const QByteArray& s) { return QUrl::fromPercentEncoding(s); }
+
+}  // namespace
+
+QString WorkingCopyRecordPath(const QString& workingCopy) { return workingCopy + kSuffix; }
+
+WorkingCopyRecord MakeWorkingCopyRecord(const QString& workingCopy, const QString& bookPath, bool encrypted,
+                                        const CipherSettings& cipher) {
+  WorkingCopyRecord r;
+  r.workingCopy = workingCopy;
+  r.bookPath = bookPath;
+  r.pid = qint64(getpid());
+  r.bootId = bootId();
+  r.processStart = processStart(r.pid);
+  r.created = QDateTime::currentDateTimeUtc();
+  r.encrypted = encrypted;
+  r.cipher = cipher;
+  return r;
+}
+
+bool WriteWorkingCopyRecord(const WorkingCopyRecord& r) {
+  QByteArray text;
+  text += "book=" + encode(r.bookPath) + '\n';
+  text += "pid=" + QByteArray::number(r.pid) + '\n';
+  text += "boot=" + r.bootId.toLatin1() + '\n';
+  text += "start=" + QByteArray::number(r.processStart) + '\n';
+  text += "created=" + r.created.toString(Qt::ISODateWithMs).toLatin1() + '\n';
+  text += "encrypted=" + QByteArray(r.encrypted ? "1" : "0") + '\n';
+  text += "cipher=" + QByteArray::number(r.cipher.compatibility) + ',' + QByteArray::number(r.cipher.kdfIter) + ',' +
+          QByteArray::number(r.cipher.pageSize) + '\n';
+  // No sync needed: a registration lost with a power cut loses only the offer, never data.
+  QSaveFile f(WorkingCopyRecordPath(r.workingCopy));
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  f.write(text);
+  return f.commit();
+}
+
+bool ReadWorkingCopyRecord(const QString& recordPath, WorkingCopyRecord& out) {
+  QFile f(recordPath);
+  if (!recordPath.endsWith(kSuffix) || !f.open(QIODevice::ReadOnly)) return false;
+  out = WorkingCopyRecord{};
+  out.workingCopy = recordPath.chopped(kSuffix.size());
+  bool havePid = false;
+  for (const QByteArray& line : f.read(64 * 1024).split('\n')) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) continue;
+    const QByteArray key = line.left(eq), value = line.mid(eq + 1);
+    if (key == "book") out.bookPath = decode(value);
+    else if (key == "pid") out.pid = value.toLongLong(&havePid);
+    else if (key == "boot") out.bootId = QString::fromLatin1(value);
+    else if (key == "start") out.processStart = value.toLongLong();
+    else if (key == "created") out.created = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODateWithMs);
+    else if (key == "encrypted") out.encrypted = value == "1";
+    else if (key == "cipher") {
+      const QList<QByteArray> c = value.split(',');
+      if (c.size() == 3) out.cipher = {c[0].toInt(), c[1].toInt(), c[2].toInt()};
+    }
+  }
+  return havePid && out.pid > 0;
+}
+
+void RemoveWorkingCopyRecord(const QString& workingCopy) {
+  if (!workingCopy.isEmpty()) QFile::remove(WorkingCopyRecordPath(workingCopy));
+}
+
+bool OwnerIsRunning(const WorkingCopyRecord& r) {
+  if (r.pid <= 0 || r.bootId != bootId()) return false;  // another boot: nobody from then runs
+  if (::kill(pid_t(r.pid), 0) != 0 && errno != EPERM) return false;
+  return r.processStart == 0 || processStart(r.pid) == r.processStart;
+}
+
+std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies() {
+  std::vector<WorkingCopyRecord> found;
+  const QDir temp(QDir::tempPath());
+  for (const QString& name : temp.entryList({QStringLiteral("~qod*") + kSuffix}, QDir::Files | QDir::Hidden)) {
+    WorkingCopyRecord r;
+    const QString recordPath = temp.filePath(name);
+    if (!ReadWorkingCopyRecord(recordPath, r) || OwnerIsRunning(r)) continue;
+    if (!QFileInfo(r.workingCopy).isFile()) {
+      QFile::remove(recordPath);  // nothing left to offer
+      continue;
+    }
+    found.push_back(r);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const WorkingCopyRecord& a, const WorkingCopyRecord& b) { return a.created > b.created; });
+  return found;
+}
+
+void DiscardWorkingCopy(const WorkingCopyRecord& r) {
+  if (r.workingCopy.isEmpty()) return;
+  const QFileInfo info(r.workingCopy);
+  // The journal, undo scratch and the like all start with the working copy's own name.
+  const QDir dir = info.absoluteDir();
+  for (const QString& name : dir.entryList({info.fileName() + u'*'}, QDir::Files | QDir::Hidden)) {
+    if (name != info.fileName() && name != info.fileName() + kSuffix) QFile::remove(dir.filePath(name));
+  }
+  QFile::remove(r.workingCopy);
+  QFile::remove(WorkingCopyRecordPath(r.workingCopy));  // last: until then it is still found
+}
+
+}  // namespace notes

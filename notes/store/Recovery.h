@@ -1,0 +1,49 @@
+#pragma once
+// Crash recovery. Each working copy is registered beside itself in "<working copy>.owner": the
+// book's path, the process that works on it (with the boot and the process's start time, so a
+// reused process number is not taken for the owner), when it was made, and what opening it
+// again needs (protected or not, the cipher settings). The registration goes when the book is
+// closed; after kill -9, a crash, a power cut or SIGTERM it stays, and the next start finds the
+// working copy and offers it back.
+
+#include <QDateTime>
+#include <QString>
+#include <vector>
+
+#include "notes/store/engine/Database.h"
+
+namespace notes {
+
+struct WorkingCopyRecord {
+  QString workingCopy;
+  QString bookPath;  // the data file it belongs to; empty for a book never saved
+  qint64 pid = 0;
+  QString bootId;
+  qint64 processStart = 0;  // the owner's start time since boot, in clock ticks
+  QDateTime created;        // UTC
+  bool encrypted = false;
+  CipherSettings cipher;
+};
+
+// The registration file of a working copy.
+QString WorkingCopyRecordPath(const QString& workingCopy);
+
+// A record of this process for workingCopy.
+WorkingCopyRecord MakeWorkingCopyRecord(const QString& workingCopy, const QString& bookPath, bool encrypted,
+                                        const CipherSettings& cipher);
+// Written beside the working copy (replacing the old one in one step); false when it cannot be.
+bool WriteWorkingCopyRecord(const WorkingCopyRecord& record);
+bool ReadWorkingCopyRecord(const QString& recordPath, WorkingCopyRecord& out);
+void RemoveWorkingCopyRecord(const QString& workingCopy);
+
+// True while the process of the record still runs (same boot, same process start).
+bool OwnerIsRunning(const WorkingCopyRecord& record);
+
+// Working copies in the temporary folder whose process is gone, newest first. Registrations
+// whose working copy is missing are removed on the way.
+std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies();
+
+// Deletes a working copy with everything kept beside it (journal, scratch files, registration).
+void DiscardWorkingCopy(const WorkingCopyRecord& record);
+
+}  // namespace notes

@@ -1,0 +1,133 @@
+// Crash recovery: a working copy left by a process that died is offered at the next start.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "notes/dialogs/MessageBox.h"
+#include "notes/mainwindow/RecordListModel.h"
+#include "notes/store/DataFile.h"
+#include "notes/store/Recovery.h"
+#include "notes/store/Records.h"
+#include "notes/store/WorkingCopy.h"
+#include "tests/notes/mainwindow/WindowFixture.h"
+#include "tests/support/TestFiles.h"
+
+namespace notes::test {
+namespace {
+
+class RecoveryFlow : public WindowFixture {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("tmp"))));
+    temp.point(path(QStringLiteral("tmp")));
+    WindowFixture::SetUp();
+  }
+  QStringList tempFiles() const { return QDir(path(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden); }
+
+  QString savedBook(const QString& name, const QString& password = {}) {
+    Book b;
+    EXPECT_TRUE(b.create(App().layout).ok());
+    RecordData r;
+    r.fields[3] = QStringLiteral("Wang");
+    EXPECT_TRUE(WriteRecord(b.db(), App().layout, r).ok());
+    if (!password.isEmpty()) EXPECT_TRUE(b.changePassword(password).ok());
+    EXPECT_TRUE(b.save(path(name)).ok);
+    return path(name);
+  }
+  // A child process opens the book, stores records, and is killed (kill -9) before it saves.
+  void editAndDie(const QString& file, const QString& password, const QStringList& names) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      Book b;
+      if (b.unpack(file).status != UnpackStatus::Ok || b.open(password)) _exit(2);
+      for (const QString& n : names) {
+        RecordData r;
+        r.fields[3] = n;
+        if (WriteRecord(b.db(), App().layout, r)) _exit(3);
+      }
+      raise(SIGKILL);
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  }
+  QStringList listTexts() const {
+    QStringList texts;
+    for (int i = 0; i < window->listModel()->count(); ++i) texts << window->listModel()->entry(i).text;
+    texts.sort();
+    return texts;
+  }
+
+  orvik_test::ScopedTempFolder temp;
+};
+
+TEST_F(RecoveryFlow, KilledWhileEditingOffersTheUnsavedRecordsBack) {
+  const QString file = savedBook(QStringLiteral("book.Kp3"));
+  editAndDie(file, {}, {QStringLiteral("Li"), QStringLiteral("Zhao")});
+  ASSERT_FALSE(tempFiles().isEmpty());
+
+  host.answerMessage(kResultYes, 12542);
+  ASSERT_TRUE(window->OfferRecovery());
+  EXPECT_EQ(host.asked().back().arg.left(file.size()), QDir::toNativeSeparators(file));
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Li"), QStringLiteral("Wang"), QStringLiteral("Zhao")}));
+  EXPECT_TRUE(App().FileDirty);
+  EXPECT_EQ(App().DataFileName, file);
+  // Nothing more is offered while this process works on it.
+  EXPECT_FALSE(window->OfferRecovery());
+
+  EXPECT_EQ(window->SaveDataFile(App().DataFileName), 0);
+  window->CloseDataFile(false);
+  EXPECT_EQ(tempFiles(), QStringList());
+  Book b;
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  ASSERT_TRUE(b.open().ok());
+  int count = 0;
+  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
+  EXPECT_EQ(count, 3);
+}
+
+TEST_F(RecoveryFlow, ProtectedCopiesAskForThePasswordAndDiscardedOnesGo) {
+  const QString secret = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("pw"));
+  const QString other = savedBook(QStringLiteral("other.Kp3"));
+  editAndDie(other, {}, {QStringLiteral("Gone")});
+  editAndDie(secret, QStringLiteral("pw"), {QStringLiteral("Kept")});
+
+  // Newest first: the protected one is taken back, the other is discarded at the next start.
+  host.answerMessage(kResultYes, 12542).answerDialog(QStringLiteral("frmKey"), [](QDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("txtKey"))->setText(QStringLiteral("pw"));
+    d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    return d.result();
+  });
+  ASSERT_TRUE(window->OfferRecovery());
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Kept"), QStringLiteral("Wang")}));
+  window->CloseDataFile(false);
+
+  host.answerMessage(kResultNo, 12542);
+  EXPECT_FALSE(window->OfferRecovery());
+  EXPECT_EQ(tempFiles(), QStringList());
+}
+
+TEST_F(RecoveryFlow, EndingBySignalKeepsTheWorkingCopyForTheNextStart) {
+  const QString file = savedBook(QStringLiteral("book.Kp3"));
+  window->OpenFile(file);
+  ASSERT_NE(window->database(), nullptr);
+  const QString workingCopy = App().WorkingCopy;
+  window->QueryEndSession(false);  // what SIGTERM and a session end without questions do
+  EXPECT_EQ(window->database(), nullptr);
+  EXPECT_TRUE(QFile::exists(workingCopy));
+  WorkingCopyRecord r;
+  ASSERT_TRUE(ReadWorkingCopyRecord(WorkingCopyRecordPath(workingCopy), r));
+  EXPECT_EQ(r.bookPath, file);
+  EXPECT_TRUE(OwnerIsRunning(r));  // still this process: not offered yet
+  EXPECT_TRUE(FindOrphanedWorkingCopies().empty());
+  DiscardWorkingCopy(r);
+  EXPECT_EQ(tempFiles(), QStringList());
+}
+
+}  // namespace
+}  // namespace notes::test
