@@ -9,7 +9,7 @@ export ASAN_OPTIONS := detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 
-.PHONY: all deps build run test test-unit test-asan bench bench-quick bench-build package clean
+.PHONY: all deps build run test test-unit test-asan test-fuzz faults fuzz bench bench-quick bench-build package clean
 
 all: build
 
@@ -40,7 +40,20 @@ test-asan: deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -LE smoke
 
-test: test-unit test-asan
+# Every fuzz target for 30 seconds from its seed corpus in fuzz/corpus (clang, build-fuzz/).
+test-fuzz: deps
+	JOBS=$(JOBS) scripts/run-fuzz 30
+
+test: test-unit test-asan test-fuzz
+
+# The long fault-injection run: 1000 trials of each kind (figures for docs/reliability.md).
+faults: build
+	cd $(BUILD) && ORVIK_FAULT_TRIALS=1000 tests/test_notes_store_faults
+
+# Long fuzz runs: FUZZ_SECONDS per target (default 10 minutes), FUZZ_TARGETS to pick some.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	JOBS=$(JOBS) scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Every benchmark, our operation beside its raw baseline: ratios and goals are printed and
 # written to $(BUILD)/bench-results.json. bench-quick: the same at 1k and 10k records only.
@@ -63,4 +76,4 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

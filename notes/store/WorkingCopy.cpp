@@ -200,11 +200,10 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
     r.error = QStringLiteral("no book is open");
     return r;
   }
-  QString scratch;
-  if (!MakeTempName(scratch)) {
-    r.error = QStringLiteral("no temporary file name could be reserved");
-    return r;
-  }
+  // The compacted copy is named after the working copy, so a save cut short (kill -9) leaves
+  // it where the working copy's close or discard finds it, never as a stray temporary file.
+  const QString scratch = workingCopy_ + QStringLiteral(".compact");
+  removeWithJournal(scratch);
   // What is written now uses the current engine's defaults, whatever the book came with.
   const CipherSettings cipher = CipherSettings::Current();
   const EngineError e = db_.compactInto(scratch, password_, cipher);
@@ -289,6 +288,7 @@ void Book::close() {
     removeWithJournal(workingCopy_);
     QFile::remove(workingCopy_ + QStringLiteral(".rekey"));
     QFile::remove(workingCopy_ + QStringLiteral(".repair"));
+    removeWithJournal(workingCopy_ + QStringLiteral(".compact"));
     RemoveWorkingCopyRecord(workingCopy_);  // last: a close cut short still leaves the offer
   }
   workingCopy_.clear();

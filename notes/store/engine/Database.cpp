@@ -116,8 +116,6 @@ bool onlyWhitespace(const char* tail) {
   return true;
 }
 
-// Brackets, as the program's own SQL writes names (double quotes would read as text).
-QString quoteIdentifier(const QString& name) { return u'[' + name + u']'; }
 
 }  // namespace
 

@@ -3,10 +3,12 @@
 #include <zstd.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -185,8 +187,10 @@ class SafeOutput {
 
   bool open() {
     const QFileInfo info(target_);
+    sweepDeadSiblings(info);
+    // ".<name>.<pid>.XXXXXX": the process number tells a save that was killed from a running one.
     const QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                 QStringLiteral(".XXXXXX"));
+                                                 QStringLiteral(".%1.XXXXXX").arg(qint64(getpid())));
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (faultAt(FileOp::Create)) return false;
@@ -256,6 +260,18 @@ class SafeOutput {
       return true;
     }
     return false;
+  }
+
+  // Removes what saves of processes that are gone (kill -9, a crash, a power cut) left beside
+  // the target, so they never pile up.
+  static void sweepDeadSiblings(const QFileInfo& info) {
+    const QDir dir = info.absoluteDir();
+    const QString prefix = u'.' + info.fileName() + u'.';
+    for (const QString& name : dir.entryList({prefix + QStringLiteral("*.??????")}, QDir::Files | QDir::Hidden)) {
+      bool ok = false;
+      const qint64 pid = name.mid(prefix.size()).section(u'.', 0, 0).toLongLong(&ok);
+      if (ok && pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) QFile::remove(dir.filePath(name));
+    }
   }
 
   QString target_;
