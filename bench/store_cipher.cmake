@@ -1,4 +1,3 @@
-# A protected 100k-record book with the current engine (SQLCipher 4 defaults) against the same
-# book unprotected, with the key derivation measured as its own fixed cost.
-orvik_bench(bench_store_cipher SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_cipher.cpp
-  LIBS notes_sample notes_store OpenSSL::Crypto Qt6::Gui)
+# A protected 100k-record book on the current engine against the same book unprotected, and the
+# key derivation as its own fixed cost.
+orvik_bench(bench_store_cipher SOURCES ${CMAKE_CURRENT_LIST_DIR}/store_cipher.cpp LIBS OpenSSL::Crypto)

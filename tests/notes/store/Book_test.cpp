@@ -299,13 +299,14 @@ TEST_F(BookTest, FailedSaveLeavesTheOldFileIntact) {
   ASSERT_TRUE(b.open().ok());
   addRecord(b, "Unsaved");
 
-  // No scratch name for the compacted copy.
-  tempFolder.point(path(QStringLiteral("no/such/folder")));
+  // The compacted copy cannot be written (its name is taken by a folder).
+  const QString compact = b.workingCopy() + QStringLiteral(".compact");
+  ASSERT_TRUE(QDir().mkpath(compact));
   SaveResult s = b.save(file);
   EXPECT_FALSE(s.ok);
   EXPECT_FALSE(s.error.isEmpty());
   EXPECT_EQ(readAll(file), before);
-  tempFolder.point(path(QStringLiteral("tmp")));
+  ASSERT_TRUE(QDir(compact).removeRecursively());
 
   // A target folder that cannot be written (root may write anywhere, so only as a user).
   if (geteuid() != 0) {
