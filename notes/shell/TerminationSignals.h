@@ -9,7 +9,8 @@ class QObject;
 
 namespace notes {
 
-// Installs the handlers once; a later call replaces the function called.
+// Installs the handlers (a later call replaces the function called; an empty one, or the end of
+// context, puts the default back: the signal ends the program at once).
 void OnTerminationSignals(QObject* context, std::function<void()> handler);
 
 }  // namespace notes

@@ -179,7 +179,7 @@ int injected(FileOp op) {
 // The new packed file, written beside its target and renamed over it only when complete and
 // on disk: the file and then its folder are synced, and each result is checked (QSaveFile
 // ignores a failed sync, so a save could be reported done while the data never reached the
-// disk). A book is private: the file is created for its owner only.
+// disk). The new file has the permissions of the one it replaces (a new one: the umask's).
 class SafeOutput {
  public:
   explicit SafeOutput(const QString& target) : target_(target) {}
@@ -197,9 +197,16 @@ class SafeOutput {
     fd_ = mkstemp(name.data());  // mode 0600
     if (fd_ < 0) return failed(errno);
     temp_ = QByteArray(name.data());
-    // A replaced book keeps its permissions; a new one is for its owner only.
+    // A replaced book keeps its permissions; a new one gets what the user's umask gives a new
+    // file (mkstemp alone would make it 0600).
     struct stat st {};
-    if (::stat(QFile::encodeName(target_).constData(), &st) == 0) ::fchmod(fd_, st.st_mode & 0777);
+    if (::stat(QFile::encodeName(target_).constData(), &st) == 0) {
+      ::fchmod(fd_, st.st_mode & 07777);
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd_, 0666 & ~mask);
+    }
     return true;
   }
 
