@@ -53,7 +53,7 @@ faults: build
 # Long fuzz runs: FUZZ_SECONDS per target (default 10 minutes), FUZZ_TARGETS to pick some.
 FUZZ_SECONDS ?= 600
 fuzz: deps
-	JOBS=$(JOBS) scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	FUZZ_KEEP_CORPUS=1 JOBS=$(JOBS) scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # Every benchmark, our operation beside its raw baseline: ratios and goals are printed and
 # written to $(BUILD)/bench-results.json. bench-quick: the same at 1k and 10k records only.
