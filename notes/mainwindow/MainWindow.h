@@ -263,6 +263,9 @@ class MainWindow : public QMainWindow {
   // After a repair: its figures until reported, and the damaged data file the first save keeps.
   std::optional<Book::RepairFigures> repaired_;
   QString damagedOriginal_;
+  // Set while a recovered working copy is opened: if the open fails (password cancelled, repair
+  // declined) the copy is kept for the next start's offer instead of deleted with the book.
+  bool openingRecovered_ = false;
   int filling_ = 0;  // > 0 while the program fills the panel
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");

@@ -97,6 +97,12 @@ bool MainWindow::OpenWorkingCopy(QString password) {
   AppState& app = App();
   recordSource_ = QStringLiteral("txl");
   if (!book_) return false;
+  // A book that fails to open is closed and its working copy deleted, except one taken back
+  // from a crash: that holds unsaved work, so it stays for the next start's offer.
+  const auto dropBook = [this] {
+    if (openingRecovered_) book_->release();
+    book_.reset();
+  };
   bool askedBefore = false;
   int wrongTries = 0;
   for (;;) {
@@ -121,7 +127,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
           password = *typed;
           continue;
         }
-        book_.reset();  // closes and deletes the working copy
+        dropBook();
         db_ = nullptr;
         app.WorkingCopy.clear();
         SetUiMode(0);
@@ -145,14 +151,14 @@ bool MainWindow::OpenWorkingCopy(QString password) {
           if (repaired.number != kEngineCancelled)
             ShowMessage(12509, kIconError, QString::number(repaired.sqliteCode ? repaired.sqliteCode : repaired.number));
         }
-        book_.reset();
+        dropBook();
         app.WorkingCopy.clear();
         SetUiMode(0);
         return false;
       case kEngineNoTable:
       case kEngineUnknownFormat:
         ShowMessage(12003, kIconError);
-        book_.reset();
+        dropBook();
         app.WorkingCopy.clear();
         SetUiMode(0);
         return false;
@@ -160,7 +166,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
         // An engine failure nobody foresaw: say what the engine said. The book stays closed; the
         // program goes on (a file from anyone must not be able to end it).
         MessageBox(error.text, kIconError);
-        book_.reset();
+        dropBook();
         app.WorkingCopy.clear();
         SetUiMode(0);
         return false;

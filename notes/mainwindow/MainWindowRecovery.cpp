@@ -35,7 +35,10 @@ bool MainWindow::OpenRecoveredBook(const WorkingCopyRecord& record) {
   book_->adopt(record);
   app.WorkingCopy = book_->workingCopy();
   app.DataFileName = record.bookPath;
-  if (!OpenWorkingCopy(QString())) {
+  openingRecovered_ = true;
+  const bool opened = OpenWorkingCopy(QString());
+  openingRecovered_ = false;
+  if (!opened) {
     app.DataFileName.clear();
     SetUiMode(0);
     return false;

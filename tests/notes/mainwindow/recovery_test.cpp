@@ -112,6 +112,21 @@ TEST_F(RecoveryFlow, ProtectedCopiesAskForThePasswordAndDiscardedOnesGo) {
   EXPECT_EQ(tempFiles(), QStringList());
 }
 
+TEST_F(RecoveryFlow, CancellingThePasswordOfARecoveredCopyKeepsIt) {
+  const QString secret = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("pw"));
+  editAndDie(secret, QStringLiteral("pw"), {QStringLiteral("Unsaved")});
+  const QStringList before = tempFiles();
+  ASSERT_FALSE(before.isEmpty());
+
+  host.answerMessage(kResultYes, 12542).answerDialog(QStringLiteral("frmKey"), [](QDialog& d) {
+    d.reject();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_FALSE(window->OfferRecovery());
+  // The unsaved work is still there for the next start.
+  for (const QString& f : before) EXPECT_TRUE(tempFiles().contains(f)) << f.toStdString();
+}
+
 TEST_F(RecoveryFlow, EndingBySignalKeepsTheWorkingCopyForTheNextStart) {
   const QString file = savedBook(QStringLiteral("book.Kp3"));
   window->OpenFile(file);
