@@ -65,7 +65,9 @@ QString ToRegex(const QString& pattern, bool* ok) {
         rx += u'.';
         break;
       case U'*':
-        rx += QStringLiteral(".*");
+        // A run of stars means one: ".*.*.*" would only make the regex engine backtrack until
+        // it gives up, which reads as "no match".
+        if (!rx.endsWith(QStringLiteral(".*"))) rx += QStringLiteral(".*");
         break;
       case U'#':
         rx += QStringLiteral("[0-9]");
