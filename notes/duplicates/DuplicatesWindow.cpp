@@ -46,7 +46,7 @@ QString RuleTexts(unsigned rules) {
       {kRuleExact, 11733}, {kRuleName, 11734}, {kRulePhone, 11735}, {kRuleEmail, 11736}, {kRulePinyin, 11737}};
   for (const auto& [rule, text] : texts)
     if (rules & rule) names << GetText(text);
-  return names.join(QStringLiteral("、"));
+  return JoinedList(names);
 }
 
 FMerge::FMerge(const std::vector<DuplicateRecord>& records, const FieldLayout& layout, QWidget* parent)

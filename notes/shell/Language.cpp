@@ -82,6 +82,13 @@ QString BuiltinText(int number, BuiltinLanguage lang) {
 
 QString BuiltinText(int number) { return BuiltinText(number, current()); }
 
+QString JoinedList(const QStringList& items) {
+  QString separator = GetText(11871);
+  // A language file keeps no trailing blank: a Latin comma gets its blank here.
+  if (!separator.isEmpty() && separator.back().unicode() < 0x80) separator += u' ';
+  return items.join(separator);
+}
+
 QString LanguageFilePath(const QString& name) {
   const QString& folder = App().ProgramFolder;
   if (name.isEmpty()) return folder;

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace notes {
 
@@ -24,6 +25,9 @@ QString BuiltinText(int number, BuiltinLanguage lang);
 // Text number 11000-13999: the language file's entry if not empty, else the built-in one; every
 // "%1" replaced by arg when arg is not empty.
 QString GetText(int number, const QString& arg = {});
+
+// The items joined as a list of the interface language: "姓名、电话", "name, phone".
+QString JoinedList(const QStringList& items);
 
 // Path of a language file of the program folder; the name is matched without regard to case.
 // An empty name gives the folder itself, which holds no keys.

@@ -131,7 +131,7 @@ SyncOutcome RunSync(Database& db, const FieldLayout& layout, QWidget* owner, boo
     }
     if (asked && !KeepPassword(account, password)) ShowMessage(12782, kIconInformation);
     else if (!asked && !account.user.isEmpty()) RememberForSession(account.secretKey(), password);
-    if (r.conflicts) ShowMessage(12775, kIconWarning, r.conflictNames.join(QStringLiteral("、")));
+    if (r.conflicts) ShowMessage(12775, kIconWarning, JoinedList(r.conflictNames));
     else if (!automatic || out.changedBook) MessageBox(ReportText(r), kIconInformation);
     return out;
   }
