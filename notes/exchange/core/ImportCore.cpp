@@ -64,156 +64,161 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
 
 namespace {
 
-// vCards, card by card.
-class VCardRows final : public RowSource {
+// What every streamed source shares: its columns, the derived columns of a recognised header,
+// and what the reading noticed. A reader says only what differs: read(row, notes) gives the
+// next row (false at the end), end(notes) completes the notes once the rows are used up, and
+// position() and size() tell how far the reading is.
+template <typename Reader>
+class StreamRows final : public RowSource {
  public:
-  VCardRows(const QString& path, const QString& encoding, const FieldLayout& layout, std::vector<SourceColumn> columns)
-      : file_(path), reader_(encoding), layout_(layout), columns_(std::move(columns)) {
-    if (file_.open(QIODevice::ReadOnly)) total_ = file_.size();
-  }
+  template <typename... Args>
+  StreamRows(std::vector<SourceColumn> columns, HeaderPlanPtr plan, Args&&... args)
+      : columns_(std::move(columns)), plan_(std::move(plan)), reader_(std::forward<Args>(args)...) {}
   const std::vector<SourceColumn>& columns() const override { return columns_; }
   bool next(std::vector<QVariant>& row) override {
+    if (!reader_.read(row, notes_)) {
+      reader_.end(notes_);
+      return false;
+    }
+    if (plan_) plan_->apply(row);
+    return true;
+  }
+  qint64 done() const override { return reader_.position(); }
+  qint64 total() const override { return reader_.size(); }
+  const SourceNotes& notes() const override { return notes_; }
+
+ private:
+  std::vector<SourceColumn> columns_;
+  HeaderPlanPtr plan_;
+  Reader reader_;
+  SourceNotes notes_;
+};
+
+// vCards, card by card, each read straight into the book's fields.
+class VCardReading {
+ public:
+  VCardReading(const QString& path, const QString& encoding, const FieldLayout& layout)
+      : file_(path), reader_(encoding), layout_(layout) {
+    if (file_.open(QIODevice::ReadOnly)) total_ = file_.size();
+  }
+  bool read(std::vector<QVariant>& row, SourceNotes& notes) {
     while (!reader_.hasCard()) {
       if (finished_) return false;
       const QByteArray chunk = file_.isOpen() ? file_.read(1 << 16) : QByteArray();
       if (chunk.isEmpty()) {
         reader_.finish();
         finished_ = true;
-        notes_.encoding = reader_.encoding().isEmpty() ? QStringLiteral("UTF-8") : reader_.encoding();
-        notes_.badBytes = reader_.badBytes();
-        notes_.brokenLines = reader_.brokenLines();
-        notes_.truncated = reader_.truncated();
-        notes_.photoLinks = cardNotes_.photoLinks;
+        end(notes);
       } else {
         reader_.feed(chunk);
       }
     }
     RecordData record;
     RecordFromVCard(reader_.take(), layout_, record, {}, &cardNotes_);
-    notes_.photoLinks = cardNotes_.photoLinks;
+    notes.photoLinks = cardNotes_.photoLinks;
     row.assign(size_t(kPhotoField), QVariant());
     for (int i = 1; i <= kFieldCount; ++i)
       if (!record.fields[size_t(i)].isEmpty()) row[size_t(i - 1)] = record.fields[size_t(i)];
     if (!record.photo.isEmpty()) row[size_t(kPhotoField - 1)] = record.photo;
     return true;
   }
-  qint64 done() const override { return file_.isOpen() ? file_.pos() : 0; }
-  qint64 total() const override { return total_; }
-  const SourceNotes& notes() const override { return notes_; }
+  void end(SourceNotes& notes) const {
+    notes.encoding = reader_.encoding().isEmpty() ? QStringLiteral("UTF-8") : reader_.encoding();
+    notes.badBytes = reader_.badBytes();
+    notes.brokenLines = reader_.brokenLines();
+    notes.truncated = reader_.truncated();
+    notes.photoLinks = cardNotes_.photoLinks;
+  }
+  qint64 position() const { return file_.isOpen() ? file_.pos() : 0; }
+  qint64 size() const { return total_; }
 
  private:
   QFile file_;
   VCardReader reader_;
   FieldLayout layout_;
-  std::vector<SourceColumn> columns_;
   CardReadNotes cardNotes_;
-  SourceNotes notes_;
   qint64 total_ = 0;
   bool finished_ = false;
 };
 
-// A text file, record by record, with the derived columns of a recognised header.
-class TextRows final : public RowSource {
+// A text file, record by record; the header names the columns, it is no row.
+class TextReading {
  public:
-  TextRows(const QString& path, const TextReadOptions& options, std::vector<SourceColumn> columns, HeaderPlanPtr plan)
-      : columns_(std::move(columns)), plan_(std::move(plan)) {
+  TextReading(const QString& path, const TextReadOptions& options, size_t width) : width_(width) {
     ok_ = reader_.open(path, options).ok();
     QStringList header;
-    if (ok_) ok_ = reader_.next(header);  // the header names the columns, it is no row
-    width_ = columns_.size() - (plan_ ? plan_->derivedColumns.size() : 0);
+    if (ok_) ok_ = reader_.next(header);
   }
-  const std::vector<SourceColumn>& columns() const override { return columns_; }
-  bool next(std::vector<QVariant>& row) override {
-    QStringList record;
-    if (!ok_ || !reader_.next(record)) {
-      const TextReadInfo& info = reader_.info();
-      notes_.encoding = info.encoding;
-      notes_.badBytes = info.badBytes;
-      notes_.delimiter = info.delimiter;
-      notes_.truncated = info.truncated;
-      return false;
-    }
+  bool read(std::vector<QVariant>& row, SourceNotes&) {
+    if (!ok_ || !reader_.next(record_)) return false;
     row.assign(width_, QVariant());
-    for (size_t c = 0; c < width_ && c < size_t(record.size()); ++c)
-      if (!record[qsizetype(c)].isEmpty()) row[c] = record[qsizetype(c)];
-    if (plan_) plan_->apply(row);
+    for (size_t c = 0; c < width_ && c < size_t(record_.size()); ++c)
+      if (!record_[qsizetype(c)].isEmpty()) row[c] = record_[qsizetype(c)];
     return true;
   }
-  qint64 done() const override { return reader_.position(); }
-  qint64 total() const override { return reader_.size(); }
-  const SourceNotes& notes() const override { return notes_; }
+  void end(SourceNotes& notes) const {
+    const TextReadInfo& info = reader_.info();
+    notes.encoding = info.encoding;
+    notes.badBytes = info.badBytes;
+    notes.delimiter = info.delimiter;
+    notes.truncated = info.truncated;
+  }
+  qint64 position() const { return reader_.position(); }
+  qint64 size() const { return reader_.size(); }
 
  private:
   TextFileReader reader_;
-  std::vector<SourceColumn> columns_;
-  HeaderPlanPtr plan_;
-  size_t width_ = 0;
+  QStringList record_;
+  size_t width_ = 0;  // the file's own columns, without the derived ones
   bool ok_ = false;
-  SourceNotes notes_;
 };
 
 // An xBase table, record by record.
-class XbaseRows final : public RowSource {
+class XbaseReading {
  public:
-  XbaseRows(const QString& path, const QString& encoding, std::vector<SourceColumn> columns, HeaderPlanPtr plan)
-      : columns_(std::move(columns)), plan_(std::move(plan)) {
-    ok_ = reader_.open(path, encoding).ok();
+  XbaseReading(const QString& path, const QString& encoding) { ok_ = reader_.open(path, encoding).ok(); }
+  bool read(std::vector<QVariant>& row, SourceNotes&) { return ok_ && reader_.next(row); }
+  void end(SourceNotes& notes) const {
+    const XbaseReadInfo& info = reader_.info();
+    notes.encoding = info.encoding;
+    notes.promised = int(info.promised);
+    notes.truncated = info.truncated;
   }
-  const std::vector<SourceColumn>& columns() const override { return columns_; }
-  bool next(std::vector<QVariant>& row) override {
-    if (!ok_ || !reader_.next(row)) {
-      const XbaseReadInfo& info = reader_.info();
-      notes_.encoding = info.encoding;
-      notes_.promised = int(info.promised);
-      notes_.truncated = info.truncated;
-      return false;
-    }
-    if (plan_) plan_->apply(row);
-    return true;
-  }
-  qint64 done() const override { return reader_.position(); }
-  qint64 total() const override { return reader_.size(); }
-  const SourceNotes& notes() const override { return notes_; }
+  qint64 position() const { return reader_.position(); }
+  qint64 size() const { return reader_.size(); }
 
  private:
   XbaseTableReader reader_;
-  std::vector<SourceColumn> columns_;
-  HeaderPlanPtr plan_;
   bool ok_ = false;
-  SourceNotes notes_;
 };
 
 // An Access table, row by row.
-class AccessRows final : public RowSource {
+class AccessReading {
  public:
-  AccessRows(const QString& path, const QString& table, std::vector<SourceColumn> columns, bool photosTruncated)
-      : columns_(std::move(columns)), photosTruncated_(photosTruncated) {
+  AccessReading(const QString& path, const QString& table, bool photosTruncated)
+      : photosTruncated_(photosTruncated) {
     error_ = reader_.open(path, table);
   }
-  const std::vector<SourceColumn>& columns() const override { return columns_; }
-  bool next(std::vector<QVariant>& row) override {
-    if (!error_ && reader_.next(row)) {
-      ++read_;
-      return true;
-    }
-    // The table's header promises its rows: fewer means the file was cut short, and so does a
-    // reader's answer that breaks off. A photo file cut short loses photos of rows that look whole.
-    notes_.promised = int(reader_.promised());
-    notes_.truncated = photosTruncated_ || bool(error_) || bool(reader_.error()) ||
-                       (reader_.promised() >= 0 && reader_.promised() > read_);
-    return false;
+  bool read(std::vector<QVariant>& row, SourceNotes&) {
+    if (error_ || !reader_.next(row)) return false;
+    ++read_;
+    return true;
   }
-  qint64 done() const override { return reader_.position(); }
-  qint64 total() const override { return reader_.size(); }
-  const SourceNotes& notes() const override { return notes_; }
+  // The table's header promises its rows: fewer means the file was cut short, and so does a
+  // reader's answer that breaks off. A photo file cut short loses photos of rows that look whole.
+  void end(SourceNotes& notes) const {
+    notes.promised = int(reader_.promised());
+    notes.truncated = photosTruncated_ || bool(error_) || bool(reader_.error()) ||
+                      (reader_.promised() >= 0 && reader_.promised() > read_);
+  }
+  qint64 position() const { return reader_.position(); }
+  qint64 size() const { return reader_.size(); }
 
  private:
   AccessTableReader reader_;
-  std::vector<SourceColumn> columns_;
   bool photosTruncated_ = false;
   EngineError error_;
   qint64 read_ = 0;
-  SourceNotes notes_;
 };
 
 }  // namespace
@@ -262,14 +267,18 @@ EngineError ImportSource::loadText() {
 std::unique_ptr<RowSource> ImportSource::rows() const {
   switch (kind_) {
     case FormatKind::VCard:
-      return std::make_unique<VCardRows>(file_, encoding_, layout_, table_.columns);
-    case FormatKind::Text:
-      return std::make_unique<TextRows>(file_, TextReadOptions{encoding_, delimiter_}, table_.columns, plan_);
+      return std::make_unique<StreamRows<VCardReading>>(table_.columns, nullptr, file_, encoding_, layout_);
+    case FormatKind::Text: {
+      const size_t width = table_.columns.size() - (plan_ ? plan_->derivedColumns.size() : 0);
+      return std::make_unique<StreamRows<TextReading>>(table_.columns, plan_, file_,
+                                                       TextReadOptions{encoding_, delimiter_}, width);
+    }
     case FormatKind::Xbase:
-      return std::make_unique<XbaseRows>(file_, encoding_, table_.columns, plan_);
+      return std::make_unique<StreamRows<XbaseReading>>(table_.columns, plan_, file_, encoding_);
     case FormatKind::Access:
     case FormatKind::Notes2x:
-      return std::make_unique<AccessRows>(file_, tableName_, table_.columns, photosTruncated_);
+      return std::make_unique<StreamRows<AccessReading>>(table_.columns, nullptr, file_, tableName_,
+                                                         photosTruncated_);
     default:
       return std::make_unique<TableRows>(table_, notes_);
   }
