@@ -23,6 +23,7 @@ QString SyncErrorText(const sync::SyncError& e) {
     case K::WrongPassword: return QStringLiteral("wrong user name or password");
     case K::ServerNotFound: return QStringLiteral("server not found (%1)").arg(e.detail);
     case K::Unreachable: return QStringLiteral("cannot reach the server: %1").arg(e.detail);
+    case K::TimedOut: return QStringLiteral("the server did not answer within %1 seconds").arg(e.detail);
     case K::NotCardDav: return QStringLiteral("not a CardDAV server");
     case K::NoAddressBook: return QStringLiteral("the address book is not on the server any more");
     case K::Certificate:

@@ -26,9 +26,6 @@ SyncError TransportError(QNetworkReply::NetworkError e, const QString& text) {
     case QNetworkReply::HostNotFoundError:
       err.kind = SyncErrorKind::ServerNotFound;
       break;
-    case QNetworkReply::OperationCanceledError:
-      err.kind = SyncErrorKind::Cancelled;
-      break;
     case QNetworkReply::SslHandshakeFailedError:
       err.kind = SyncErrorKind::Certificate;
       break;
@@ -79,6 +76,7 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
   QElapsedTimer clock;
   clock.start();
   QNetworkReply* reply = nam_->sendCustomRequest(req, verb, body);
+  if (sent_) ++*sent_;
   QByteArray untrusted;
   QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>&) {
     const QSslCertificate cert = reply->sslConfiguration().peerCertificate();
@@ -99,7 +97,7 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
   poll.stop();
 
   out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  out.body = reply->readAll();
+  if (reply->isOpen()) out.body = reply->readAll();  // an aborted reply is closed
   out.etag = reply->rawHeader("ETag");
   out.location = QString::fromUtf8(reply->rawHeader("Location"));
   const auto e = reply->error();
@@ -110,6 +108,10 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
     out.status = 0;
   } else if (cancel_ && cancel_->load()) {
     out.error.kind = SyncErrorKind::Cancelled;
+  } else if (out.status == 0 && (e == QNetworkReply::OperationCanceledError || e == QNetworkReply::TimeoutError)) {
+    // Only the transfer timeout aborts a reply without our cancel flag: the server went silent.
+    out.error.kind = SyncErrorKind::TimedOut;
+    out.error.detail = QString::number(timeoutMs_ / 1000.0);
   } else if (out.status == 0 && e != QNetworkReply::NoError) {
     out.error = TransportError(e, reply->errorString());
   }

@@ -87,7 +87,10 @@ class DavClient {
   ~DavClient();
 
   void setCancelFlag(const std::atomic_bool* cancel) { cancel_ = cancel; }
+  // How long a request may go without a byte from the server before it fails as TimedOut.
   void setTimeout(int ms) { timeoutMs_ = ms; }
+  // Counts the requests sent, for a progress window that has no total to show.
+  void setSentCounter(std::atomic_int* sent) { sent_ = sent; }
 
   // One request; follows up to five redirects for PROPFIND/GET/REPORT.
   HttpResult send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
@@ -130,6 +133,7 @@ class DavClient {
   Credentials cred_;
   std::unique_ptr<QNetworkAccessManager> nam_;
   const std::atomic_bool* cancel_ = nullptr;
+  std::atomic_int* sent_ = nullptr;
   int timeoutMs_ = 60000;
 };
 

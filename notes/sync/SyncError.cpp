@@ -11,6 +11,7 @@ int SyncErrorTextId(SyncErrorKind kind) {
     case SyncErrorKind::WrongPassword: return 12761;
     case SyncErrorKind::ServerNotFound: return 12762;
     case SyncErrorKind::Unreachable: return 12763;
+    case SyncErrorKind::TimedOut: return 12791;
     case SyncErrorKind::NotCardDav: return 12764;
     case SyncErrorKind::NoAddressBook: return 12765;
     case SyncErrorKind::Certificate: return 12766;
@@ -37,6 +38,7 @@ QString SyncErrorMessage(const SyncError& e) {
       return GetText(12769, QString::number(e.httpStatus) + (e.detail.isEmpty() ? QString() : QStringLiteral(" ") + e.detail));
     case SyncErrorKind::Unreachable:
     case SyncErrorKind::ServerNotFound:
+    case SyncErrorKind::TimedOut:
       return GetText(SyncErrorTextId(e.kind), e.detail);
     default:
       return GetText(SyncErrorTextId(e.kind));

@@ -11,7 +11,8 @@ enum class SyncErrorKind {
   Cancelled,
   WrongPassword,   // 401 after our credentials were sent
   ServerNotFound,  // the host name does not resolve
-  Unreachable,     // refused, dropped or timed out
+  Unreachable,     // refused or dropped
+  TimedOut,        // no answer within the time allowed (detail: the seconds)
   NotCardDav,      // no address book service at that address
   NoAddressBook,   // the chosen address book is gone
   Certificate,     // the server's certificate is not trusted (fingerprint attached)

@@ -1,6 +1,5 @@
 #include "notes/sync/ui/AccountDialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,11 +8,15 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
+#include <atomic>
+#include <functional>
 
 #include "notes/dialogs/ApplyFont.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/Progress.h"
 #include "notes/shell/Language.h"
 #include "notes/sync/DavClient.h"
 #include "notes/sync/Secrets.h"
@@ -107,39 +110,57 @@ AccountDialog::AccountDialog(Database& db, QWidget* parent) : QDialog(parent), d
   ApplyInterfaceFont(this);
 }
 
+namespace {
+
+// Runs work with a client of its own on a worker thread while this thread keeps the windows
+// alive; the progress window (with Cancel) appears once it has taken half a second.
+void RunOffThread(const Credentials& cred, int timeoutMs, QWidget* owner, const std::function<void(DavClient&)>& work) {
+  std::atomic_bool cancel{false};
+  std::atomic_int sent{0};
+  QThread* worker = QThread::create([&] {
+    DavClient client(cred);
+    client.setTimeout(timeoutMs);
+    client.setCancelFlag(&cancel);
+    client.setSentCounter(&sent);
+    work(client);
+  });
+  worker->start();
+  ProgressRequest req;
+  req.title = GetText(11775);
+  req.label = GetText(11776);
+  req.owner = owner;
+  std::unique_ptr<Progress> progress = StartProgress(req);
+  // Discovery has no known length: the bar only shows that requests go out.
+  while (!worker->wait(20))
+    if (!progress->step(sent, 0)) cancel = true;
+  progress.reset();
+  delete worker;
+}
+
+}  // namespace
+
 void AccountDialog::findBooks() {
-  // The network runs in a local event loop: nothing here may be pressed meanwhile.
-  setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   Credentials cred{user_->text().trimmed(), password_->text(), account_.fingerprint};
+  const QString address = server_->text();
   DiscoveryResult d;
   for (;;) {
-    DavClient client(cred);
-    client.setTimeout(30000);
-    d = client.discover(server_->text());
+    RunOffThread(cred, timeoutMs_, this, [&](DavClient& client) { d = client.discover(address); });
     if (d.error.kind == SyncErrorKind::Certificate && !d.error.fingerprint.isEmpty()) {
-      QApplication::restoreOverrideCursor();
-      const bool yes = AcceptCertificate(d.error.fingerprint);
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      if (!yes) break;
+      if (!AcceptCertificate(d.error.fingerprint)) break;
       cred.trustedFingerprint = d.error.fingerprint;
       account_.fingerprint = d.error.fingerprint;
       continue;
     }
-    if (d.error.ok() && d.books.empty()) {
-      QApplication::restoreOverrideCursor();
-      const bool make = ShowMessage(12780, kYesNo | kIconQuestion) == kResultYes;
-      QApplication::setOverrideCursor(Qt::WaitCursor);
-      if (make) {
-        QUrl made;
-        d.error = client.createAddressBook(d.home, GetText(11774), &made);
-        if (d.error.ok()) continue;
-      }
+    if (d.error.ok() && d.books.empty() && ShowMessage(12780, kYesNo | kIconQuestion) == kResultYes) {
+      const QUrl home = d.home;
+      RunOffThread(cred, timeoutMs_, this,
+                   [&](DavClient& client) { d.error = client.createAddressBook(home, GetText(11774), nullptr); });
+      if (d.error.ok()) continue;
     }
     break;
   }
-  QApplication::restoreOverrideCursor();
-  setEnabled(true);
+  // Cancel needs no message: the user asked for it.
+  if (d.error.kind == SyncErrorKind::Cancelled) return;
   if (!d.error.ok()) {
     if (d.error.kind != SyncErrorKind::Certificate) MessageBox(SyncErrorMessage(d.error), kIconError);
     return;

@@ -23,8 +23,11 @@ class AccountDialog : public QDialog {
  public:
   AccountDialog(Database& db, QWidget* parent = nullptr);
 
-  // Finds the address books at what was typed (asking about an untrusted certificate).
+  // Finds the address books at what was typed (asking about an untrusted certificate), off the
+  // window's thread with progress and Cancel.
   void findBooks();
+  // How long the server may stay silent during discovery before it is given up on.
+  void setTimeout(int ms) { timeoutMs_ = ms; }
   // Stores the account and the password; false (and a message) when not complete.
   bool store();
   void removeAccount();
@@ -43,6 +46,7 @@ class AccountDialog : public QDialog {
   QPushButton* find_;
   QPushButton* remove_;
   bool changed_ = false;
+  int timeoutMs_ = 30000;
 };
 
 // Shows the dialog through the dialog host; true when the account changed.

@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QTcpServer>
 #include <map>
 
 #include "notes/dialogs/MessageBox.h"
@@ -58,6 +61,9 @@ TEST_P(SyncUiTest, AccountDialogFindsTheBookAndKeepsThePasswordOutOfTheBook) {
     return d.result();
   });
   EXPECT_TRUE(sync::EditAccount(book.db(), nullptr));
+  // Discovery went through the progress window (off the window's thread).
+  ASSERT_EQ(host.progressSeen().size(), 1u);
+  EXPECT_EQ(host.progressSeen().front().title, GetText(11775));
   sync::Account a;
   ASSERT_TRUE(sync::LoadAccount(book.db(), a).ok());
   EXPECT_EQ(a.book, collection.toString());
@@ -100,6 +106,101 @@ TEST_P(SyncUiTest, SyncCommandAsksThePasswordAgainAfterAWrongOneAndReports) {
     EXPECT_EQ(store.items[account.secretKey()], server->password());
   }
   EXPECT_FALSE(host.progressSeen().empty());
+}
+
+// A server that takes the connection and never says a word: discovery gives up after the
+// timeout with its message, or at once on Cancel, and the dialog keeps what it showed.
+TEST(SyncAccountDialog, ASilentServerTimesOutOrIsCancelled) {
+  struct Case {
+    const char* name;
+    bool cancel;
+    int timeoutMs;
+  };
+  for (const Case& c : {Case{"timeout", false, 300}, Case{"cancel", true, 60000}}) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    orvik_test::ScopedTempFolder tempFolder;
+    tempFolder.point(dir.path());
+    SetBuiltinLanguage(BuiltinLanguage::Simplified);
+    Book book;
+    ASSERT_TRUE(book.create(DefaultLayout(BuiltinLanguage::Simplified)).ok());
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+
+    ScriptedHost host;
+    QElapsedTimer clock;
+    host.answerDialog(QStringLiteral("frmAccount"), [&](QDialog& d) {
+      static_cast<sync::AccountDialog&>(d).setTimeout(c.timeoutMs);
+      d.findChild<QLineEdit*>(QStringLiteral("txtServer"))->setText(QStringLiteral("http://127.0.0.1:%1/").arg(silent.serverPort()));
+      d.findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(QStringLiteral("u"));
+      d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(QStringLiteral("p"));
+      clock.start();
+      d.findChild<QPushButton*>(QStringLiteral("cmdFind"))->click();
+      EXPECT_LT(clock.elapsed(), 20000);
+      EXPECT_EQ(d.findChild<QComboBox*>(QStringLiteral("cboBook"))->count(), 0);
+      return int(QDialog::Rejected);
+    });
+    if (c.cancel) host.cancelProgressAt(1);  // once the first request is out
+    else host.answerMessage(kResultOk);
+    EXPECT_FALSE(sync::EditAccount(book.db(), nullptr));
+    EXPECT_TRUE(silent.hasPendingConnections() || silent.waitForNewConnection(2000));
+    ASSERT_EQ(host.progressSeen().size(), 1u);
+    EXPECT_EQ(host.progressSeen().front().cancelled, c.cancel);
+    if (c.cancel) {
+      EXPECT_TRUE(host.asked().size() == 1);  // the dialog only: Cancel needs no message
+    } else {
+      ASSERT_EQ(host.asked().size(), 2u);
+      EXPECT_EQ(host.asked().back().prompt, GetText(12791, QStringLiteral("0.3")));
+      EXPECT_GE(clock.elapsed(), 250);
+    }
+  }
+}
+
+// A certificate the system does not trust is refused in the dialog until the user accepts it;
+// the accepted fingerprint is kept with the account.
+TEST(SyncAccountDialog, AnUntrustedCertificateIsAskedAboutAndRemembered) {
+  QTemporaryDir dir;
+  orvik_test::ScopedTempFolder tempFolder;
+  tempFolder.point(dir.path());
+  SetBuiltinLanguage(BuiltinLanguage::Simplified);
+  Book book;
+  ASSERT_TRUE(book.create(DefaultLayout(BuiltinLanguage::Simplified)).ok());
+  DavServer server(ServerKind::Radicale);
+  ASSERT_TRUE(server.useTls());
+  ASSERT_TRUE(server.start()) << server.log().toStdString();
+  const QList<QSslCertificate> certs = QSslCertificate::fromPath(server.certificatePath());
+  ASSERT_EQ(certs.size(), 1);
+  const QByteArray fingerprint = certs.front().digest(QCryptographicHash::Sha256).toHex();
+  const QString shown = QString::fromLatin1(fingerprint.left(4)).toUpper().insert(2, u':');
+
+  MemoryStore store;
+  ScriptedHost host;
+  int booksAfterRefusal = -1;
+  host.answerDialog(QStringLiteral("frmAccount"), [&](QDialog& d) {
+    d.findChild<QLineEdit*>(QStringLiteral("txtServer"))->setText(server.root().toString());
+    d.findChild<QLineEdit*>(QStringLiteral("txtUser"))->setText(server.user());
+    d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->setText(server.password());
+    auto* find = d.findChild<QPushButton*>(QStringLiteral("cmdFind"));
+    auto* books = d.findChild<QComboBox*>(QStringLiteral("cboBook"));
+    find->click();
+    booksAfterRefusal = books->count();
+    find->click();
+    EXPECT_EQ(books->count(), 1);
+    d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    return d.result();
+  });
+  host.answerMessage(kResultNo);   // first Find: refused
+  host.answerMessage(kResultYes);  // second Find: accepted
+  host.answerMessage(kResultYes, 12780);  // a fresh server has no address book: make one
+  EXPECT_TRUE(sync::EditAccount(book.db(), nullptr));
+  EXPECT_EQ(booksAfterRefusal, 0);
+  ASSERT_EQ(host.asked().size(), 4u);
+  EXPECT_TRUE(host.asked()[1].prompt.contains(shown)) << host.asked()[1].prompt.toStdString();
+  EXPECT_TRUE(host.asked()[2].prompt.contains(shown));
+  sync::Account a;
+  ASSERT_TRUE(sync::LoadAccount(book.db(), a).ok());
+  EXPECT_EQ(a.fingerprint, fingerprint);
+  EXPECT_EQ(QUrl(a.book).scheme(), QStringLiteral("https"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncUiTest, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
