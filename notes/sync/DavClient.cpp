@@ -36,7 +36,11 @@ SyncError TransportError(QNetworkReply::NetworkError e, const QString& text) {
   return err;
 }
 
-QList<QPair<QByteArray, QByteArray>> Depth(const char* d) { return {{"Depth", d}}; }
+// Discovery speaks of "no address book service here" where another server would have an error.
+SyncError AsNotCardDav(SyncError e) {
+  if (e.kind == SyncErrorKind::Server) e.kind = SyncErrorKind::NotCardDav;
+  return e;
+}
 
 }  // namespace
 
@@ -139,6 +143,25 @@ HttpResult DavClient::send(const QByteArray& verb, const QUrl& url, const QByteA
   }
 }
 
+DavClient::Answer DavClient::ask(const QByteArray& verb, const QUrl& url, const QByteArray& body, const char* depth,
+                                 On404 on404) {
+  Answer a;
+  a.http = send(verb, url, body, {{"Depth", depth}});
+  if (!a.http.error.ok()) {
+    a.error = a.http.error;
+  } else if (a.http.status == 404 && on404 == On404::NoAddressBook) {
+    a.error = {SyncErrorKind::NoAddressBook, 404, {}, {}};
+  } else if (a.http.status != 207) {
+    a.error = statusError(a.http.status, a.http.body);
+    // Another success is no answer to these requests: taking it for an empty one would read
+    // every card as deleted.
+    if (a.error.ok()) a.error = {SyncErrorKind::Server, a.http.status, {}, {}};
+  } else {
+    a.m = ParseMultistatus(a.http.body);
+  }
+  return a;
+}
+
 SyncError DavClient::statusError(int status, const QByteArray& body) {
   SyncError e;
   e.httpStatus = status;
@@ -157,25 +180,18 @@ QString DavClient::normalise(const QUrl& base, const QString& href) {
 }
 
 SyncError DavClient::findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered) {
-  const HttpResult r = send("PROPFIND", start, PropfindBody({{kDavNs, "current-user-principal"}, {kDavNs, "resourcetype"}}),
-                            Depth("0"));
-  if (!r.error.ok()) return r.error;
-  if (r.status != 207) {
-    SyncError e = statusError(r.status, r.body);
-    if (e.kind == SyncErrorKind::Server || r.status / 100 == 2) e.kind = SyncErrorKind::NotCardDav;
-    return e;
-  }
-  const Multistatus m = ParseMultistatus(r.body);
-  if (!m.valid) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
-  *answered = r.url;
-  for (const DavEntry& e : m.entries) {
+  const Answer a = ask("PROPFIND", start, PropfindBody({{kDavNs, "current-user-principal"}, {kDavNs, "resourcetype"}}), "0");
+  if (!a.error.ok()) return AsNotCardDav(a.error);
+  if (!a.m.valid) return {SyncErrorKind::NotCardDav, a.http.status, {}, {}};
+  *answered = a.http.url;
+  for (const DavEntry& e : a.m.entries) {
     const DavProp* p = e.prop(kDavNs, "current-user-principal");
     if (p && !p->hrefs.isEmpty()) {
-      *principal = r.url.resolved(QUrl(p->hrefs.first()));
+      *principal = a.http.url.resolved(QUrl(p->hrefs.first()));
       return {};
     }
   }
-  *principal = r.url;  // no principal named: the address itself may be the principal or home
+  *principal = a.http.url;  // no principal named: the address itself may be the principal or home
   return {};
 }
 
@@ -217,40 +233,30 @@ DiscoveryResult DavClient::discover(const QString& serverAddress) {
     return out;
   }
 
-  HttpResult r = send("PROPFIND", out.principal, PropfindBody({{kCardDavNs, "addressbook-home-set"}}), Depth("0"));
-  if (!r.error.ok()) {
-    out.error = r.error;
+  Answer a = ask("PROPFIND", out.principal, PropfindBody({{kCardDavNs, "addressbook-home-set"}}), "0");
+  // Without a home set the principal is taken as the home; only a transport failure or a
+  // refused login ends the search here.
+  if (!a.http.error.ok() || a.http.status == 401) {
+    out.error = a.error;
     return out;
   }
   out.home = out.principal;
   bool carddav = false;
-  if (r.status == 207) {
-    const Multistatus m = ParseMultistatus(r.body);
-    for (const DavEntry& e : m.entries)
-      if (const DavProp* p = e.prop(kCardDavNs, "addressbook-home-set"); p && !p->hrefs.isEmpty()) {
-        out.home = r.url.resolved(QUrl(p->hrefs.first()));
-        carddav = true;
-      }
-  } else if (r.status == 401) {
-    out.error = statusError(r.status);
-    return out;
-  }
+  for (const DavEntry& e : a.m.entries)
+    if (const DavProp* p = e.prop(kCardDavNs, "addressbook-home-set"); p && !p->hrefs.isEmpty()) {
+      out.home = a.http.url.resolved(QUrl(p->hrefs.first()));
+      carddav = true;
+    }
 
-  r = send("PROPFIND", out.home, PropfindBody({{kDavNs, "resourcetype"}, {kDavNs, "displayname"}}), Depth("1"));
-  if (!r.error.ok()) {
-    out.error = r.error;
+  a = ask("PROPFIND", out.home, PropfindBody({{kDavNs, "resourcetype"}, {kDavNs, "displayname"}}), "1");
+  if (!a.error.ok()) {
+    out.error = AsNotCardDav(a.error);
     return out;
   }
-  if (r.status != 207) {
-    out.error = statusError(r.status, r.body);
-    if (out.error.kind == SyncErrorKind::Server) out.error.kind = SyncErrorKind::NotCardDav;
-    return out;
-  }
-  const Multistatus m = ParseMultistatus(r.body);
-  for (const DavEntry& e : m.entries) {
+  for (const DavEntry& e : a.m.entries) {
     if (!e.hasChild(kDavNs, "resourcetype", kCardDavNs, "addressbook")) continue;
     AddressBookInfo b;
-    b.url = r.url.resolved(QUrl(e.href));
+    b.url = a.http.url.resolved(QUrl(e.href));
     b.displayName = e.text(kDavNs, "displayname");
     if (b.displayName.isEmpty()) {
       QString path = b.url.path();
@@ -279,25 +285,16 @@ SyncError DavClient::createAddressBook(const QUrl& home, const QString& name, QU
 
 ListingResult DavClient::list(const QUrl& collection) {
   ListingResult out;
-  const HttpResult r = send("PROPFIND", collection,
-                            PropfindBody({{kDavNs, "getetag"}, {kDavNs, "resourcetype"}, {kCalServerNs, "getctag"}}),
-                            Depth("1"));
-  if (!r.error.ok()) {
-    out.error = r.error;
+  const Answer a = ask("PROPFIND", collection,
+                       PropfindBody({{kDavNs, "getetag"}, {kDavNs, "resourcetype"}, {kCalServerNs, "getctag"}}), "1",
+                       On404::NoAddressBook);
+  if (!a.error.ok()) {
+    out.error = a.error;
     return out;
   }
-  if (r.status == 404) {
-    out.error = {SyncErrorKind::NoAddressBook, 404, {}, {}};
-    return out;
-  }
-  if (r.status != 207) {
-    out.error = statusError(r.status, r.body);
-    return out;
-  }
-  const Multistatus m = ParseMultistatus(r.body);
   const QString self = normalise(collection, collection.path());
-  for (const DavEntry& e : m.entries) {
-    const QString href = normalise(r.url, e.href);
+  for (const DavEntry& e : a.m.entries) {
+    const QString href = a.href(e);
     if (href == self) {
       out.ctag = e.text(kCalServerNs, "getctag");
       continue;
@@ -309,63 +306,49 @@ ListingResult DavClient::list(const QUrl& collection) {
 }
 
 SyncError DavClient::supportsSyncCollection(const QUrl& collection, bool* supported) {
-  const HttpResult r = send("PROPFIND", collection, PropfindBody({{kDavNs, "resourcetype"}, {kDavNs, "supported-report-set"}}),
-                            Depth("0"));
-  if (!r.error.ok()) return r.error;
-  if (r.status == 404) return {SyncErrorKind::NoAddressBook, 404, {}, {}};
-  if (r.status != 207) return statusError(r.status, r.body);
-  const Multistatus m = ParseMultistatus(r.body);
-  if (m.entries.empty()) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
+  const Answer a = ask("PROPFIND", collection, PropfindBody({{kDavNs, "resourcetype"}, {kDavNs, "supported-report-set"}}),
+                       "0", On404::NoAddressBook);
+  if (!a.error.ok()) return a.error;
+  if (a.m.entries.empty()) return {SyncErrorKind::NotCardDav, a.http.status, {}, {}};
   // supported-report-set holds supported-report/report/<name>, one level deeper than the
   // parser keeps: the report's name in the answer is enough.
-  *supported = r.body.contains("sync-collection");
+  *supported = a.http.body.contains("sync-collection");
   return {};
 }
 
 SyncError DavClient::ctag(const QUrl& collection, QString* ctag) {
-  const HttpResult r = send("PROPFIND", collection, PropfindBody({{kCalServerNs, "getctag"}}), Depth("0"));
-  if (!r.error.ok()) return r.error;
-  if (r.status == 404) return {SyncErrorKind::NoAddressBook, 404, {}, {}};
-  if (r.status != 207) return statusError(r.status, r.body);
-  const Multistatus m = ParseMultistatus(r.body);
-  if (m.entries.empty()) return {SyncErrorKind::NotCardDav, r.status, {}, {}};
-  *ctag = m.entries.front().text(kCalServerNs, "getctag");
+  const Answer a = ask("PROPFIND", collection, PropfindBody({{kCalServerNs, "getctag"}}), "0", On404::NoAddressBook);
+  if (!a.error.ok()) return a.error;
+  if (a.m.entries.empty()) return {SyncErrorKind::NotCardDav, a.http.status, {}, {}};
+  *ctag = a.m.entries.front().text(kCalServerNs, "getctag");
   return {};
 }
 
 SyncCollectionResult DavClient::syncCollection(const QUrl& collection, const QString& token) {
   SyncCollectionResult out;
-  const HttpResult r = send("REPORT", collection, SyncCollectionBody(token), Depth("0"));
-  if (!r.error.ok()) {
-    out.error = r.error;
-    return out;
-  }
-  if (!token.isEmpty() && (r.status == 403 || r.status == 409 || r.status == 400 || r.status == 412)) {
+  const Answer a = ask("REPORT", collection, SyncCollectionBody(token), "0", On404::NoAddressBook);
+  const int status = a.http.status;
+  if (!token.isEmpty() && a.http.error.ok() && (status == 403 || status == 409 || status == 400 || status == 412)) {
     out.tokenRefused = true;
     return out;
   }
-  if (r.status == 404) {
-    out.error = {SyncErrorKind::NoAddressBook, 404, {}, {}};
+  if (!a.error.ok()) {
+    out.error = a.error;
     return out;
   }
-  if (r.status != 207) {
-    out.error = statusError(r.status, r.body);
-    return out;
-  }
-  const Multistatus m = ParseMultistatus(r.body);
-  if (!m.valid) {
-    out.error = {SyncErrorKind::Server, r.status, QStringLiteral("multistatus"), {}};
+  if (!a.m.valid) {
+    out.error = {SyncErrorKind::Server, status, QStringLiteral("multistatus"), {}};
     return out;
   }
   const QString self = normalise(collection, collection.path());
-  for (const DavEntry& e : m.entries) {
-    const QString href = normalise(r.url, e.href);
+  for (const DavEntry& e : a.m.entries) {
+    const QString href = a.href(e);
     if (href == self) continue;
     if (e.status == 404) out.removed << href;
     else if (e.prop(kDavNs, "getetag")) out.changed.push_back({href, e.text(kDavNs, "getetag").toUtf8()});
     else if (e.status / 100 == 2 || e.status == 0) out.changed.push_back({href, {}});
   }
-  out.token = m.syncToken;
+  out.token = a.m.syncToken;
   return out;
 }
 
@@ -373,15 +356,13 @@ SyncError DavClient::multiget(const QUrl& collection, const QStringList& hrefs, 
   if (hrefs.isEmpty()) return {};
   QStringList encoded;
   for (const QString& h : hrefs) encoded << QString::fromLatin1(QUrl(h).toEncoded(QUrl::FullyEncoded));
-  const HttpResult r = send("REPORT", collection, MultigetBody(encoded), Depth("1"));
-  if (!r.error.ok()) return r.error;
-  if (r.status != 207) return statusError(r.status, r.body);
-  const Multistatus m = ParseMultistatus(r.body);
-  if (!m.valid) return {SyncErrorKind::Server, r.status, QStringLiteral("multistatus"), {}};
-  for (const DavEntry& e : m.entries) {
+  const Answer a = ask("REPORT", collection, MultigetBody(encoded), "1");
+  if (!a.error.ok()) return a.error;
+  if (!a.m.valid) return {SyncErrorKind::Server, a.http.status, QStringLiteral("multistatus"), {}};
+  for (const DavEntry& e : a.m.entries) {
     const DavProp* data = e.prop(kCardDavNs, "address-data");
     if (!data) continue;
-    out.push_back({normalise(r.url, e.href), e.text(kDavNs, "getetag").toUtf8(), data->text.toUtf8()});
+    out.push_back({a.href(e), e.text(kDavNs, "getetag").toUtf8(), data->text.toUtf8()});
   }
   return {};
 }

@@ -128,6 +128,18 @@ class DavClient {
  private:
   HttpResult sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                       const QList<QPair<QByteArray, QByteArray>>& headers);
+
+  // A PROPFIND or REPORT whose answer must be a multi-status. error is set for a transport
+  // failure and for any other status (404 of a collection: NoAddressBook); http keeps the answer.
+  enum class On404 { ServerError, NoAddressBook };
+  struct Answer {
+    SyncError error;
+    HttpResult http;
+    Multistatus m;
+    QString href(const DavEntry& e) const { return normalise(http.url, e.href); }
+  };
+  Answer ask(const QByteArray& verb, const QUrl& url, const QByteArray& body, const char* depth,
+             On404 on404 = On404::ServerError);
   SyncError findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered);
 
   Credentials cred_;

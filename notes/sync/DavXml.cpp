@@ -115,6 +115,15 @@ struct Doc {
   }
   void start(const char* ns, const char* name) { w.writeStartElement(QLatin1String(ns), QLatin1String(name)); }
   void empty(const char* ns, const char* name) { w.writeEmptyElement(QLatin1String(ns), QLatin1String(name)); }
+  void text(const char* ns, const char* name, const QString& value) {
+    w.writeTextElement(QLatin1String(ns), QLatin1String(name), value);
+  }
+  // <d:prop> naming the properties asked for.
+  void prop(const std::vector<std::pair<const char*, const char*>>& names) {
+    start(kDavNs, "prop");
+    for (const auto& [ns, name] : names) empty(ns, name);
+    end();
+  }
   void end() { w.writeEndElement(); }
   QByteArray done() {
     w.writeEndDocument();
@@ -127,9 +136,7 @@ struct Doc {
 QByteArray PropfindBody(const std::vector<std::pair<const char*, const char*>>& props) {
   Doc d;
   d.start(kDavNs, "propfind");
-  d.start(kDavNs, "prop");
-  for (const auto& [ns, name] : props) d.empty(ns, name);
-  d.end();
+  d.prop(props);
   d.end();
   return d.done();
 }
@@ -137,11 +144,9 @@ QByteArray PropfindBody(const std::vector<std::pair<const char*, const char*>>& 
 QByteArray SyncCollectionBody(const QString& token) {
   Doc d;
   d.start(kDavNs, "sync-collection");
-  d.w.writeTextElement(QLatin1String(kDavNs), QStringLiteral("sync-token"), token);
-  d.w.writeTextElement(QLatin1String(kDavNs), QStringLiteral("sync-level"), QStringLiteral("1"));
-  d.start(kDavNs, "prop");
-  d.empty(kDavNs, "getetag");
-  d.end();
+  d.text(kDavNs, "sync-token", token);
+  d.text(kDavNs, "sync-level", QStringLiteral("1"));
+  d.prop({{kDavNs, "getetag"}});
   d.end();
   return d.done();
 }
@@ -149,11 +154,8 @@ QByteArray SyncCollectionBody(const QString& token) {
 QByteArray MultigetBody(const QStringList& hrefs) {
   Doc d;
   d.start(kCardDavNs, "addressbook-multiget");
-  d.start(kDavNs, "prop");
-  d.empty(kDavNs, "getetag");
-  d.empty(kCardDavNs, "address-data");
-  d.end();
-  for (const QString& h : hrefs) d.w.writeTextElement(QLatin1String(kDavNs), QStringLiteral("href"), h);
+  d.prop({{kDavNs, "getetag"}, {kCardDavNs, "address-data"}});
+  for (const QString& h : hrefs) d.text(kDavNs, "href", h);
   d.end();
   return d.done();
 }
@@ -167,7 +169,7 @@ QByteArray MkcolAddressBookBody(const QString& displayName) {
   d.empty(kDavNs, "collection");
   d.empty(kCardDavNs, "addressbook");
   d.end();
-  d.w.writeTextElement(QLatin1String(kDavNs), QStringLiteral("displayname"), displayName);
+  d.text(kDavNs, "displayname", displayName);
   d.end();
   d.end();
   d.end();

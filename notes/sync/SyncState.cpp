@@ -127,24 +127,6 @@ EngineError LoadCardStates(Database& db, std::vector<CardState>& out) {
   return {};
 }
 
-EngineError SaveCardState(Database& db, const CardState& c) {
-  if (EngineError e = EnsureSyncTables(db)) return e;
-  EngineError e;
-  // A card moves to another record only through the link rules; a href is never held twice.
-  Statement del = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Href = ? AND Record <> ?"), &e);
-  if (e) return e;
-  del.bindText(1, c.href).bindInt(2, c.record);
-  if (EngineError r = del.run()) return r;
-  Statement s = db.prepare(QStringLiteral(
-                               "INSERT OR REPLACE INTO SyncCard (Record, Href, ETag, Uid, Card, Base, Digest)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                           &e);
-  if (e) return e;
-  s.bindInt(1, c.record).bindText(2, c.href).bindText(3, QString::fromUtf8(c.etag)).bindText(4, c.uid);
-  s.bindBlob(5, c.card).bindText(6, c.base).bindBlob(7, c.digest);
-  return s.run();
-}
-
 CardStateWriter::CardStateWriter(Database& db) {
   dropHref_ = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Href = ? AND Record <> ?"), &error_);
   if (error_.ok())
@@ -171,15 +153,6 @@ EngineError CardStateWriter::remove(int record) {
   drop_.reset();
   drop_.bindInt(1, record);
   return drop_.run();
-}
-
-EngineError DeleteCardState(Database& db, int record) {
-  if (!HasSyncTables(db)) return {};
-  EngineError e;
-  Statement s = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Record = ?"), &e);
-  if (e) return e;
-  s.bindInt(1, record);
-  return s.run();
 }
 
 QString PackFields(const std::array<QString, kPhotoField + 1>& values) {

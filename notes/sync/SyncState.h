@@ -69,9 +69,6 @@ class CardStateWriter {
   EngineError error_;
 };
 
-EngineError SaveCardState(Database& db, const CardState& state);
-EngineError DeleteCardState(Database& db, int record);
-
 // Values 1..23 (the 22 fields and the photo's hash) joined by a separator that cannot occur in
 // a field, and back.
 QString PackFields(const std::array<QString, kPhotoField + 1>& values);

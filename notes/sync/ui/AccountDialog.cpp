@@ -8,7 +8,6 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QVBoxLayout>
 #include <atomic>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "notes/shell/Language.h"
 #include "notes/sync/DavClient.h"
 #include "notes/sync/Secrets.h"
+#include "notes/sync/ui/OffThread.h"
 
 namespace notes::sync {
 
@@ -112,29 +112,25 @@ AccountDialog::AccountDialog(Database& db, QWidget* parent) : QDialog(parent), d
 
 namespace {
 
-// Runs work with a client of its own on a worker thread while this thread keeps the windows
-// alive; the progress window (with Cancel) appears once it has taken half a second.
-void RunOffThread(const Credentials& cred, int timeoutMs, QWidget* owner, const std::function<void(DavClient&)>& work) {
+// Runs work with a client of its own on a worker thread, behind the progress window.
+void RunWithClient(const Credentials& cred, int timeoutMs, QWidget* owner, const std::function<void(DavClient&)>& work) {
   std::atomic_bool cancel{false};
   std::atomic_int sent{0};
-  QThread* worker = QThread::create([&] {
-    DavClient client(cred);
-    client.setTimeout(timeoutMs);
-    client.setCancelFlag(&cancel);
-    client.setSentCounter(&sent);
-    work(client);
-  });
-  worker->start();
   ProgressRequest req;
   req.title = GetText(11775);
   req.label = GetText(11776);
   req.owner = owner;
-  std::unique_ptr<Progress> progress = StartProgress(req);
-  // Discovery has no known length: the bar only shows that requests go out.
-  while (!worker->wait(20))
-    if (!progress->step(sent, 0)) cancel = true;
-  progress.reset();
-  delete worker;
+  RunOffThread(
+      req, cancel,
+      [&] {
+        DavClient client(cred);
+        client.setTimeout(timeoutMs);
+        client.setCancelFlag(&cancel);
+        client.setSentCounter(&sent);
+        work(client);
+      },
+      // Discovery has no known length: the bar only shows that requests go out.
+      [&](Progress& progress) { return progress.step(sent, 0); });
 }
 
 }  // namespace
@@ -144,7 +140,7 @@ void AccountDialog::findBooks() {
   const QString address = server_->text();
   DiscoveryResult d;
   for (;;) {
-    RunOffThread(cred, timeoutMs_, this, [&](DavClient& client) { d = client.discover(address); });
+    RunWithClient(cred, timeoutMs_, this, [&](DavClient& client) { d = client.discover(address); });
     if (d.error.kind == SyncErrorKind::Certificate && !d.error.fingerprint.isEmpty()) {
       if (!AcceptCertificate(d.error.fingerprint)) break;
       cred.trustedFingerprint = d.error.fingerprint;
@@ -153,7 +149,7 @@ void AccountDialog::findBooks() {
     }
     if (d.error.ok() && d.books.empty() && ShowMessage(12780, kYesNo | kIconQuestion) == kResultYes) {
       const QUrl home = d.home;
-      RunOffThread(cred, timeoutMs_, this,
+      RunWithClient(cred, timeoutMs_, this,
                    [&](DavClient& client) { d.error = client.createAddressBook(home, GetText(11774), nullptr); });
       if (d.error.ok()) continue;
     }

@@ -1,6 +1,5 @@
 #include "notes/sync/ui/SyncRun.h"
 
-#include <QThread>
 #include <condition_variable>
 #include <mutex>
 
@@ -9,6 +8,7 @@
 #include "notes/shell/Language.h"
 #include "notes/sync/Secrets.h"
 #include "notes/sync/ui/AccountDialog.h"
+#include "notes/sync/ui/OffThread.h"
 
 namespace notes::sync {
 namespace {
@@ -29,7 +29,11 @@ SyncReport RunOnWorker(Database& db, const FieldLayout& layout, const Account& a
   Question q;
   SyncReport report;
   const QString note = GetText(12790);
-  QThread* worker = QThread::create([&] {
+  ProgressRequest req;
+  req.title = GetText(11772);
+  req.label = GetText(11769);
+  req.owner = owner;
+  auto work = [&] {
     DavClient client(cred);
     SyncEngine engine(db, layout, client, account);
     engine.setNoteText(note);
@@ -45,14 +49,8 @@ SyncReport RunOnWorker(Database& db, const FieldLayout& layout, const Account& a
       return q.answer;
     };
     report = engine.run();
-  });
-  worker->start();
-  ProgressRequest req;
-  req.title = GetText(11772);
-  req.label = GetText(11769);
-  req.owner = owner;
-  std::unique_ptr<Progress> progress = StartProgress(req);
-  while (!worker->wait(20)) {
+  };
+  RunOffThread(req, cancel, work, [&](Progress& progress) {
     int ask = 0;
     {
       std::lock_guard l(q.m);
@@ -67,10 +65,8 @@ SyncReport RunOnWorker(Database& db, const FieldLayout& layout, const Account& a
       }
       q.cv.notify_all();
     }
-    if (!progress->step(done, total)) cancel = true;
-  }
-  progress.reset();
-  delete worker;
+    return progress.step(done, total);
+  });
   return report;
 }
 

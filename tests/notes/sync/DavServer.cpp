@@ -1,5 +1,8 @@
 #include "tests/notes/sync/DavServer.h"
 
+#include <QCryptographicHash>
+#include <QSslCertificate>
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTcpServer>
@@ -32,6 +35,11 @@ QUrl DavServer::root() const {
 }
 
 QString DavServer::certificatePath() const { return dir_.filePath(QStringLiteral("cert.pem")); }
+
+QByteArray DavServer::certificateFingerprint() const {
+  const QList<QSslCertificate> certs = QSslCertificate::fromPath(certificatePath());
+  return certs.size() == 1 ? certs.front().digest(QCryptographicHash::Sha256).toHex() : QByteArray();
+}
 
 bool DavServer::useTls() {
   QProcess openssl;

@@ -22,6 +22,8 @@ class DavServer {
   // certificatePath().
   bool useTls();
   QString certificatePath() const;
+  // Hex SHA-256 of that certificate, as the client reports it.
+  QByteArray certificateFingerprint() const;
 
   // Starts the server (again, on the same port and storage after stop()); false on failure.
   bool start();

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QSslCertificate>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "notes/sync/CardCodec.h"
 #include "tests/notes/sync/SyncFixture.h"
@@ -251,13 +253,37 @@ INSTANTIATE_TEST_SUITE_P(Servers, SyncTest, ::testing::Values(ServerKind::Radica
 namespace notes::test {
 namespace {
 
+// A server that answers every request with an empty 200: no listing or report of it may pass
+// for an empty one (a multiget read that way would take every asked-for card as deleted).
+TEST(SyncAnswers, ASuccessThatIsNoMultistatusIsAnError) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+      QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+        s->readAll();
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+      });
+    }
+  });
+  const QUrl coll(QStringLiteral("http://127.0.0.1:%1/u/c/").arg(server.serverPort()));
+  sync::DavClient c({});
+  c.setTimeout(5000);
+  std::vector<sync::FetchedCard> got;
+  EXPECT_EQ(c.multiget(coll, {QStringLiteral("/u/c/a.vcf")}, got).kind, SyncErrorKind::Server);
+  EXPECT_EQ(c.list(coll).error.kind, SyncErrorKind::Server);
+  EXPECT_EQ(c.syncCollection(coll, QString()).error.kind, SyncErrorKind::Server);
+  bool supported = false;
+  EXPECT_EQ(c.supportsSyncCollection(coll, &supported).kind, SyncErrorKind::Server);
+  EXPECT_EQ(c.discover(coll.toString()).error.kind, SyncErrorKind::NotCardDav);
+}
+
 TEST(SyncTls, ACertificateTheSystemDoesNotTrustIsRefusedUntilAccepted) {
   DavServer server(ServerKind::Radicale);
   ASSERT_TRUE(server.useTls());
   ASSERT_TRUE(server.start()) << server.log().toStdString();
-  const QList<QSslCertificate> certs = QSslCertificate::fromPath(server.certificatePath());
-  ASSERT_EQ(certs.size(), 1);
-  const QByteArray fingerprint = certs.front().digest(QCryptographicHash::Sha256).toHex();
+  const QByteArray fingerprint = server.certificateFingerprint();
+  ASSERT_FALSE(fingerprint.isEmpty());
 
   sync::DavClient plain({server.user(), server.password(), {}});
   const sync::DiscoveryResult refused = plain.discover(server.root().toString());

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QSslCertificate>
 #include <QTcpServer>
 #include <map>
 
@@ -43,6 +42,19 @@ class MemoryStore final : public sync::SecretStore {
 };
 
 using SyncUiTest = SyncTest;
+
+// A new book in a folder of its own, for the dialog tests that bring their own server.
+struct BareBook {
+  BareBook() {
+    tempFolder.point(dir.path());
+    SetBuiltinLanguage(BuiltinLanguage::Simplified);
+    ok = book.create(DefaultLayout(BuiltinLanguage::Simplified)).ok();
+  }
+  QTemporaryDir dir;
+  orvik_test::ScopedTempFolder tempFolder;
+  Book book;
+  bool ok = false;
+};
 
 TEST_P(SyncUiTest, AccountDialogFindsTheBookAndKeepsThePasswordOutOfTheBook) {
   MemoryStore store;
@@ -118,12 +130,9 @@ TEST(SyncAccountDialog, ASilentServerTimesOutOrIsCancelled) {
   };
   for (const Case& c : {Case{"timeout", false, 300}, Case{"cancel", true, 60000}}) {
     SCOPED_TRACE(c.name);
-    QTemporaryDir dir;
-    orvik_test::ScopedTempFolder tempFolder;
-    tempFolder.point(dir.path());
-    SetBuiltinLanguage(BuiltinLanguage::Simplified);
-    Book book;
-    ASSERT_TRUE(book.create(DefaultLayout(BuiltinLanguage::Simplified)).ok());
+    BareBook bare;
+    ASSERT_TRUE(bare.ok);
+    Book& book = bare.book;
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
 
@@ -159,18 +168,14 @@ TEST(SyncAccountDialog, ASilentServerTimesOutOrIsCancelled) {
 // A certificate the system does not trust is refused in the dialog until the user accepts it;
 // the accepted fingerprint is kept with the account.
 TEST(SyncAccountDialog, AnUntrustedCertificateIsAskedAboutAndRemembered) {
-  QTemporaryDir dir;
-  orvik_test::ScopedTempFolder tempFolder;
-  tempFolder.point(dir.path());
-  SetBuiltinLanguage(BuiltinLanguage::Simplified);
-  Book book;
-  ASSERT_TRUE(book.create(DefaultLayout(BuiltinLanguage::Simplified)).ok());
+  BareBook bare;
+  ASSERT_TRUE(bare.ok);
+  Book& book = bare.book;
   DavServer server(ServerKind::Radicale);
   ASSERT_TRUE(server.useTls());
   ASSERT_TRUE(server.start()) << server.log().toStdString();
-  const QList<QSslCertificate> certs = QSslCertificate::fromPath(server.certificatePath());
-  ASSERT_EQ(certs.size(), 1);
-  const QByteArray fingerprint = certs.front().digest(QCryptographicHash::Sha256).toHex();
+  const QByteArray fingerprint = server.certificateFingerprint();
+  ASSERT_FALSE(fingerprint.isEmpty());
   const QString shown = QString::fromLatin1(fingerprint.left(4)).toUpper().insert(2, u':');
 
   MemoryStore store;
