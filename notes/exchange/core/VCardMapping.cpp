@@ -104,6 +104,26 @@ struct Picks {
   Picks() { at.fill(-1); }
 };
 
+enum TelType { kTelFax = 1, kTelPager = 2, kTelMobile = 4, kTelWork = 8, kTelHome = 16 };
+
+// The types of a TEL that choose its slot, in one pass over its parameters (as hasType reads
+// them: TYPE values in any letter case, and 2.1's bare ones).
+int TelTypes(const VCardProperty& p) {
+  int t = 0;
+  for (const VCardParam& param : p.params) {
+    if (!param.name.isEmpty() && param.name.compare(QLatin1String("TYPE"), Qt::CaseInsensitive) != 0) continue;
+    for (const QString& v : param.values) {
+      auto is = [&](const char* type) { return v.compare(QLatin1String(type), Qt::CaseInsensitive) == 0; };
+      if (is("FAX")) t |= kTelFax;
+      else if (is("PAGER")) t |= kTelPager;
+      else if (is("CELL") || is("MOBILE") || is("IPHONE")) t |= kTelMobile;
+      else if (is("WORK")) t |= kTelWork;
+      else if (is("HOME")) t |= kTelHome;
+    }
+  }
+  return t;
+}
+
 // Which property each slot takes: the rule both directions share.
 Picks Pick(const VCard& card) {
   Picks k;
@@ -129,13 +149,12 @@ Picks Pick(const VCard& card) {
     else if (n == QLatin1String("ORG")) take(kSlotOrg, i);
     else if (n == QLatin1String("TITLE")) take(kSlotTitle, i);
     else if (n == QLatin1String("TEL")) {
-      if (p.hasType(QStringLiteral("FAX"))) take(kSlotFax, i);
-      else if (p.hasType(QStringLiteral("PAGER"))) take(kSlotPager, i);
-      else if (p.hasType(QStringLiteral("CELL")) || p.hasType(QStringLiteral("MOBILE")) ||
-               p.hasType(QStringLiteral("IPHONE")))
-        take(kSlotMobile, i);
-      else if (p.hasType(QStringLiteral("WORK"))) take(kSlotWork, i);
-      else if (p.hasType(QStringLiteral("HOME"))) take(kSlotHome, i);
+      const int t = TelTypes(p);
+      if (t & kTelFax) take(kSlotFax, i);
+      else if (t & kTelPager) take(kSlotPager, i);
+      else if (t & kTelMobile) take(kSlotMobile, i);
+      else if (t & kTelWork) take(kSlotWork, i);
+      else if (t & kTelHome) take(kSlotHome, i);
     } else if (n == QLatin1String("ADR")) {
       if (p.hasType(QStringLiteral("HOME"))) take(kSlotAdr, i);
       else if (anyAdr < 0 && p.param(QStringLiteral("TYPE")).isEmpty()) anyAdr = i;
@@ -156,8 +175,10 @@ Picks Pick(const VCard& card) {
 // the street up with commas. The postcode goes to a field of its own.
 QString AddressText(const QStringList& c) {
   auto part = [&](int i) { return i < c.size() ? c[i].trimmed() : QString(); };
-  static const QRegularExpression notBlank(QStringLiteral("\\S"));  // compiled once, not per address
-  const QString street = QStringList{part(0), part(1), part(2)}.filter(notBlank).join(u' ');
+  // The parts are trimmed: one that is not empty has a character that is not blank.
+  QString street;
+  for (int i = 0; i < 3; ++i)
+    if (const QString s = part(i); !s.isEmpty()) street += street.isEmpty() ? s : u' ' + s;
   if (IsCjkName(c.join(QString()))) {
     // A city that is its own province (北京, 北京) is written once.
     QString out;
@@ -210,7 +231,9 @@ QString Label(int textId) { return GetText(textId); }
 
 }  // namespace
 
-std::array<CardRole, kFieldCount + 1> CardRoles(const FieldLayout& layout) {
+namespace {
+
+std::array<CardRole, kFieldCount + 1> WorkOutRoles(const FieldLayout& layout) {
   using R = CardRole;
   std::array<CardRole, kFieldCount + 1> r = {
       R::None,   R::Nickname, R::Group,     R::Name,     R::Sex,         R::Birthday,
@@ -232,17 +255,96 @@ std::array<CardRole, kFieldCount + 1> CardRoles(const FieldLayout& layout) {
   return r;
 }
 
-QString BirthdayFromVCard(const QString& value) {
-  const QString v = value.trimmed();
-  static const QRegularExpression full(QStringLiteral("^(\\d{4})-?(\\d{2})-?(\\d{2})(?:T.*)?$"));
-  static const QRegularExpression noYear(QStringLiteral("^--(\\d{2})-?(\\d{2})$"));
-  if (const auto m = full.match(v); m.hasMatch()) {
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    return d.isValid() ? d.toString(Qt::ISODate) : QString();
+}  // namespace
+
+std::array<CardRole, kFieldCount + 1> CardRoles(const FieldLayout& layout) {
+  // Every card of an import or sync asks for the same layout's roles: the last answer is kept
+  // with what it depends on.
+  struct Last {
+    QString f17, f18;
+    int email = -1, url = -1;
+    std::array<CardRole, kFieldCount + 1> roles{};
+    bool valid = false;
+  };
+  thread_local Last last;
+  if (!last.valid || last.email != layout.EmailField || last.url != layout.UrlField ||
+      last.f17 != layout.FieldNames[17] || last.f18 != layout.FieldNames[18]) {
+    last.roles = WorkOutRoles(layout);
+    last.f17 = layout.FieldNames[17];
+    last.f18 = layout.FieldNames[18];
+    last.email = layout.EmailField;
+    last.url = layout.UrlField;
+    last.valid = true;
   }
-  if (const auto m = noYear.match(v); m.hasMatch()) {
-    const QDate d(2000, m.captured(1).toInt(), m.captured(2).toInt());  // a leap year: 02-29 exists
-    return d.isValid() ? d.toString(QStringLiteral("MM-dd")) : QString();
+  return last.roles;
+}
+
+namespace {
+
+// The number of the n ASCII digits at v[at], or -1.
+int Digits(QStringView v, qsizetype at, int n) {
+  if (at + n > v.size()) return -1;
+  int x = 0;
+  for (int i = 0; i < n; ++i) {
+    const char16_t c = v[at + i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    x = x * 10 + (c - u'0');
+  }
+  return x;
+}
+
+// Skips one "-" at v[at], if there is one.
+qsizetype SkipDash(QStringView v, qsizetype at) { return at < v.size() && v[at] == u'-' ? at + 1 : at; }
+
+// Appends x with at least width digits.
+void AppendNumber(QString& out, int x, int width) {
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + x % 10);
+    x /= 10;
+  } while (x > 0 && n < 8);
+  for (int i = n; i < width; ++i) out += u'0';
+  while (n > 0) out += QChar(char16_t(digits[--n]));
+}
+
+}  // namespace
+
+QString BirthdayFromVCard(const QString& value) {
+  const QString trimmed = value.trimmed();
+  const QStringView v(trimmed);
+  // yyyy[-]mm[-]dd, optionally followed by a time ("T..." on the same line)
+  if (const int y = Digits(v, 0, 4); y >= 0) {
+    qsizetype at = SkipDash(v, 4);
+    const int m = Digits(v, at, 2);
+    at = m >= 0 ? SkipDash(v, at + 2) : at;
+    const int d = m >= 0 ? Digits(v, at, 2) : -1;
+    at += 2;
+    if (d >= 0 && (at == v.size() || (v[at] == u'T' && !v.sliced(at).contains(u'\n')))) {
+      if (!QDate(y, m, d).isValid()) return {};
+      QString out;
+      out.reserve(10);
+      AppendNumber(out, y, 4);
+      out += u'-';
+      AppendNumber(out, m, 2);
+      out += u'-';
+      AppendNumber(out, d, 2);
+      return out;
+    }
+  }
+  // --mm[-]dd: no year
+  if (v.startsWith(u"--")) {
+    const int m = Digits(v, 2, 2);
+    const qsizetype at = SkipDash(v, 4);
+    const int d = m >= 0 ? Digits(v, at, 2) : -1;
+    if (d >= 0 && at + 2 == v.size()) {
+      if (!QDate(2000, m, d).isValid()) return {};  // a leap year: 02-29 exists
+      QString out;
+      AppendNumber(out, m, 2);
+      out += u'-';
+      AppendNumber(out, d, 2);
+      return out;
+    }
   }
   return {};
 }
@@ -363,11 +465,11 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
   }
 
   if (options.extrasToRemarks) {
-    std::set<int> used;
+    std::vector<bool> used(card.properties.size());
     for (int s = 0; s < kSlotCount; ++s)
-      if (k.at[size_t(s)] >= 0) used.insert(k.at[size_t(s)]);
+      if (k.at[size_t(s)] >= 0) used[size_t(k.at[size_t(s)])] = true;
     for (int i = 0; i < int(card.properties.size()); ++i) {
-      if (used.count(i)) continue;
+      if (used[size_t(i)]) continue;
       const VCardProperty& p = card.properties[size_t(i)];
       const QString& n = p.name;
       if (n == QLatin1String("TEL")) extra(11580, PhoneText(p));

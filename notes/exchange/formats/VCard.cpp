@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <string_view>
+#include <unordered_map>
 
 #include "notes/exchange/formats/TextFile.h"
 #include "notes/shell/LegacyText.h"
@@ -63,7 +65,7 @@ QString LegacyName() { return QString::fromLatin1(CurrentCodePage() == LegacyCod
 
 // Splits a raw (unfolded) line into "group.name;params" and the value at the first ":" that
 // is not inside a quoted parameter value.
-qsizetype ValueColon(const QByteArray& line) {
+qsizetype ValueColon(QByteArrayView line) {
   bool quoted = false;
   for (qsizetype i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -73,24 +75,84 @@ qsizetype ValueColon(const QByteArray& line) {
   return -1;
 }
 
-// Splits at separators outside double quotes.
-QList<QByteArray> SplitOutsideQuotes(const QByteArray& s, char sep) {
-  QList<QByteArray> parts;
-  QByteArray cur;
+// Calls part(view) for each piece of s between separators outside double quotes.
+template <typename Part>
+void SplitOutsideQuotes(QByteArrayView s, char sep, Part&& part) {
   bool quoted = false;
-  for (char c : s) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    const char c = s[i];
     if (c == '"') {
       quoted = !quoted;
-      cur += c;
     } else if (c == sep && !quoted) {
-      parts << cur;
-      cur.clear();
-    } else {
-      cur += c;
+      part(s.sliced(start, i - start));
+      start = i + 1;
     }
   }
-  parts << cur;
-  return parts;
+  part(s.sliced(start));
+}
+
+// "QUOTED-PRINTABLE" anywhere in s, in any letter case.
+bool ContainsQp(QByteArrayView s) {
+  static constexpr char kQp[] = "QUOTED-PRINTABLE";
+  constexpr qsizetype n = sizeof(kQp) - 1;
+  for (qsizetype i = 0; i + n <= s.size(); ++i) {
+    qsizetype j = 0;
+    while (j < n) {
+      char c = s[i + j];
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      if (c != kQp[j]) break;
+      ++j;
+    }
+    if (j == n) return true;
+  }
+  return false;
+}
+
+bool AllBlank(QByteArrayView s) { return s.trimmed().isEmpty(); }
+
+// The property names, parameter names and parameter values nearly every card repeats, each one
+// string shared by every line that has it, instead of a new string per line.
+const QString* KnownWord(QByteArrayView bytes) {
+  static const auto words = [] {
+    std::unordered_map<std::string_view, QString> w;
+    for (const char* s :
+         {"BEGIN", "END", "VERSION", "FN", "N", "NICKNAME", "PHOTO", "BDAY", "ADR", "LABEL", "TEL", "EMAIL",
+          "MAILER", "TZ", "GEO", "TITLE", "ROLE", "LOGO", "AGENT", "ORG", "CATEGORIES", "NOTE", "PRODID", "REV",
+          "SORT-STRING", "SOUND", "UID", "URL", "CLASS", "KEY", "GENDER", "KIND", "LANG", "IMPP", "RELATED",
+          "ANNIVERSARY", "X-GENDER", "X-QQ", "X-OICQ", "X-ICQ", "X-SPOUSE", "X-ALTBDAY", "X-ORVIK-INITIALS",
+          "TYPE", "ENCODING", "CHARSET", "VALUE", "PREF", "LANGUAGE", "CALSCALE", "X-SERVICE-TYPE", "CELL",
+          "WORK", "HOME", "VOICE", "FAX", "PAGER", "INTERNET", "JPEG", "PNG", "GIF", "b", "B", "BASE64",
+          "QUOTED-PRINTABLE", "UTF-8", "cell", "work", "home", "voice", "fax", "pager", "internet", "pref",
+          "jpeg", "png", "uri", "text", "chinese", "1"})
+      w.emplace(std::string_view(s), QString::fromLatin1(s));
+    return w;
+  }();
+  const auto it = words.find(std::string_view(bytes.data(), size_t(bytes.size())));
+  return it == words.end() ? nullptr : &it->second;
+}
+
+// A parameter value (or a 2.1 bare one) as text.
+QString WordText(QByteArrayView bytes) {
+  if (const QString* known = KnownWord(bytes)) return *known;
+  return QString::fromUtf8(bytes);
+}
+
+// A property or parameter name, upper-cased.
+QString NameText(QByteArrayView bytes) {
+  char upper[24];
+  if (bytes.size() <= qsizetype(sizeof upper)) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < bytes.size() && ascii; ++i) {
+      const char c = bytes[i];
+      ascii = (c & 0x80) == 0;
+      upper[i] = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    }
+    // An ASCII name upper-cases letter by letter, as QString::toUpper does it.
+    if (ascii)
+      if (const QString* known = KnownWord(QByteArrayView(upper, bytes.size()))) return *known;
+  }
+  return QString::fromUtf8(bytes).toUpper();
 }
 
 QString Unquote(QString v) {
@@ -111,8 +173,11 @@ QStringList VCardProperty::param(const QString& pname) const {
 }
 
 bool VCardProperty::hasType(const QString& type) const {
-  for (const QString& v : param(QStringLiteral("TYPE")))
-    if (v.compare(type, Qt::CaseInsensitive) == 0) return true;
+  for (const VCardParam& p : params) {
+    if (!p.name.isEmpty() && p.name.compare(QLatin1String("TYPE"), Qt::CaseInsensitive) != 0) continue;
+    for (const QString& v : p.values)
+      if (v.compare(type, Qt::CaseInsensitive) == 0) return true;
+  }
   return false;
 }
 
@@ -182,20 +247,17 @@ QString VCardEscape(const QString& text, bool structured) {
 
 static QStringList SplitEscaped(const QString& value, QChar sep) {
   QStringList parts;
-  QString cur;
+  qsizetype start = 0;
   for (qsizetype i = 0; i < value.size(); ++i) {
     const QChar c = value[i];
     if (c == u'\\' && i + 1 < value.size()) {
-      cur += c;
-      cur += value[++i];
+      ++i;  // the escaped character is never a separator
     } else if (c == sep) {
-      parts << VCardUnescape(cur);
-      cur.clear();
-    } else {
-      cur += c;
+      parts << VCardUnescape(value.mid(start, i - start));
+      start = i + 1;
     }
   }
-  parts << VCardUnescape(cur);
+  parts << VCardUnescape(start == 0 ? value : value.mid(start));
   return parts;
 }
 
@@ -228,7 +290,7 @@ QByteArray VCardBinary(const VCardProperty& p, bool* isUri) {
     if (e.compare(QLatin1String("b"), Qt::CaseInsensitive) == 0 ||
         e.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0) {
       QByteArray data = v.toLatin1();
-      data.replace(' ', "").replace('\t', "");
+      data.removeIf([](char c) { return c == ' ' || c == '\t'; });
       return QByteArray::fromBase64(data);
     }
   // VALUE=uri, or a bare address: a reference we do not follow.
@@ -277,7 +339,7 @@ void VCardReader::feed(const QByteArray& bytes) {
   for (;;) {
     const qsizetype nl = buffer_.indexOf('\n', start);
     if (nl < 0) break;
-    QByteArray raw = buffer_.mid(start, nl - start);
+    QByteArrayView raw(buffer_.constData() + start, nl - start);
     if (raw.endsWith('\r')) raw.chop(1);
     line(raw);
     start = nl + 1;
@@ -291,15 +353,12 @@ void VCardReader::finish() {
     append(std::exchange(raw_, {}));
   }
   if (!buffer_.isEmpty()) {
-    QByteArray raw = buffer_;
-    buffer_.clear();
+    const QByteArray rest = std::exchange(buffer_, {});
+    QByteArrayView raw(rest);
     if (raw.endsWith('\r')) raw.chop(1);
     line(raw);
   }
-  if (!pending_.isEmpty()) {
-    property(pending_);
-    pending_.clear();
-  }
+  if (!pending_.isEmpty()) property(std::exchange(pending_, {}));
   if (inCard_) {
     truncated_ = true;
     ready_.push_back(std::move(card_));
@@ -317,30 +376,30 @@ VCard VCardReader::take() {
   return c;
 }
 
-void VCardReader::line(const QByteArray& raw) {
+void VCardReader::line(QByteArrayView raw) {
   // Folding: a line that starts with a blank or tab continues the logical line.
   if (!raw.isEmpty() && (raw[0] == ' ' || raw[0] == '\t') && !pending_.isEmpty()) {
     if (pendingQp_ && pending_.endsWith('=')) pending_.chop(1);
-    pending_ += raw.mid(1);
+    pending_.append(raw.sliced(1));
     return;
   }
   // 2.1 quoted-printable: a value ending in "=" continues on the next line, indented or not.
   if (pendingQp_ && pending_.endsWith('=') && !raw.isEmpty()) {
     pending_.chop(1);
-    pending_ += raw;
+    pending_.append(raw);
     return;
   }
-  if (!pending_.isEmpty()) property(pending_);
-  pending_ = raw;
+  if (!pending_.isEmpty()) property(std::exchange(pending_, raw.toByteArray()));
+  else pending_ = raw.toByteArray();
   pendingQp_ = false;
   const qsizetype colon = ValueColon(raw);
-  if (colon > 0) pendingQp_ = raw.left(colon).toUpper().contains("QUOTED-PRINTABLE");
+  if (colon > 0) pendingQp_ = ContainsQp(raw.first(colon));
 }
 
-QString VCardReader::decodeText(const QByteArray& bytes) {
+QString VCardReader::decodeText(QByteArrayView bytes, bool knownUtf8) {
   if (utf16_) return QString::fromUtf8(bytes);
-  if (!forced_.isEmpty()) return DecodeNamed(bytes, forced_, &badBytes_);
-  if (IsValidUtf8(bytes)) {
+  if (!forced_.isEmpty()) return DecodeNamed(bytes.toByteArray(), forced_, &badBytes_);
+  if (knownUtf8 || bytes.isValidUtf8()) {
     if (encoding_.isEmpty()) encoding_ = QStringLiteral("UTF-8");
     return QString::fromUtf8(bytes);
   }
@@ -348,55 +407,60 @@ QString VCardReader::decodeText(const QByteArray& bytes) {
   // such value decides which (GBK, Big5 or a Western one, by how plausible it reads), so every
   // value of the file is read the same way.
   if (legacy_.isEmpty()) {
-    legacy_ = DecodeText(bytes).encoding;
+    legacy_ = DecodeText(bytes.toByteArray()).encoding;
     if (legacy_.startsWith(QLatin1String("UTF"))) legacy_ = LegacyName();
   }
   if (encoding_.isEmpty() || encoding_ == QLatin1String("UTF-8")) encoding_ = legacy_;
-  return DecodeNamed(bytes, legacy_, &badBytes_);
+  return DecodeNamed(bytes.toByteArray(), legacy_, &badBytes_);
 }
 
-void VCardReader::property(const QByteArray& unfolded) {
-  QByteArray line = unfolded;
+void VCardReader::property(QByteArray line) {
   while (line.endsWith('\r') || line.endsWith('\n')) line.chop(1);
-  if (line.trimmed().isEmpty()) return;
+  if (AllBlank(line)) return;
   const qsizetype colon = ValueColon(line);
   if (colon <= 0) {
     ++brokenLines_;
     return;
   }
-  const QList<QByteArray> head = SplitOutsideQuotes(line.left(colon), ';');
+  const QByteArrayView view(line);
+  const QByteArrayView headBytes = view.first(colon);
   VCardProperty p;
-  QByteArray nameBytes = head[0].trimmed();
-  const qsizetype dot = nameBytes.lastIndexOf('.');
-  if (dot >= 0) {
-    p.group = QString::fromUtf8(nameBytes.left(dot));
-    nameBytes = nameBytes.mid(dot + 1);
-  }
-  p.name = QString::fromUtf8(nameBytes).toUpper();
-  if (p.name.isEmpty()) {
-    ++brokenLines_;
-    return;
-  }
   QString charset;
   bool qp = false;
-  for (qsizetype i = 1; i < head.size(); ++i) {
-    const QByteArray& raw = head[i];
+  bool first = true;
+  SplitOutsideQuotes(headBytes, ';', [&](QByteArrayView raw) {
+    if (first) {
+      // group.name
+      first = false;
+      QByteArrayView nameBytes = raw.trimmed();
+      const qsizetype dot = nameBytes.lastIndexOf('.');
+      if (dot >= 0) {
+        p.group = QString::fromUtf8(nameBytes.first(dot));
+        nameBytes = nameBytes.sliced(dot + 1);
+      }
+      p.name = NameText(nameBytes);
+      return;
+    }
+    if (p.name.isEmpty()) return;
     const qsizetype eq = raw.indexOf('=');
     VCardParam param;
     if (eq < 0) {
-      param.values << QString::fromUtf8(raw.trimmed());
+      param.values << WordText(raw.trimmed());
       if (IsQpName(param.values.front())) qp = true;
     } else {
-      param.name = QString::fromUtf8(raw.left(eq).trimmed()).toUpper();
-      for (const QByteArray& v : SplitOutsideQuotes(raw.mid(eq + 1), ','))
-        param.values << Unquote(QString::fromUtf8(v.trimmed()));
+      param.name = NameText(raw.first(eq).trimmed());
+      SplitOutsideQuotes(raw.sliced(eq + 1), ',', [&](QByteArrayView v) { param.values << Unquote(WordText(v.trimmed())); });
       if (param.name == QLatin1String("ENCODING") && !param.values.isEmpty() && IsQpName(param.values.front()))
         qp = true;
       if (param.name == QLatin1String("CHARSET") && !param.values.isEmpty()) charset = param.values.front();
     }
     p.params.push_back(std::move(param));
+  });
+  if (p.name.isEmpty()) {
+    ++brokenLines_;
+    return;
   }
-  const QByteArray valueBytes = line.mid(colon + 1);
+  const QByteArrayView valueBytes = view.sliced(colon + 1);
 
   if (p.name == QLatin1String("BEGIN")) {
     if (QString::fromLatin1(valueBytes).trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0) {
@@ -426,8 +490,10 @@ void VCardReader::property(const QByteArray& unfolded) {
                                                        : VCardVersion::V30;
     return;
   }
+  // The value after the ASCII ":" of a valid UTF-8 line is valid UTF-8 itself.
+  const bool lineUtf8 = view.isValidUtf8();
   if (qp) {
-    const QByteArray bytes = DecodeQuotedPrintable(valueBytes);
+    const QByteArray bytes = DecodeQuotedPrintable(valueBytes.toByteArray());
     if (!charset.isEmpty() && charset.compare(QLatin1String("UTF-8"), Qt::CaseInsensitive) != 0) {
       QString name = charset;
       // GB2312 files routinely hold GBK characters; GB18030 reads both.
@@ -436,16 +502,17 @@ void VCardReader::property(const QByteArray& unfolded) {
         name = QStringLiteral("GB18030");
       p.value = DecodeNamed(bytes, name, &badBytes_);
     } else {
-      p.value = decodeText(bytes);
+      p.value = decodeText(bytes, false);
     }
-  } else if (!charset.isEmpty() && !utf16_ && !IsValidUtf8(valueBytes)) {
-    p.value = DecodeNamed(valueBytes, charset, &badBytes_);
+  } else if (!charset.isEmpty() && !utf16_ && !(lineUtf8 || valueBytes.isValidUtf8())) {
+    p.value = DecodeNamed(valueBytes.toByteArray(), charset, &badBytes_);
   } else {
-    p.value = decodeText(valueBytes);
+    p.value = decodeText(valueBytes, lineUtf8);
   }
-  // The original line, in UTF-8, so it can be written back unchanged.
-  p.original = IsValidUtf8(line) ? line : (QString::fromUtf8(line.left(colon)).toUtf8() + ':' + p.value.toUtf8());
-  if (qp) p.original.clear();  // rewritten in the target version's own form
+  // The original line, in UTF-8, so it can be written back unchanged; a quoted-printable one is
+  // rewritten in the target version's own form.
+  if (!qp)
+    p.original = lineUtf8 ? std::move(line) : (QString::fromUtf8(headBytes).toUtf8() + ':' + p.value.toUtf8());
   card_.properties.push_back(std::move(p));
 }
 

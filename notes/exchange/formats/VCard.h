@@ -88,9 +88,10 @@ class VCardReader {
  private:
   void decideEncoding();
   void append(const QByteArray& bytes);
-  void line(const QByteArray& raw);
-  void property(const QByteArray& unfolded);
-  QString decodeText(const QByteArray& bytes);
+  void line(QByteArrayView raw);
+  void property(QByteArray unfolded);
+  // knownUtf8: the caller already checked that bytes are valid UTF-8.
+  QString decodeText(QByteArrayView bytes, bool knownUtf8);
   QByteArray raw_;     // the first bytes, until the byte-order mark is known
   QByteArray buffer_;  // UTF-8 (or the file's own bytes) not yet split into lines
   QStringDecoder utf16Decoder_;
