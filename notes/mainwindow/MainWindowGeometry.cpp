@@ -109,10 +109,10 @@ void MainWindow::restoreWindowPlace() {
 }
 
 void MainWindow::storeWindowPlace() {
-  const QString path = SettingsPath();
-  WriteIniKey(QLatin1String(kSection), QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()), path);
-  WriteIniKey(QLatin1String(kSection), QStringLiteral("Splitter"), QString::fromLatin1(split_->saveState().toBase64()),
-              path);
+  WriteIniKeys(QLatin1String(kSection),
+               {{QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64())},
+                {QStringLiteral("Splitter"), QString::fromLatin1(split_->saveState().toBase64())}},
+               SettingsPath());
 }
 
 }  // namespace notes

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+#include <QByteArrayView>
 
 #include "notes/shell/AppState.h"
 #include "notes/shell/LegacyText.h"
@@ -16,20 +16,40 @@ struct Table {
   QHash<int, QString> traditional;
 };
 
-// resources/notes/strings.txt: number TAB "simplified" TAB "traditional"
+// One line of resources/notes/strings.txt: number TAB "simplified" TAB "traditional"; any other
+// line (comments, blanks) is none. Read by hand: the table is read at every start.
+bool parseEntry(QByteArrayView line, int& number, QByteArrayView& simplified, QByteArrayView& traditional) {
+  qsizetype i = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i == 0 || i > 9) return false;
+  number = QByteArrayView(line.first(i)).toInt();
+  auto quoted = [&line](qsizetype& at, QByteArrayView& out) {
+    if (at + 1 >= line.size() || line[at] != '\t' || line[at + 1] != '"') return false;
+    const qsizetype close = line.indexOf('"', at + 2);
+    if (close < 0) return false;
+    out = line.sliced(at + 2, close - at - 2);
+    at = close + 1;
+    return true;
+  };
+  return quoted(i, simplified) && quoted(i, traditional) && i == line.size();
+}
+
 const Table& table() {
   static const Table t = [] {
     Table t;
     QFile f(QStringLiteral(":/notes/strings.txt"));
     if (!f.open(QIODevice::ReadOnly)) return t;
-    const QString all = QString::fromUtf8(f.readAll());
-    static const QRegularExpression line(QStringLiteral("^(\\d+)\\t\"([^\"]*)\"\\t\"([^\"]*)\"$"),
-                                         QRegularExpression::MultilineOption);
-    for (auto it = line.globalMatch(all); it.hasNext();) {
-      auto m = it.next();
-      int n = m.captured(1).toInt();
-      t.simplified.insert(n, m.captured(2));
-      t.traditional.insert(n, m.captured(3));
+    const QByteArray all = f.readAll();
+    for (qsizetype start = 0; start < all.size();) {
+      qsizetype end = all.indexOf('\n', start);
+      if (end < 0) end = all.size();
+      int n = 0;
+      QByteArrayView simplified, traditional;
+      if (parseEntry(QByteArrayView(all).sliced(start, end - start), n, simplified, traditional)) {
+        t.simplified.insert(n, QString::fromUtf8(simplified));
+        t.traditional.insert(n, QString::fromUtf8(traditional));
+      }
+      start = end + 1;
     }
     return t;
   }();

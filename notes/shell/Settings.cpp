@@ -209,14 +209,24 @@ QByteArray IniWithKey(const QByteArray& fileBytes, const QString& section, const
 }
 
 bool WriteIniKey(const QString& section, const QString& key, const QString& value, const QString& path) {
-  if (!validNames(blanks(section), blanks(key))) return false;
+  return WriteIniKeys(section, {{key, value}}, path);
+}
+
+bool WriteIniKeys(const QString& section, const QList<std::pair<QString, QString>>& keys, const QString& path) {
+  for (const auto& [key, value] : keys)
+    if (!validNames(blanks(section), blanks(key))) return false;
   QByteArray bytes;
-  if (QFileInfo(path).exists()) {
+  const bool existed = QFileInfo(path).exists();
+  if (existed) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) return false;
     bytes = in.readAll();
   }
-  const QByteArray updated = IniWithKey(bytes, section, key, value);
+  QByteArray updated = bytes;
+  for (const auto& [key, value] : keys) updated = IniWithKey(updated, section, key, value);
+  // The same bytes again (the window's place at every end, mostly) are not written: an atomic
+  // write costs a flush to the disk.
+  if (existed && updated == bytes) return true;
   cache().remove(path);
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) return false;
   QSaveFile out(path);

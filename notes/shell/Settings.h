@@ -3,7 +3,9 @@
 // key at a time. Names are matched without regard to case; writing one key keeps every other line.
 // Language files use the same format and the same reader.
 
+#include <QList>
 #include <QString>
+#include <utility>
 #include <cstdint>
 
 class QColor;
@@ -27,6 +29,9 @@ QString ReadIniKey(const QString& section, const QString& key, const QString& de
 // other line keeps its bytes. Line breaks in value become blanks, so a value cannot add keys.
 // Returns success.
 bool WriteIniKey(const QString& section, const QString& key, const QString& value, const QString& path);
+// Several keys of one section in one write. The file is left untouched when its bytes would not
+// change.
+bool WriteIniKeys(const QString& section, const QList<std::pair<QString, QString>>& keys, const QString& path);
 
 // The same two operations on the bytes of a file, without touching the disk (the file functions
 // above are these plus reading and an atomic write).

@@ -1,6 +1,8 @@
 #include "notes/store/Recovery.h"
 
+#include <dirent.h>
 #include <signal.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace notes {
 namespace {
@@ -112,10 +115,24 @@ bool OwnerIsRunning(const WorkingCopyRecord& r) {
 
 std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies() {
   std::vector<WorkingCopyRecord> found;
-  const QDir temp(QDir::tempPath());
-  for (const QString& name : temp.entryList({QStringLiteral("~qod*") + kSuffix}, QDir::Files | QDir::Hidden)) {
+  // The temporary folder is shared with every other program and the scan runs at every start:
+  // its names are read as they are, with no file information or pattern for each of them.
+  const QString temp = QDir::tempPath();
+  DIR* dir = ::opendir(QFile::encodeName(temp).constData());
+  if (!dir) return found;
+  std::vector<QString> records;
+  const QDir folder(temp);
+  while (const dirent* e = ::readdir(dir)) {
+    const size_t length = std::strlen(e->d_name);
+    if (length < 4 + size_t(kSuffix.size()) || ::strncasecmp(e->d_name, "~qod", 4) != 0 ||
+        ::strncasecmp(e->d_name + length - kSuffix.size(), kSuffix.data(), size_t(kSuffix.size())) != 0)
+      continue;
+    const QString path = folder.filePath(QFile::decodeName(e->d_name));
+    if (e->d_type == DT_REG || (e->d_type != DT_DIR && QFileInfo(path).isFile())) records.push_back(path);
+  }
+  ::closedir(dir);
+  for (const QString& recordPath : records) {
     WorkingCopyRecord r;
-    const QString recordPath = temp.filePath(name);
     if (!ReadWorkingCopyRecord(recordPath, r) || OwnerIsRunning(r)) continue;
     if (!QFileInfo(r.workingCopy).isFile()) {
       QFile::remove(recordPath);  // nothing left to offer

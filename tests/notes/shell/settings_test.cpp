@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/TestFiles.h"
 
@@ -83,6 +84,26 @@ TEST_F(SettingsFile, WritingOneKeyKeepsEveryOtherLineByteForByte) {
                 "[AdvanceSetting]\r\nFocusLabel=&HFF0000\r\n");
   EXPECT_EQ(ReadIniKey("Default", "LanguageFile", {}, path()), "新.lng");
   EXPECT_EQ(ReadIniKey("Default", "Odd Spacing", {}, path()), "x");
+}
+
+TEST_F(SettingsFile, SeveralKeysGoInOneWriteAndTheSameBytesAreNotWrittenAgain) {
+  WriteFileBytes(path(), "[Window]\r\nGeometry=old\r\n[Default]\r\nFont=x\r\n");
+  ASSERT_TRUE(WriteIniKeys("window", {{"Geometry", "g1"}, {"Splitter", "s1"}}, path()));
+  EXPECT_EQ(ReadFileBytes(path()), "[Window]\r\nGeometry=g1\r\nSplitter=s1\r\n[Default]\r\nFont=x\r\n");
+  // Unchanged values leave the file itself alone (an atomic write would give it a new inode).
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  const ino_t before = inode();
+  EXPECT_TRUE(WriteIniKeys("Window", {{"Geometry", "g1"}, {"Splitter", "s1"}}, path()));
+  EXPECT_TRUE(WriteIniKey("Default", "font", "x", path()));
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(ReadFileBytes(path()), "[Window]\r\nGeometry=g1\r\nSplitter=s1\r\n[Default]\r\nFont=x\r\n");
+  ASSERT_TRUE(WriteIniKey("Default", "Font", "y", path()));
+  EXPECT_NE(inode(), before);
+  EXPECT_FALSE(WriteIniKeys("Window", {{"Geometry", "g2"}, {"a=b", "1"}}, path()));  // all or nothing
+  EXPECT_EQ(ReadIniKey("Window", "Geometry", {}, path()), "g1");
 }
 
 TEST_F(SettingsFile, WritingCreatesFileAndFolderAndCannotInjectKeys) {
