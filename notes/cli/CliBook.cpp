@@ -1,5 +1,7 @@
 #include "notes/cli/CliBook.h"
 
+#include "notes/cli/CliVerbs.h"
+
 #include <QFileInfo>
 #include <cstdio>
 #include <termios.h>
@@ -45,12 +47,12 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
   path_ = path;
   if (!QFileInfo::exists(path)) {
     if (!createIfMissing) {
-      error = QStringLiteral("%1: no such book").arg(path);
+      error = Text(12616, {path});
       return false;
     }
     layout_ = DefaultLayout();
     if (EngineError e = book_.create(layout_)) {
-      error = QStringLiteral("cannot make a new book: %1").arg(e.text);
+      error = Text(12617, {e.text});
       return false;
     }
     created_ = true;
@@ -58,23 +60,23 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
   }
   const UnpackResult unpacked = book_.unpack(path);
   if (unpacked.status != UnpackStatus::Ok) {
-    error = QStringLiteral("%1: not a readable address book (%2)").arg(path, unpacked.error);
+    error = Text(12618, {path, unpacked.error});
     return false;
   }
   EngineError e = book_.open();
   for (int tries = 0; e.number == kEngineBadPassword && tries < 3; ++tries) {
     bool ok = false;
-    const QString password = ReadPassword(QStringLiteral("Password for %1: ").arg(QFileInfo(path).fileName()), ok);
+    const QString password = ReadPassword(Text(11602, {QFileInfo(path).fileName()}) + u' ', ok);
     if (!ok) break;
     e = book_.open(password);
     if (!isatty(STDIN_FILENO)) break;  // one line of input, one try
   }
   if (e.number == kEngineBadPassword) {
-    error = QStringLiteral("%1: wrong or missing password").arg(path);
+    error = Text(12619, {path});
     return false;
   }
   if (e.number == kEngineDamaged) {
-    error = QStringLiteral("%1: the book is damaged; open it in notes to repair it").arg(path);
+    error = Text(13585, {path});
     return false;
   }
   if (e) {
@@ -92,7 +94,7 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
 
 bool CliBook::save(QString& error) {
   const SaveResult r = book_.save(path_);
-  if (!r.ok) error = QStringLiteral("cannot write %1: %2").arg(path_, r.error);
+  if (!r.ok) error = Text(13586, {path_, r.error});
   return r.ok;
 }
 

@@ -1,6 +1,11 @@
 #include "notes/cli/CliVerbs.h"
 
+#include <QCoreApplication>
 #include <cstdio>
+
+#include "notes/shell/AppState.h"
+#include "notes/shell/Language.h"
+#include "notes/shell/Settings.h"
 
 namespace notes::cli {
 
@@ -22,6 +27,30 @@ const Verb* FindVerb(const QString& name) {
   for (const Verb& v : Table())
     if (v.name == name) return &v;
   return nullptr;
+}
+
+void LoadInterfaceLanguage() {
+  App().ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
+  App().settings.LanguageFile = ReadIniKey(QStringLiteral("Default"), QStringLiteral("LanguageFile"), {},
+                                           SettingsPathIn(App().ProgramFolder));
+}
+
+QString Text(int number, const QStringList& args) {
+  const QString text = GetText(number).replace(QLatin1String("\\n"), QLatin1String("\n"));
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      const qsizetype n = text[i + 1].unicode() - u'1';
+      if (n < args.size()) {
+        out += args[n];
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
 }
 
 QTextStream& Out() {
@@ -56,24 +85,25 @@ QString ParseArgs(const QStringList& args, const QStringList& valued, const QStr
       hasValue = true;
     }
     if (name == QLatin1String("help") || flagNames.contains(name)) {
-      if (hasValue) return QStringLiteral("option --%1 takes no value").arg(name);
+      if (hasValue) return Text(12587, {name});
       out.flags.insert(name);
     } else if (valued.contains(name)) {
       if (!hasValue) {
-        if (i + 1 >= args.size()) return QStringLiteral("option --%1 needs a value").arg(name);
+        if (i + 1 >= args.size()) return Text(12588, {name});
         value = args[++i];
       }
       out.options.insert(name, value);
     } else {
-      return QStringLiteral("unknown option --%1").arg(name);
+      return Text(12589, {name});
     }
   }
   return {};
 }
 
 void PrintVerbHelp(const Verb& verb, QTextStream& to) {
-  to << "usage: notes-cli " << verb.synopsis << "\n\n" << verb.help;
-  if (!verb.help.endsWith(u'\n')) to << '\n';
+  const QString help = verb.help();
+  to << Text(13582, {verb.synopsis}) << "\n\n" << help;
+  if (!help.endsWith(u'\n')) to << '\n';
   to.flush();
 }
 

@@ -15,20 +15,43 @@
 #include <QStringList>
 #include <QTextStream>
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace notes::cli {
 
+// What --help prints below a synopsis: a fixed text, or one made when it is asked for (a text
+// in the interface language, which is known only once the program runs).
+class HelpText {
+ public:
+  HelpText(QString text) : text_(std::move(text)) {}
+  template <typename Make, typename = std::enable_if_t<std::is_invocable_r_v<QString, Make>>>
+  HelpText(Make make) : make_(std::move(make)) {}
+  QString operator()() const { return make_ ? make_() : text_; }
+
+ private:
+  QString text_;
+  std::function<QString()> make_;
+};
+
 struct Verb {
   QString name;
   QString synopsis;  // one line: the verb and its arguments
-  QString help;      // what --help prints below the synopsis: every option
+  HelpText help;     // what --help prints below the synopsis: every option
   std::function<int(const QStringList& args)> run;
 };
 
 bool RegisterVerb(Verb verb);
 // The registered verbs, by name.
 const std::vector<Verb>& Verbs();
+
+// Reads which language file notes was told to use (its settings beside this program), so the
+// texts below, and what the import and export write, speak the interface language.
+void LoadInterfaceLanguage();
+
+// Text number of the interface language: the language file's entry, else the built-in one;
+// "%1" to "%9" replaced by args in one pass; a backslash and "n" is a line break.
+QString Text(int number, const QStringList& args = {});
 
 // Standard output and standard error, UTF-8.
 QTextStream& Out();

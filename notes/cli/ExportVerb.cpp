@@ -18,7 +18,7 @@ int RunExport(const QStringList& argv) {
   Args args;
   if (QString e = ParseArgs(argv, {QStringLiteral("format"), QStringLiteral("where")}, {}, args);
       !e.isEmpty() || args.positional.size() != 2) {
-    Err() << "notes-cli export: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3 and TARGET") : e)
+    Err() << "notes-cli export: " << (e.isEmpty() ? Text(12591, {QStringLiteral("BOOK.Kp3"), QStringLiteral("TARGET")}) : e)
           << "\n(notes-cli export --help)\n";
     return kExitUsage;
   }
@@ -26,7 +26,7 @@ int RunExport(const QStringList& argv) {
   const QString target = args.positional[1];
   const QString formatText = ExportFormatText(args.option(QStringLiteral("format")), target);
   if (formatText.isEmpty()) {
-    Err() << "notes-cli export: unknown format; give --format (" << ExportFormatNames() << ")\n";
+    Err() << "notes-cli export: " << Text(12592, {ExportFormatNames()}) << '\n';
     return kExitUsage;
   }
   CliBook book;
@@ -43,7 +43,7 @@ int RunExport(const QStringList& argv) {
     return kExitFailed;
   }
   if (count == 0) {
-    Err() << "notes-cli export: no records match; nothing written\n";
+    Err() << "notes-cli export: " << Text(12613) << '\n';
     return kExitFailed;
   }
   const ExportStats stats = ExportRecords(book.db(), book.layout(), where, formatText, target);
@@ -51,25 +51,15 @@ int RunExport(const QStringList& argv) {
     Err() << "notes-cli export: " << target << ": " << stats.error.text << '\n';
     return kExitFailed;
   }
-  Out() << "read " << count << " records from " << QFileInfo(bookPath).fileName() << "\nwrote " << stats.written
-        << " records to " << QFileInfo(target).fileName() << " (" << formatText << ")\n";
-  if (stats.unencodable)
-    Out() << "warning: " << stats.unencodable << " characters cannot be held by the target's code page and were written as \"?\"\n";
+  Out() << Text(12614, {QString::number(count), QFileInfo(bookPath).fileName()}) << '\n'
+        << Text(12606, {QString::number(stats.written), QFileInfo(target).fileName()}) << " (" << formatText << ")\n";
+  if (stats.unencodable) Out() << Text(12615, {QString::number(stats.unencodable)}) << '\n';
   return kExitOk;
 }
 
 const bool registered = RegisterVerb(
     {QStringLiteral("export"), QStringLiteral("export BOOK.Kp3 TARGET [--format F] [--where QUERY]"),
-     QStringLiteral("Writes the records of BOOK.Kp3 to TARGET, through the same writers as the Export\n"
-                    "command. TARGET is replaced only once it is complete.\n\n"
-                    "  --format F      the target's format: ") +
-         ExportFormatNames() +
-         QStringLiteral(".\n"
-                        "                  Default: by the extension (.vcf .csv .txt .dbf).\n"
-                        "  --where QUERY   only the records the condition selects, written as the search\n"
-                        "                  window writes it: [F03] like '张*', [F02]='同事' and [F17]<>''.\n\n"
-                        "A protected book's password is read from standard input, or asked for on the terminal.\n"
-                        "Exit status: 0 done, 1 failed (no file written), 2 wrong usage.\n"),
+     [] { return Text(13584, {ExportFormatNames()}); },
      &RunExport});
 
 }  // namespace

@@ -10,17 +10,15 @@
 using namespace notes::cli;
 
 static void PrintUsage(QTextStream& to) {
-  to << "usage: notes-cli VERB [ARGUMENTS...]\n"
-        "       notes-cli VERB --help\n\n"
-        "Verbs:\n";
+  to << Text(13580) << '\n';
   for (const Verb& v : Verbs()) to << "  " << v.synopsis << '\n';
-  to << "\nA protected book's password is read from standard input, or asked for on the\n"
-        "terminal; it is never taken as an argument.\n";
+  to << '\n' << Text(13581) << '\n';
   to.flush();
 }
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  LoadInterfaceLanguage();
   QStringList args = app.arguments().mid(1);
   if (args.isEmpty()) {
     PrintUsage(Err());
@@ -38,7 +36,7 @@ int main(int argc, char** argv) {
   }
   const Verb* verb = FindVerb(name);
   if (!verb) {
-    Err() << "notes-cli: unknown verb \"" << name << "\"\n\n";
+    Err() << "notes-cli: " << Text(12590, {name}) << "\n\n";
     PrintUsage(Err());
     return kExitUsage;
   }

@@ -76,8 +76,9 @@ TEST_F(Cli, ImportIntoANewBookExportAndImportAgain) {
   const QString book = path(QStringLiteral("new.Kp3"));
   CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("read 2 rows"))) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("wrote 2 records"))) << r.out.toStdString();
+  // The interface language of this run is simplified Chinese (no language file chosen).
+  EXPECT_TRUE(r.out.contains(QStringLiteral("读取 2 行"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("写入 2 条记录"))) << r.out.toStdString();
   const auto first = records(book);
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0].fields[3], QStringLiteral("张伟"));
@@ -86,7 +87,7 @@ TEST_F(Cli, ImportIntoANewBookExportAndImportAgain) {
   // Again with the duplicates skipped (the default): nothing changes.
   r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("skipped 2 duplicates"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("跳过 2 条重复记录"))) << r.out.toStdString();
 
   for (const QString& target : {QStringLiteral("out.vcf"), QStringLiteral("out4.vcf"), QStringLiteral("out.csv"),
                                 QStringLiteral("out.dbf")}) {
@@ -137,7 +138,7 @@ TEST_F(Cli, PasswordFromStandardInputNeverFromArguments) {
   const QByteArray before = Bytes(book);
   CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}, "wrong\n");
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains(QStringLiteral("password"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("密码错误"))) << r.err.toStdString();
   EXPECT_EQ(Bytes(book), before);
   r = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}, "秘密\n");
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -186,13 +187,13 @@ TEST_F(Cli, EveryCsvShapeAndATruncatedSource) {
     ASSERT_EQ(r.code, 0) << name << r.err.toStdString();
     EXPECT_FALSE(records(book).empty()) << name;
     if (QLatin1String(name) == QLatin1String("generic-badbyte.csv")) {
-      EXPECT_TRUE(r.out.contains(QStringLiteral("1 bytes were not valid UTF-8"))) << r.out.toStdString();
+      EXPECT_TRUE(r.out.contains(QStringLiteral("1 个字节不是有效的 UTF-8 编码"))) << r.out.toStdString();
     }
   }
   const QString book = path(QStringLiteral("cut.Kp3"));
   CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), book});
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains(QStringLiteral("read 2 rows; the file ends early"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("只读到 2 行，文件提前结束"))) << r.err.toStdString();
   EXPECT_FALSE(QFile::exists(book));
   r = cli({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), book, QStringLiteral("--keep-partial")});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -211,7 +212,7 @@ TEST_F(Cli, AnXbaseTableCutShortSaysWhatItPromised) {
   const QString book = path(QStringLiteral("cut-dbf.Kp3"));
   const CliRun r = cli({QStringLiteral("import"), dbf, book});
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains(QStringLiteral("read 24 of 50 rows; the file ends early"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("只读到 24 行（应有 50 行）"))) << r.err.toStdString();
   EXPECT_FALSE(QFile::exists(book));
 }
 
@@ -226,6 +227,45 @@ TEST_F(Cli, HelpNamesEveryOption) {
   EXPECT_TRUE(r.out.contains(QStringLiteral("import SOURCE BOOK.Kp3")));
   EXPECT_EQ(cli({QStringLiteral("frobnicate")}).code, 2);
   EXPECT_EQ(cli({QStringLiteral("export"), QStringLiteral("--bogus")}).code, 2);
+}
+
+// Where notes was told to speak English (its settings beside the program name English.lng),
+// notes-cli does too: its messages and help come from the language file.
+TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
+  QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
+  if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+  const QString folder = path(QStringLiteral("program"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& name : {QStringLiteral("notes-cli"), QStringLiteral("English.lng")})
+    ASSERT_TRUE(QFile::copy(QDir(bin).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+  QFile ini(QDir(folder).filePath(QStringLiteral("txl.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Default]\nLanguageFile=English.lng\n");
+  ini.close();
+  auto run = [&](const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    env.insert(QStringLiteral("TMPDIR"), dir.path());
+    p.setProcessEnvironment(env);
+    p.start(QDir(folder).filePath(QStringLiteral("notes-cli")), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return CliRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+  };
+  const QString book = path(QStringLiteral("english.Kp3"));
+  CliRun r = run({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("read 2 rows from contacts-30.vcf"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("wrote 2 records to english.Kp3 (new book)"))) << r.out.toStdString();
+  r = run({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), path(QStringLiteral("cut.Kp3"))});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("read 2 rows; the file ends early"))) << r.err.toStdString();
+  r = run({QStringLiteral("import"), QStringLiteral("--help")});
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: notes-cli import SOURCE"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("\n  --keep-partial    keep the rows"))) << r.out.toStdString();
+  r = run({QStringLiteral("export"), book, path(QStringLiteral("x.csv")), QStringLiteral("--bogus")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("unknown option --bogus"))) << r.err.toStdString();
 }
 
 }  // namespace
