@@ -19,7 +19,7 @@ void Check(bool ok) {
 // "[" opens one of the escapes, so the pattern always parses.
 void CheckQuery(const QString& q) {
   static const QRegularExpression skeleton(
-      R"(^select \* from \[txl\](?: where(?: 0=1|  ?\[F\d\d\] like ''(?: or \[F\d\d\] like '')*))?$)");
+      R"(^(?:txl|select \* from \[txl\] where(?: 0=1|  ?\[F\d\d\] like ''(?: or \[F\d\d\] like '')*))$)");
   QString outside;
   for (qsizetype i = 0; i < q.size(); ++i) {
     if (q[i] != u'\'') {

@@ -72,7 +72,8 @@ FastFindSource BuildFastFindSource(const QString& typed, const FieldLayout& layo
 
   const QString text = WithoutControls(typed);
   const QString p = PatternText(text) + u'*';
-  if (p == QStringLiteral("*")) return {kSelect, kTextQueryResult, {}};
+  // An emptied box is no search: the list is the whole book again, and St1 says so.
+  if (p == QStringLiteral("*")) return {QStringLiteral("txl"), kTextWholeList, {}};
 
   QString cN, cS, cD;
   for (int i = 1; i <= kFieldCount; ++i) {

@@ -9,6 +9,7 @@
 namespace notes {
 
 inline constexpr int kFastFindMaxLength = 12;
+inline constexpr int kTextWholeList = 11062;    // St1 "全部记录显示"
 inline constexpr int kTextQueryResult = 11063;  // St1 "查询结果显示"
 
 enum class FastFindKeyAction {
@@ -31,8 +32,10 @@ struct FastFindKey {
 FastFindKey FilterFastFindKey(char32_t key, const QString& text, qsizetype selectedLength = 0);
 
 struct FastFindSource {
-  QString recordSource;            // the query to make the record source of dMain
-  int st1Text = kTextQueryResult;  // what St1 shows: fast find always sets a query
+  // The record source of dMain: a query, or the bare table name "txl" for an empty box, which
+  // shows the whole list exactly as opening the book does.
+  QString recordSource;
+  int st1Text = kTextQueryResult;  // what St1 shows: 11062 for the whole list, 11063 for a query
   // The text the pinyin keys of the name fields are matched against as well (a name or word,
   // or a text that starts with a wildcard); empty for an empty box or a number.
   QString pinyinText;

@@ -38,10 +38,10 @@ TEST(FastFindSource, WorkedExamples) {
             "[F19] like '13800*'");
 }
 
-TEST(FastFindSource, EmptyBoxListsEverythingAsAQueryResult) {
+TEST(FastFindSource, EmptyBoxIsTheWholeBookAgain) {
   const FastFindSource r = BuildFastFindSource("", kBuiltin);
-  EXPECT_EQ(r.recordSource, "select * from [txl]");
-  EXPECT_EQ(r.st1Text, 11063);
+  EXPECT_EQ(r.recordSource, "txl");
+  EXPECT_EQ(r.st1Text, 11062);
   EXPECT_EQ(BuildFastFindSource("wang", kBuiltin).st1Text, 11063);
 }
 
@@ -112,7 +112,7 @@ TEST(FastFindSource, PastedTextStaysInsideThePattern) {
             "select * from [txl] where [F01] like 'No[#]5*' or [F03] like 'No[#]5*' or [F06] like 'No[#]5*'");
   EXPECT_EQ(Source(QString("li") + QChar(0) + "\n'x"),
             "select * from [txl] where [F01] like 'li''x*' or [F03] like 'li''x*' or [F06] like 'li''x*'");
-  EXPECT_EQ(Source(QString("\t\r")), "select * from [txl]");
+  EXPECT_EQ(Source(QString("\t\r")), "txl");  // nothing left of it: the whole book
   // A "%1" must not be taken for a placeholder anywhere on the way.
   EXPECT_TRUE(Source("%1%2").contains("[F01] like '%1%2*'"));
 

@@ -190,24 +190,28 @@ TEST_F(Records, BrowsingWithoutChangesNeverMarksTheFileDirty) {
 TEST_F(Records, FastFindExamplesNarrowTheList) {
   newBookWith({{QStringLiteral("wang li"), QString()}, {QStringLiteral("Wanda"), QString()}, {QStringLiteral("li"), QString()}});
   auto* box = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  auto* st1 = window->findChild<QLabel*>(QStringLiteral("St1"));
+  const QStringList all{QStringLiteral("wang li"), QStringLiteral("Wanda"), QStringLiteral("li")};
   const struct {
     const char* typed;
     QStringList expected;
+    int st1;
   } cases[] = {
-      {"wang", {QStringLiteral("wang li")}},
-      {"wan", {QStringLiteral("wang li"), QStringLiteral("Wanda")}},
-      {"*li", {QStringLiteral("wang li"), QStringLiteral("li")}},
-      {"wang?li", {QStringLiteral("wang li")}},
-      {"o'neil", {}},
-      {"", {QStringLiteral("wang li"), QStringLiteral("Wanda"), QStringLiteral("li")}},
+      {"wang", {QStringLiteral("wang li")}, 11063},
+      {"wan", {QStringLiteral("wang li"), QStringLiteral("Wanda")}, 11063},
+      {"*li", {QStringLiteral("wang li"), QStringLiteral("li")}, 11063},
+      {"wang?li", {QStringLiteral("wang li")}, 11063},
+      {"o'neil", {}, 11063},
+      // Emptying the box shows the whole book, and St1 says so as after opening it.
+      {"", all, 11062},
+      {"*", all, 11063},
   };
   for (const auto& c : cases) {
     box->setText(QString::fromUtf8(c.typed));
     window->FastFind();
     EXPECT_EQ(listTexts(), c.expected) << c.typed;
+    EXPECT_EQ(st1->text(), GetText(c.st1)) << c.typed;
   }
-  auto* st1 = window->findChild<QLabel*>(QStringLiteral("St1"));
-  EXPECT_EQ(st1->text(), GetText(11063));  // even the empty search counts as a query result
 }
 
 TEST_F(Records, NoMatchShowsTheNoRecordsText) {
