@@ -223,6 +223,7 @@ class MainWindow : public QMainWindow {
   void restoreWindowPlace();
   void storeWindowPlace();
   void applyAccessibleNames();
+  void describeFastFind();
   void startHistory();
   void endHistory();
   void refreshUndoCommands();

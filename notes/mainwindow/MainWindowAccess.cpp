@@ -29,7 +29,7 @@ void MainWindow::applyAccessibleNames() {
     if (box != shown) box->setAccessibleName(shown->accessibleName());
   }
   NameByLabel(l0_, fstFind_);
-  fstFind_->setAccessibleDescription(GetText(11817));
+  describeFastFind();
   list_->setAccessibleName(GetText(11816));
   list_->setAccessibleDescription(GetText(11818));
   photoPlan_->setAccessibleName(GetText(11819));
@@ -44,6 +44,11 @@ void MainWindow::applyAccessibleNames() {
       b->setAccessibleDescription(LabelName(a->text()));
     }
   }
+}
+
+void MainWindow::describeFastFind() {
+  // The box narrows the list as the user types, unless the options asked for Enter alone.
+  fstFind_->setAccessibleDescription(GetText(asYouType_ ? 11817 : 11501));
 }
 
 }  // namespace notes

@@ -38,6 +38,7 @@ void MainWindow::applyFindSettings() {
   const FindSettings s = ReadFindSettings(SettingsPath());
   asYouType_ = s.AsYouType;
   if (!asYouType_) typePause_->stop();
+  describeFastFind();
   if (s.ListOrder == listOrder_) return;
   listOrder_ = s.ListOrder;
   // The list is shown anew in its new order; a change of the shown record is stored first.

@@ -1,6 +1,7 @@
 // Fast find by pinyin, as the user types, and the list's orders, on a small book.
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -113,8 +114,12 @@ TEST_F(PinyinFind, TheListNarrowsAsTheUserTypesUnlessTurnedOff) {
   QTest::keyClick(box, Qt::Key_Backspace);
   QTest::keyClick(box, Qt::Key_Backspace);
   EXPECT_EQ(listAfterPause(all.size()), all);  // the empty box lists everything again
+  EXPECT_EQ(window->findChild<QLabel*>(u"St1"_qs)->text(), GetText(11062));
+  // What a screen reader says of the box follows the option.
+  EXPECT_EQ(box->accessibleDescription(), GetText(11817));
 
   setFind(false, 0);
+  EXPECT_EQ(box->accessibleDescription(), GetText(11501));
   QTest::keyClicks(box, u"zw"_qs);
   QTest::qWait(400);
   EXPECT_EQ(listTexts(), all);
