@@ -1,6 +1,7 @@
 #include "notes/dialogs/MyMsgbox.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -115,19 +116,50 @@ void MyMsgbox::press(int index) {
 }
 
 void MyMsgbox::reject() {
-  // Escape and the close button mean Cancel where there is one, OK where it is alone.
+  // Escape means Cancel where there is one, No in a plain question, OK where it is alone.
   switch (geometry_.buttonSet) {
     case 1:
     case 3:
       answer_ = 2;
       break;
     case 4:
-      return;
+      answer_ = 7;
+      break;
     default:
       answer_ = 1;
       break;
   }
   done(answer_);
+}
+
+namespace {
+
+// The letter after the "&" of a caption ("是(&Y)" gives "y"); empty when it has none.
+QString mnemonicOf(const QString& caption) {
+  for (qsizetype i = caption.indexOf(u'&'); i >= 0 && i + 1 < caption.size(); i = caption.indexOf(u'&', i + 2)) {
+    if (caption[i + 1] != u'&') return caption.mid(i + 1, 1).toLower();
+  }
+  return {};
+}
+
+}  // namespace
+
+void MyMsgbox::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  const QString typed = event->text().toLower();
+  // Alt + letter is the buttons' own shortcut; it only gets here when the box is not the active
+  // window, and means the same.
+  if ((mods == Qt::NoModifier || mods == Qt::AltModifier) && typed.size() == 1 && typed[0].isLetterOrNumber()) {
+    // The captions' own letters first, whatever the interface language marks; then Y and N for
+    // Yes and No, which every user of a question box expects.
+    for (int i = 0; i < buttons_.size(); ++i)
+      if (mnemonicOf(buttons_[i]->text()) == typed) return press(i);
+    for (int i = 0; i < buttons_.size(); ++i) {
+      const int result = MessageBoxResult(style_, i);
+      if ((result == 6 && typed == u"y") || (result == 7 && typed == u"n")) return press(i);
+    }
+  }
+  QDialog::keyPressEvent(event);
 }
 
 }  // namespace notes

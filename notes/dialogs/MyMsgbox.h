@@ -8,6 +8,7 @@
 
 #include "notes/dialogs/MsgBoxLayout.h"
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +29,10 @@ class MyMsgbox final : public QDialog {
   void layOut();
 
   void reject() override;
+
+ protected:
+  // A button's mnemonic letter answers without Alt too, as "Y" and "N" do in a question.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void press(int index);

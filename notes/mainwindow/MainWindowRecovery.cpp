@@ -19,12 +19,14 @@ bool MainWindow::OfferRecovery() {
   for (const WorkingCopyRecord& r : FindOrphanedWorkingCopies()) {
     const QString book = r.bookPath.isEmpty() ? GetText(11540) : QDir::toNativeSeparators(r.bookPath);
     const QString when = QLocale().toString(r.created.toLocalTime(), QLocale::ShortFormat);
-    if (ShowMessage(12542, kYesNo + kIconQuestion, book + QStringLiteral(", ") + when) == kResultYes) {
+    const int answer = ShowMessage(12542, kYesNoCancel + kIconQuestion, book + QStringLiteral(", ") + when);
+    if (answer == kResultYes) {
       // One book at a time; the others are offered again at the next start.
       if (OpenRecoveredBook(r)) return true;
       continue;
     }
-    DiscardWorkingCopy(r);
+    // Only a plain No deletes the unsaved work: Cancel (and Escape) leave it for the next start.
+    if (answer == kResultNo) DiscardWorkingCopy(r);
   }
   return false;
 }

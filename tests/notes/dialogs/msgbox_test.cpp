@@ -187,20 +187,49 @@ TEST(MyMsgboxWidget, ClickingTheRealButtonsReturnsTheirCodes) {
   }
 }
 
-TEST(MyMsgboxWidget, EscapeMeansCancelWhereThereIsOneAndOkWhereItIsAlone) {
+// Keys typed into the box once it is shown, through the production host.
+int answerWithKey(int style, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QTimer::singleShot(0, [key, mods] {
+    QWidget* box = QApplication::activeModalWidget();
+    QTest::keyClick(box, key, mods);
+    // A key that answered nothing gives -1 instead of leaving the test waiting.
+    if (auto* d = qobject_cast<QDialog*>(box); d && d->isVisible()) d->done(-1);
+  });
+  return MessageBox(QStringLiteral("继续吗？"), style);
+}
+
+TEST(MyMsgboxWidget, KeysAnswerAsTheButtonsDo) {
   pinFont();
-  for (auto [style, expected] : {std::pair{1, 2}, {3, 2}, {0, 1}}) {
-    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape); });
-    EXPECT_EQ(MessageBox(QStringLiteral("x"), style), expected) << style;
-  }
-  // Yes + No has no way out but its buttons.
+  struct Case {
+    int style;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int expected;
+  } cases[] = {
+      // Escape: Cancel where there is one, No in a plain question, OK where it is alone.
+      {1, Qt::Key_Escape, {}, 2},
+      {3, Qt::Key_Escape, {}, 2},
+      {4 + 32, Qt::Key_Escape, {}, 7},
+      {0, Qt::Key_Escape, {}, 1},
+      // The captions' letters, without Alt, small or capital, and with Alt as before.
+      {4 + 32, Qt::Key_Y, {}, 6},
+      {4 + 32, Qt::Key_N, {}, 7},
+      {4 + 32, Qt::Key_N, Qt::ShiftModifier, 7},
+      {4 + 32, Qt::Key_Y, Qt::AltModifier, 6},
+      {3 + 48, Qt::Key_N, {}, 7},
+      {3 + 48, Qt::Key_C, {}, 2},
+      {1, Qt::Key_O, {}, 1},
+      {1, Qt::Key_C, {}, 2},
+      // Enter presses the default button.
+      {512 + 3, Qt::Key_Return, {}, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(answerWithKey(c.style, c.key, c.mods), c.expected) << c.style << " " << c.key;
+
+  // A letter no button carries, or one with Ctrl, answers nothing.
   MyMsgbox box(QStringLiteral("x"), 4, {});
-  box.reject();
+  QTest::keyClick(&box, Qt::Key_X);
+  QTest::keyClick(&box, Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(box.answer(), 0);
-  EXPECT_FALSE(box.windowFlags() & Qt::WindowCloseButtonHint);
-  // Enter presses the default button.
-  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
-  EXPECT_EQ(MessageBox(QStringLiteral("x"), 512 + 3), 2);
 }
 
 TEST(MessageIcons, FourIconsOfTheirOwn) {

@@ -112,11 +112,17 @@ TEST_F(RecoveryFlow, ProtectedCopiesAskForThePasswordAndDiscardedOnesGo) {
   EXPECT_EQ(tempFiles(), QStringList());
 }
 
-TEST_F(RecoveryFlow, CancellingThePasswordOfARecoveredCopyKeepsIt) {
+TEST_F(RecoveryFlow, CancellingTheQuestionOrThePasswordOfARecoveredCopyKeepsIt) {
   const QString secret = savedBook(QStringLiteral("secret.Kp3"), QStringLiteral("pw"));
   editAndDie(secret, QStringLiteral("pw"), {QStringLiteral("Unsaved")});
   const QStringList before = tempFiles();
   ASSERT_FALSE(before.isEmpty());
+
+  // Cancel (what Escape answers) decides nothing.
+  host.answerMessage(kResultCancel, 12542);
+  EXPECT_FALSE(window->OfferRecovery());
+  EXPECT_EQ(host.asked().back().style, kYesNoCancel + kIconQuestion);
+  for (const QString& f : before) EXPECT_TRUE(tempFiles().contains(f)) << f.toStdString();
 
   host.answerMessage(kResultYes, 12542).answerDialog(QStringLiteral("frmKey"), [](QDialog& d) {
     d.reject();
