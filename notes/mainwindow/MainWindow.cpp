@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QTimer>
 #include <QToolBar>
@@ -153,7 +154,6 @@ void MainWindow::buildPanel() {
 
   l0_ = new QLabel(listPane_);
   l0_->setObjectName(QStringLiteral("L0"));
-  l0_->move(Tw(75), Tw(150));
 
   fstFind_ = new QLineEdit(listPane_);
   fstFind_->setObjectName(QStringLiteral("FstFind"));
@@ -172,7 +172,6 @@ void MainWindow::buildPanel() {
     const FieldPlace& f = kFields[i];
     auto* label = new QLabel(panel_);
     label->setObjectName(QStringLiteral("LL%1").arg(i));
-    label->move(Tw(f.labelLeft - kListPaneWidth), Tw(f.labelTop));
     label->setAutoFillBackground(true);
     ll_[size_t(i)] = label;
     if (i == 22) {
@@ -224,7 +223,42 @@ void MainWindow::buildPanel() {
   plan_ = new StatusStrip(central);
   plan_->setFixedHeight(Tw(kStripHeight));
   column->addWidget(plan_);
+  placeLabels();
   watchGrowth();
+}
+
+void MainWindow::placeLabels() {
+  // A label fills the room from its left edge to its box, at the height of the box's text line,
+  // its text centred in it as the box centres its own: the label's background ends where the box
+  // starts and both texts stand on one line. A caption longer than the room is cut at the box,
+  // which would cover it anyway.
+  const auto designOf = [](const QWidget* w) {
+    const QVariant d = w->property("designRect");
+    return d.isValid() ? d.toRect() : w->geometry();
+  };
+  const auto alongside = [](QLabel* label, int left, const QRect& box, int top, int height) {
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return QRect(left, top, std::max(0, box.left() - left), height);
+  };
+  for (int i = 1; i <= kFieldCount; ++i) {
+    QLabel* label = ll_[size_t(i)];
+    const QWidget* shown = i == 2 ? static_cast<QWidget*>(cTxt2_) : i == 4 ? static_cast<QWidget*>(cTxt4_) : fieldBox(i);
+    const QRect box = designOf(shown);
+    const int left = Tw(kFields[i].labelLeft - kListPaneWidth);
+    QRect r;
+    if (i == 22) {
+      // The remarks are several lines high: the label goes with the first one.
+      const int top = box.top() + memo_->frameWidth() + int(memo_->document()->documentMargin());
+      r = alongside(label, left, box, top, memo_->fontMetrics().height());
+    } else {
+      r = alongside(label, left, box, box.top(), box.height());
+    }
+    label->setProperty("designRect", r);
+    label->setGeometry(r);
+  }
+  const QRect find = fstFind_->geometry();
+  l0_->setGeometry(alongside(l0_, Tw(75), find, find.top(), find.height()));
+  growPanel();  // the labels that move with a wider window go to their place
 }
 
 QWidget* MainWindow::fieldBox(int field) const {
@@ -278,10 +312,7 @@ void MainWindow::ApplyLanguage() {
   plan_->st2()->setText(TitleText());
   ApplyInterfaceFont(this);
   bar_->setBarFont(InterfaceFont());
-  // Sized once, in the font they are shown in: measuring text is the costly part of start-up.
-  for (QLabel* l : ll_)
-    if (l) l->adjustSize();
-  l0_->adjustSize();
+  placeLabels();  // the remarks' first line moves with the font
   plan_->relayout();
   fitHeight();
   applyAccessibleNames();

@@ -218,6 +218,7 @@ class MainWindow : public QMainWindow {
   void engineFailure(const EngineError& e);
   void applyLayout();
   void statusText(const QString& text);
+  void placeLabels();
   void watchGrowth();
   void growPanel();
   void restoreWindowPlace();

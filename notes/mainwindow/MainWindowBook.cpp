@@ -216,7 +216,6 @@ void MainWindow::applyLayout() {
   EmailField = layout.EmailField;
   for (int i = 1; i <= kFieldCount; ++i) {
     ll_[size_t(i)]->setText(FieldCaption(layout.FieldNames[size_t(i)]));
-    ll_[size_t(i)]->adjustSize();
     const QChar type = layout.FieldTypes[size_t(i)];
     if (!type.isNull()) fieldBox(i)->setProperty("typeLetter", QString(type));
   }

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -67,6 +69,52 @@ TEST_F(WindowTest, MoreRoomGoesToTheListAndTheWideBoxes) {
     window->resize(1280, 900);
     QCoreApplication::processEvents();
     window->grab().save(QString::fromLocal8Bit(shots) + QStringLiteral("/main-1280x900.png"));
+  }
+}
+
+// The rows of window pixels where rect holds ink (dark text), first and last; -1 for none.
+std::pair<int, int> inkRows(const QImage& image, const QRect& rect) {
+  int first = -1, last = -1;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+TEST_F(WindowTest, LabelsEndAtTheirBoxesWithTheTextOnTheBoxesLine) {
+  newBookWith({{QStringLiteral("甲"), {}}});
+  select(0);
+  window->show();
+  window->list()->setFocus();  // no text cursor in a box
+  // The same text in label and box: equal rows of ink mean one text line.
+  const QString sample = QStringLiteral("姓名Hg");
+  const int fields[] = {1, 3, 5, 6, 7, 13, 16, 20, 21, 22};
+  for (int i : fields) {
+    window->setFieldText(i, sample);
+    child<QLabel>(QStringLiteral("LL%1").arg(i).toLatin1())->setText(sample);
+  }
+  const auto inWindow = [this](const QWidget* w) { return QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size()); };
+  for (const QSize size : {window->size(), QSize(1280, 900)}) {
+    window->resize(size);
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const int textWidth = child<QLabel>("LL1")->fontMetrics().horizontalAdvance(sample);
+    for (int i : fields) {
+      const QWidget* label = child<QWidget>(QStringLiteral("LL%1").arg(i).toLatin1());
+      const QWidget* box = window->fieldBox(i);
+      EXPECT_EQ(label->geometry().right() + 1, box->geometry().left()) << i << " at " << size.width();
+      const QRect l = inWindow(label), b = inWindow(box);
+      const auto labelInk = inkRows(shot, QRect(l.left(), l.top(), textWidth + 2, l.height()));
+      // Inside the box's frame, where its text begins.
+      const auto boxInk = inkRows(shot, QRect(b.left() + 3, b.top() + 3, textWidth + 4, b.height() - 6));
+      ASSERT_GE(labelInk.first, 0) << i;
+      EXPECT_NEAR(labelInk.first, boxInk.first, 1) << i << " at " << size.width();
+      EXPECT_NEAR(labelInk.second, boxInk.second, 1) << i << " at " << size.width();
+    }
   }
 }
 
