@@ -81,7 +81,7 @@ MonthPage BuildMonthPage(int year, int month, LunarLanguage lang) {
       cell.lunarText = lun.left(lun.size() - 2);
       cell.lunarMonthStart = true;
       if (s > 1 && !extended) {
-        page.label2 += CalText(bigMonth ? 133 : 134, lang);
+        page.label2 = JoinWords(page.label2, CalText(bigMonth ? 133 : 134, lang));
         extended = true;
       }
     } else {
@@ -200,12 +200,12 @@ QString LongDateText(const QDate& date, const QLocale& locale) {
 QString TodayLine(const QDate& today, LunarLanguage lang, const QLocale& locale) {
   const QString weekday = TextGroup(CalText(107, lang), today.dayOfWeek() % 7, 3);
   QString line = CalText(108, lang);
-  line.replace(QStringLiteral("%1"), LongDateText(today, locale) + weekday + QLatin1Char(' '));
+  line.replace(QStringLiteral("%1"), JoinWords(LongDateText(today, locale), weekday) + QLatin1Char(' '));
   ChineseDate cd(lang);
   cd.SetSolDate(toSolar(today));
   cd.Sol2Lun();
-  return line + fromStd(cd.TgDz()) + QLatin1Char('(') + fromStd(cd.Animal()) + QLatin1Char(')') +
-         fromStd(cd.LunDate());
+  return JoinWords(line, fromStd(cd.TgDz()) + QLatin1Char('(') + fromStd(cd.Animal()) + QLatin1Char(')') +
+                             fromStd(cd.LunDate()));
 }
 
 ClockHands ComputeHands(const QTime& time, QPoint centre) {

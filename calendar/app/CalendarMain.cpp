@@ -4,6 +4,7 @@
 #include <QFont>
 
 #include "calendar/app/CalendarApp.h"
+#include "calendar/app/CalendarLanguage.h"
 #include "calendar/app/QuitSignals.h"
 #include "calendar/app/SingleInstance.h"
 
@@ -13,6 +14,8 @@ int RunCalendar(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("calendar"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // The language notes is set to, from the language file named in its settings.
+  UseLanguageFileOf(QApplication::applicationDirPath());
 
   bool hidden = false;
   for (const QString& arg : QApplication::arguments().mid(1))

@@ -21,11 +21,16 @@ QLocale DateLocale(LunarLanguage lang, const QLocale& system = QLocale::system()
 LunarLanguage CurrentLanguage();
 void SetCurrentLanguage(LunarLanguage lang);
 
-// Text of id in the current language (or the one given); empty when there is none.
+// Text of id: the language file's entry when one is in use (see CalendarLanguage.h), else the
+// built-in one in the current language (or the one given); empty when there is none.
 QString CalText(int id);
 QString CalText(int id, LunarLanguage lang);
 
-// The i-th character (0-based) of a text made of equal groups, e.g. a weekday name of id 107.
+// The i-th (0-based) of a text made of equal groups, e.g. a weekday name of id 107, or the i-th
+// piece of a list with bars, as a language file gives it.
 QString TextGroup(const QString& text, int index, int groupLength);
+
+// Two texts one after the other, with a blank between them unless Chinese meets Chinese.
+QString JoinWords(const QString& left, const QString& right);
 
 }  // namespace calendar

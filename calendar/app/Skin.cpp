@@ -39,14 +39,15 @@ void DrawBackground(QPainter& p, QSize window, const QString& weekdayNames) {
   p.setPen(kRule);
   p.drawRect(sheet.adjusted(0, 0, -1, -1));
 
-  // Weekday heads over the columns, from the weekday names (their last character).
+  // Weekday heads over the columns, from the weekday names (the last character of each, or each
+  // name of a list with bars).
   QFont f = p.font();
   f.setPointSize(9);
   p.setFont(f);
   const int headTop = 44;
   for (int col = 0; col < 7; ++col) {
     const int x = px(col * 486 + 360);
-    const QString head = weekdayNames.mid(col * 3 + 2, 1);
+    const QString head = weekdayNames.contains(u'|') ? weekdayNames.split(u'|').value(col) : weekdayNames.mid(col * 3 + 2, 1);
     p.setPen(col == 0 ? SundayRed() : Ink());
     p.drawText(QRect(x - 15, headTop, 30, 16), Qt::AlignCenter, head);
   }

@@ -1,0 +1,32 @@
+#pragma once
+// The language file notes is set to use, read for the calendar's own section. Both programs ship
+// in one folder: notes names the file in its settings ([Default] LanguageFile of txl.ini) and the
+// calendar takes its texts from that file's [Calendar] section, falling back to its built-in table
+// for every entry the file leaves out or empty.
+
+#include <QHash>
+#include <QString>
+
+namespace calendar {
+
+// notes' settings file for a program folder: txl.ini there (in any letter case) while the folder
+// is writable, otherwise notes' per-user copy ($XDG_CONFIG_HOME/Orvik/orvik-notes/txl.ini), or
+// the shipped one while notes has not made that copy yet. Empty when there is none.
+QString NotesSettingsPath(const QString& programFolder);
+
+struct LanguageFileTexts {
+  QString language;          // [System] Language, e.g. "English"; empty without a file
+  QHash<int, QString> texts;  // [Calendar] entries that are not empty
+};
+
+// What the language file chosen for programFolder holds for the calendar; nothing when no file is
+// chosen or the chosen one is missing.
+LanguageFileTexts ReadLanguageFileTexts(const QString& programFolder);
+
+// Makes CalText use the language file chosen for programFolder (an empty folder: none).
+void UseLanguageFileOf(const QString& programFolder);
+
+// The texts in use, as UseLanguageFileOf left them.
+const LanguageFileTexts& LanguageFile();
+
+}  // namespace calendar

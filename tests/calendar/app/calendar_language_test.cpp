@@ -1,0 +1,84 @@
+// The calendar speaks the language notes is set to: the language file named in notes' settings
+// beside both programs, its [Calendar] section over the built-in table.
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "calendar/app/CalendarCore.h"
+#include "calendar/app/CalendarLanguage.h"
+#include "calendar/app/CalendarText.h"
+#include "calendar/app/CalendarWindow.h"
+
+namespace calendar {
+namespace {
+
+const QLocale kChina(QLocale::Chinese, QLocale::China);
+
+class CalendarLanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetCurrentLanguage(LunarLanguage::Simplified);
+    ASSERT_TRUE(folder.isValid());
+  }
+  void TearDown() override { UseLanguageFileOf(QString()); }
+  void write(const QString& name, const QByteArray& bytes) {
+    QFile f(QDir(folder.path()).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  void shipEnglish() {
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/English.lng"),
+                            QDir(folder.path()).filePath(QStringLiteral("English.lng"))));
+  }
+  QTemporaryDir folder;
+};
+
+TEST_F(CalendarLanguageTest, TheLanguageFileNamedInNotesSettingsGivesTheTexts) {
+  shipEnglish();
+  // The name as the settings hold it, in another letter case, as notes finds it.
+  write(QStringLiteral("Txl.INI"), "[Default]\nLanguageFile=english.LNG\n");
+  UseLanguageFileOf(folder.path());
+  EXPECT_EQ(CalText(130), QStringLiteral("Orvik Calendar"));
+  EXPECT_EQ(CalText(113, LunarLanguage::Traditional), QStringLiteral("The year is out of range."));
+  EXPECT_EQ(TextGroup(CalText(107), 5, 3), QStringLiteral("Fri"));
+  // The names inside the lunar dates stay the engine's own.
+  EXPECT_EQ(CalText(101), QStringLiteral("甲乙丙丁戊己庚辛壬癸"));
+  EXPECT_EQ(TodayLine(QDate(2002, 5, 3), LunarLanguage::Simplified, DateLocale(LunarLanguage::Simplified, kChina)),
+            QStringLiteral("Today: May 3, 2002 Fri  Lunar: 壬午年(马)三月廿一"));
+  // A month page that starts a lunar month: its length follows the month's name with a blank.
+  EXPECT_EQ(BuildMonthPage(2002, 5, LunarLanguage::Simplified).label2, QStringLiteral("壬午年三月 29 days"));
+
+  CalendarWindow window;
+  EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvik Calendar"));
+}
+
+TEST_F(CalendarLanguageTest, WithoutAFileOrAnEntryTheBuiltInTextStays) {
+  const struct {
+    const char* settings;
+    const char* file;  // written as Mine.lng
+    QString expected130;
+  } cases[] = {
+      {nullptr, nullptr, QStringLiteral("Orvik日历")},                                   // no settings
+      {"[Default]\nLanguageFile=\n", "[Calendar]\n130=Mine\n", QStringLiteral("Orvik日历")},  // none chosen
+      {"[Default]\nLanguageFile=Gone.lng\n", "[Calendar]\n130=Mine\n", QStringLiteral("Orvik日历")},
+      {"[Default]\nLanguageFile=Mine.lng\n", "[Calendar]\n130=\n", QStringLiteral("Orvik日历")},  // left empty
+      {"[Default]\nLanguageFile=Mine.lng\n", "[Menu]\n130=Elsewhere\n", QStringLiteral("Orvik日历")},
+      {"[default]\r\nlanguagefile = Mine.lng\r\n", "\xEF\xBB\xBF[CALENDAR]\r\n130 = Mine \r\n", QStringLiteral("Mine")},
+  };
+  for (const auto& c : cases) {
+    QDir(folder.path()).removeRecursively();
+    QDir().mkpath(folder.path());
+    if (c.settings) write(QStringLiteral("txl.ini"), c.settings);
+    if (c.file) write(QStringLiteral("Mine.lng"), c.file);
+    UseLanguageFileOf(folder.path());
+    EXPECT_EQ(CalText(130), c.expected130) << (c.settings ? c.settings : "-") << (c.file ? c.file : "-");
+    EXPECT_EQ(CalText(113), QStringLiteral("年份超出范围，无法查询！"));
+  }
+}
+
+}  // namespace
+}  // namespace calendar
