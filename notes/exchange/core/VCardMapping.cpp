@@ -370,19 +370,60 @@ QString LunarToVCard(const LunarBirthday& d) {
   return d.year > 0 ? QStringLiteral("%1-").arg(d.year, 4, 10, QChar(u'0')) + md : QStringLiteral("--") + md;
 }
 
+namespace {
+
+// The number of the run of one or two ASCII digits at v[at] (its length in *n), or -1.
+int ShortNumber(QStringView v, qsizetype at, qsizetype* n) {
+  qsizetype end = at;
+  while (end < v.size() && v[end] >= u'0' && v[end] <= u'9') ++end;
+  *n = end - at;
+  if (*n < 1 || *n > 2) return -1;
+  return Digits(v, at, int(*n));
+}
+
+bool IsDateSeparator(QStringView v, qsizetype at) {
+  return at < v.size() && (v[at] == u'-' || v[at] == u'/' || v[at] == u'.');
+}
+
+}  // namespace
+
 QString BirthdayToVCard(const QString& stored, VCardVersion version) {
-  const QString s = stored.trimmed();
-  static const QRegularExpression full(QStringLiteral("^(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})$"));
-  static const QRegularExpression noYear(QStringLiteral("^(?:--)?(\\d{1,2})[-/.](\\d{1,2})$"));
-  if (const auto m = full.match(s); m.hasMatch()) {
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!d.isValid()) return {};
-    return d.toString(version == VCardVersion::V40 ? QStringLiteral("yyyyMMdd") : QStringLiteral("yyyy-MM-dd"));
+  const QString trimmed = stored.trimmed();
+  const QStringView s(trimmed);
+  const bool v4 = version == VCardVersion::V40;
+  qsizetype n = 0;
+  // yyyy-m-d, with "-", "/" or "." between
+  if (const int y = Digits(s, 0, 4); y >= 0 && IsDateSeparator(s, 4)) {
+    const int m = ShortNumber(s, 5, &n);
+    const qsizetype at = 5 + n;
+    if (m >= 0 && IsDateSeparator(s, at)) {
+      const int d = ShortNumber(s, at + 1, &n);
+      if (d >= 0 && at + 1 + n == s.size()) {
+        if (!QDate(y, m, d).isValid()) return {};
+        QString out;
+        AppendNumber(out, y, 4);
+        if (!v4) out += u'-';
+        AppendNumber(out, m, 2);
+        if (!v4) out += u'-';
+        AppendNumber(out, d, 2);
+        return out;
+      }
+    }
   }
-  if (const auto m = noYear.match(s); m.hasMatch()) {
-    const QDate d(2000, m.captured(1).toInt(), m.captured(2).toInt());
-    if (!d.isValid()) return {};
-    return d.toString(version == VCardVersion::V40 ? QStringLiteral("--MMdd") : QStringLiteral("--MM-dd"));
+  // [--]m-d: no year
+  const qsizetype from = s.startsWith(u"--") ? 2 : 0;
+  const int m = ShortNumber(s, from, &n);
+  const qsizetype at = from + n;
+  if (m >= 0 && IsDateSeparator(s, at)) {
+    const int d = ShortNumber(s, at + 1, &n);
+    if (d >= 0 && at + 1 + n == s.size()) {
+      if (!QDate(2000, m, d).isValid()) return {};
+      QString out = QStringLiteral("--");
+      AppendNumber(out, m, 2);
+      if (!v4) out += u'-';
+      AppendNumber(out, d, 2);
+      return out;
+    }
   }
   return {};
 }

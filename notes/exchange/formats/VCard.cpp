@@ -228,9 +228,15 @@ QString VCardUnescape(const QString& value) {
 }
 
 QString VCardEscape(const QString& text, bool structured) {
+  // Most values have nothing to escape.
+  const auto special = [](QChar c) { return c == u'\\' || c == u',' || c == u';' || c == u'\r' || c == u'\n'; };
+  qsizetype first = 0;
+  while (first < text.size() && !special(text[first])) ++first;
+  if (first == text.size()) return text;
   QString out;
-  out.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
+  out.reserve(text.size() + 8);
+  out.append(text.constData(), first);
+  for (qsizetype i = first; i < text.size(); ++i) {
     const QChar c = text[i];
     if (c == u'\\') out += QLatin1String("\\\\");
     else if (c == u',') out += QLatin1String("\\,");
@@ -532,18 +538,26 @@ VCardReadResult ReadVCards(const QByteArray& bytes, const QString& forcedEncodin
 // ---------------------------------------------------------------- writing
 
 QByteArray VCardPropertyLine(const VCardProperty& p) {
+  qsizetype size = p.group.size() + p.name.size() + p.value.size() + 2;
+  for (const VCardParam& param : p.params) {
+    size += param.name.size() + 2;
+    for (const QString& v : param.values) size += v.size() + 3;
+  }
   QString line;
+  line.reserve(size);
   if (!p.group.isEmpty()) line += p.group + u'.';
   line += p.name;
   for (const VCardParam& param : p.params) {
     line += u';';
-    QStringList vals;
-    for (const QString& v : param.values) {
-      const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',');
-      vals << (quote ? u'"' + v + u'"' : v);
-    }
     if (!param.name.isEmpty()) line += param.name + u'=';
-    line += vals.join(u',');
+    bool firstValue = true;
+    for (const QString& v : param.values) {
+      if (!std::exchange(firstValue, false)) line += u',';
+      const bool quote = v.contains(u':') || v.contains(u';') || v.contains(u',');
+      if (quote) line += u'"';
+      line += v;
+      if (quote) line += u'"';
+    }
   }
   line += u':';
   line += p.value;
@@ -555,6 +569,7 @@ QByteArray VCardFold(const QByteArray& line) {
   QByteArray out;
   out.reserve(line.size() + line.size() / 70 * 3 + 2);
   qsizetype col = 0;
+  qsizetype start = 0;  // the part not yet copied
   for (qsizetype i = 0; i < line.size();) {
     // One whole UTF-8 sequence at a time, so no character is split.
     qsizetype len = 1;
@@ -564,13 +579,15 @@ QByteArray VCardFold(const QByteArray& line) {
     else if (c >= 0xC0) len = 2;
     if (i + len > line.size()) len = line.size() - i;
     if (col + len > 75) {
+      out.append(line.constData() + start, i - start);
       out += "\r\n ";
+      start = i;
       col = 1;
     }
-    out.append(line.constData() + i, len);
     col += len;
     i += len;
   }
+  out.append(line.constData() + start, line.size() - start);
   out += "\r\n";
   return out;
 }
