@@ -99,7 +99,10 @@ void MainWindow::showOptions() {
   if (r.language) {
     if (!db_) InitDefaultLayout();  // new books take the field names of the new language
     ApplyLanguage();  // the interface font comes with it
-  } else if (r.font) ApplyInterfaceFont(this);
+  } else if (r.font) {
+    ApplyInterfaceFont(this);
+    placeLabels();  // the remarks' first line moves with the font
+  }
   if (r.colours) ApplyColours();
   if (r.find) applyFindSettings();
 }
