@@ -7,6 +7,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
+#include <QCoreApplication>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslError>
@@ -58,14 +60,32 @@ DavClient::DavClient(const Credentials& credentials)
 
 DavClient::~DavClient() = default;
 
-HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
-                               const QList<QPair<QByteArray, QByteArray>>& headers) {
-  HttpResult out;
-  out.url = url;
-  if (cancel_ && cancel_->load()) {
-    out.error.kind = SyncErrorKind::Cancelled;
-    return out;
+// What a request needs from being sent until its answer is read.
+struct PendingRequest::Flight {
+  QByteArray verb;
+  QUrl url;
+  QByteArray body;
+  QList<QPair<QByteArray, QByteArray>> headers;
+  QPointer<QNetworkReply> reply;  // null: cancelled before it went out, or nothing to ask
+  QByteArray untrusted;           // the fingerprint of a certificate refused on the way
+  QElapsedTimer clock;
+};
+
+PendingRequest::~PendingRequest() {
+  if (flight_ && flight_->reply) {
+    flight_->reply->abort();
+    flight_->reply->deleteLater();
   }
+}
+
+std::unique_ptr<PendingRequest::Flight> DavClient::start(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                                         const QList<QPair<QByteArray, QByteArray>>& headers) {
+  auto f = std::make_unique<PendingRequest::Flight>();
+  f->verb = verb;
+  f->url = url;
+  f->body = body;
+  f->headers = headers;
+  if (cancel_ && cancel_->load()) return f;
   QNetworkRequest req(url);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   req.setTransferTimeout(timeoutMs_);
@@ -77,17 +97,31 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
   if (!body.isEmpty()) req.setHeader(QNetworkRequest::ContentTypeHeader, kXml);
   for (const auto& [k, v] : headers) req.setRawHeader(k, v);
 
-  QElapsedTimer clock;
-  clock.start();
+  f->clock.start();
   QNetworkReply* reply = nam_->sendCustomRequest(req, verb, body);
+  f->reply = reply;
   if (sent_) ++*sent_;
-  QByteArray untrusted;
-  QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>&) {
+  PendingRequest::Flight* flight = f.get();
+  QObject::connect(reply, &QNetworkReply::sslErrors, reply, [this, reply, flight](const QList<QSslError>&) {
     const QSslCertificate cert = reply->sslConfiguration().peerCertificate();
     const QByteArray fp = cert.digest(QCryptographicHash::Sha256).toHex();
     if (!cred_.trustedFingerprint.isEmpty() && fp == cred_.trustedFingerprint) reply->ignoreSslErrors();
-    else untrusted = fp;
+    else flight->untrusted = fp;
   });
+  // Qt hands the request to its network thread from this thread's event loop: let it go now, so
+  // the server is at work while the caller is busy.
+  QCoreApplication::processEvents();
+  return f;
+}
+
+HttpResult DavClient::finish(PendingRequest::Flight& f) {
+  HttpResult out;
+  out.url = f.url;
+  QNetworkReply* reply = f.reply;
+  if (!reply) {
+    out.error.kind = SyncErrorKind::Cancelled;
+    return out;
+  }
   QEventLoop loop;
   QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
   QTimer poll;
@@ -105,10 +139,10 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
   out.etag = reply->rawHeader("ETag");
   out.location = QString::fromUtf8(reply->rawHeader("Location"));
   const auto e = reply->error();
-  if (!untrusted.isEmpty()) {
+  if (!f.untrusted.isEmpty()) {
     out.error.kind = SyncErrorKind::Certificate;
-    out.error.fingerprint = untrusted;
-    out.error.detail = url.host();
+    out.error.fingerprint = f.untrusted;
+    out.error.detail = f.url.host();
     out.status = 0;
   } else if (cancel_ && cancel_->load()) {
     out.error.kind = SyncErrorKind::Cancelled;
@@ -120,33 +154,48 @@ HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QB
     out.error = TransportError(e, reply->errorString());
   }
   reply->deleteLater();
+  f.reply = nullptr;
   // For measuring a server: what was asked, how it answered and how long it took (no headers,
   // so no credentials).
   static const bool trace = qEnvironmentVariableIsSet("ORVIK_SYNC_TRACE");
   if (trace)
-    qInfo("%s %s -> %d, %lld bytes, %lld ms", verb.constData(), qPrintable(url.path()), out.status,
-          qint64(out.body.size()), qint64(clock.elapsed()));
+    qInfo("%s %s -> %d, %lld bytes, %lld ms", f.verb.constData(), qPrintable(f.url.path()), out.status,
+          qint64(out.body.size()), qint64(f.clock.elapsed()));
   return out;
+}
+
+HttpResult DavClient::sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                               const QList<QPair<QByteArray, QByteArray>>& headers) {
+  return finish(*start(verb, url, body, headers));
 }
 
 HttpResult DavClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                            const QList<QPair<QByteArray, QByteArray>>& headers) {
+  return follow(verb, url, body, headers, sendOnce(verb, url, body, headers));
+}
+
+HttpResult DavClient::follow(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                             const QList<QPair<QByteArray, QByteArray>>& headers, HttpResult r) {
   QUrl at = url;
   for (int hop = 0;; ++hop) {
-    HttpResult r = sendOnce(verb, at, body, headers);
     const bool follow = verb == "PROPFIND" || verb == "GET" || verb == "REPORT";
     if (!follow || !Redirect(r.status) || r.location.isEmpty() || hop >= 5) return r;
     const QUrl next = at.resolved(QUrl(r.location));
     // Never follow a redirect from HTTPS down to plain HTTP: the password would travel in the clear.
     if (at.scheme() == QLatin1String("https") && next.scheme() != QLatin1String("https")) return r;
     at = next;
+    r = sendOnce(verb, at, body, headers);
   }
 }
 
 DavClient::Answer DavClient::ask(const QByteArray& verb, const QUrl& url, const QByteArray& body, const char* depth,
                                  On404 on404) {
+  return read(send(verb, url, body, {{"Depth", depth}}), on404);
+}
+
+DavClient::Answer DavClient::read(HttpResult http, On404 on404) {
   Answer a;
-  a.http = send(verb, url, body, {{"Depth", depth}});
+  a.http = std::move(http);
   if (!a.http.error.ok()) {
     a.error = a.http.error;
   } else if (a.http.status == 404 && on404 == On404::NoAddressBook) {
@@ -175,6 +224,16 @@ SyncError DavClient::statusError(int status, const QByteArray& body) {
 }
 
 QString DavClient::normalise(const QUrl& base, const QString& href) {
+  // The common answer, an absolute path of plain characters, is its own normal form: parsing
+  // and resolving it as a URL would give it back unchanged.
+  bool plain = href.startsWith(QLatin1Char('/'));
+  for (qsizetype i = 0; plain && i < href.size(); ++i) {
+    const char16_t c = href.at(i).unicode();
+    if (c == u'.') plain = href.at(i - 1) != QLatin1Char('/');  // no dot segments
+    else plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/' ||
+                 c == u'-' || c == u'_' || c == u'~';
+  }
+  if (plain && !href.startsWith(QLatin1String("//"))) return href;
   const QUrl u = base.resolved(QUrl(href));
   return QUrl::fromPercentEncoding(u.path(QUrl::FullyEncoded).toUtf8());
 }
@@ -353,10 +412,28 @@ SyncCollectionResult DavClient::syncCollection(const QUrl& collection, const QSt
 }
 
 SyncError DavClient::multiget(const QUrl& collection, const QStringList& hrefs, std::vector<FetchedCard>& out) {
-  if (hrefs.isEmpty()) return {};
+  const std::unique_ptr<PendingRequest> p = startMultiget(collection, hrefs);
+  return finishMultiget(*p, out);
+}
+
+std::unique_ptr<PendingRequest> DavClient::startMultiget(const QUrl& collection, const QStringList& hrefs) {
+  auto p = std::make_unique<PendingRequest>();
+  if (hrefs.isEmpty()) return p;
   QStringList encoded;
   for (const QString& h : hrefs) encoded << QString::fromLatin1(QUrl(h).toEncoded(QUrl::FullyEncoded));
-  const Answer a = ask("REPORT", collection, MultigetBody(encoded), "1");
+  p->flight_ = start("REPORT", collection, MultigetBody(encoded), {{"Depth", "1"}});
+  return p;
+}
+
+SyncError DavClient::finishMultiget(PendingRequest& p, std::vector<FetchedCard>& out) {
+  if (!p.flight_) return {};  // nothing was asked
+  PendingRequest::Flight& f = *p.flight_;
+  const Answer a = read(follow(f.verb, f.url, f.body, f.headers, finish(f)), On404::ServerError);
+  p.flight_.reset();
+  return readMultiget(a, out);
+}
+
+SyncError DavClient::readMultiget(const Answer& a, std::vector<FetchedCard>& out) {
   if (!a.error.ok()) return a.error;
   if (!a.m.valid) return {SyncErrorKind::Server, a.http.status, QStringLiteral("multistatus"), {}};
   for (const DavEntry& e : a.m.entries) {

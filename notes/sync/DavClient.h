@@ -81,6 +81,17 @@ struct PutResult {
   QByteArray etag;  // the new ETag when the server told it
 };
 
+// A request sent and not waited for yet (DavClient::startMultiget); dropping it aborts it.
+class PendingRequest {
+ public:
+  ~PendingRequest();
+
+ private:
+  friend class DavClient;
+  struct Flight;
+  std::unique_ptr<Flight> flight_;
+};
+
 class DavClient {
  public:
   explicit DavClient(const Credentials& credentials);
@@ -112,6 +123,10 @@ class DavClient {
   SyncCollectionResult syncCollection(const QUrl& collection, const QString& token);
   // The cards behind hrefs (addressbook-multiget); cards the server no longer has are left out.
   SyncError multiget(const QUrl& collection, const QStringList& hrefs, std::vector<FetchedCard>& out);
+  // The same in two halves: the request goes out now, and the server works on it while the
+  // caller does something else; finishMultiget waits for the answer and reads it.
+  std::unique_ptr<PendingRequest> startMultiget(const QUrl& collection, const QStringList& hrefs);
+  SyncError finishMultiget(PendingRequest& pending, std::vector<FetchedCard>& out);
   // One card by GET; found is false for 404.
   SyncError get(const QUrl& url, FetchedCard& out, bool* found);
   // PUT with If-Match etag, or If-None-Match * for a new card (etag empty).
@@ -128,6 +143,12 @@ class DavClient {
  private:
   HttpResult sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                       const QList<QPair<QByteArray, QByteArray>>& headers);
+  std::unique_ptr<PendingRequest::Flight> start(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                                const QList<QPair<QByteArray, QByteArray>>& headers);
+  HttpResult finish(PendingRequest::Flight& flight);
+  // Follows the redirects of first, the answer to verb at url, as send() does.
+  HttpResult follow(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                    const QList<QPair<QByteArray, QByteArray>>& headers, HttpResult first);
 
   // A PROPFIND or REPORT whose answer must be a multi-status. error is set for a transport
   // failure and for any other status (404 of a collection: NoAddressBook); http keeps the answer.
@@ -140,6 +161,8 @@ class DavClient {
   };
   Answer ask(const QByteArray& verb, const QUrl& url, const QByteArray& body, const char* depth,
              On404 on404 = On404::ServerError);
+  static Answer read(HttpResult http, On404 on404);
+  SyncError readMultiget(const Answer& a, std::vector<FetchedCard>& out);
   SyncError findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered);
 
   Credentials cred_;

@@ -461,24 +461,59 @@ SyncReport SyncEngine::Impl::run() {
   total = 2 * int(toFetch.size()) + localWork;
   step(0);
 
-  // Fetch what changed there.
+  // Fetch what changed there. Asked for but not delivered: gone in the meantime.
   std::vector<FetchedCard> fetched;
-  for (qsizetype i = 0; i < toFetch.size(); i += eng.options.fetchBatch) {
-    if (cancelled()) return fail({SyncErrorKind::Cancelled, 0, {}, {}});
-    const QStringList part = toFetch.mid(i, eng.options.fetchBatch);
-    if (SyncError e = client.multiget(coll, part, fetched); !e.ok()) return fail(e);
-    step(int(part.size()));
-  }
-  {
-    // Asked for but not delivered: gone in the meantime.
+  auto fetch = [&](std::unique_ptr<PendingRequest>& pending, const QStringList& part) -> SyncError {
+    const size_t before = fetched.size();
+    if (SyncError e = client.finishMultiget(*pending, fetched); !e.ok()) return e;
     std::set<QString> got;
-    for (const FetchedCard& f : fetched) got.insert(f.href);
-    for (const QString& h : toFetch)
+    for (size_t k = before; k < fetched.size(); ++k) got.insert(fetched[k].href);
+    for (const QString& h : part)
       if (!got.count(h) && byHref.count(h) && !byHref[h].etag.isEmpty()) removed << h;
+    step(int(part.size()));
+    return {};
+  };
+  // Bring the server's changes in, a batch to a transaction.
+  auto bringIn = [&]() -> SyncError {
+    for (size_t i = 0; i < fetched.size();) {
+      if (cancelled()) return {SyncErrorKind::Cancelled, 0, {}, {}};
+      Transaction t(db);
+      if (t.error()) return LocalError(t.error());
+      const size_t start = i, end = std::min(fetched.size(), i + size_t(eng.options.batch));
+      for (; i < end; ++i)
+        if (SyncError e = applyRemote(fetched[i]); !e.ok()) return e;
+      if (EngineError e = t.commit()) return LocalError(e);
+      step(int(end - start));
+    }
+    fetched.clear();
+    return {};
+  };
+  const QList<QStringList> parts = [&] {
+    QList<QStringList> out;
+    for (qsizetype i = 0; i < toFetch.size(); i += eng.options.fetchBatch) out << toFetch.mid(i, eng.options.fetchBatch);
+    return out;
+  }();
+  const bool askLink = linked != QLatin1String("1") && !unlinked.empty();
+  if (!askLink) {
+    // Nothing to ask first: each batch is brought in while the server prepares the next one.
+    std::unique_ptr<PendingRequest> pending;
+    if (!parts.isEmpty()) pending = client.startMultiget(coll, parts.front());
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+      if (cancelled()) return fail({SyncErrorKind::Cancelled, 0, {}, {}});
+      if (SyncError e = fetch(pending, parts[k]); !e.ok()) return fail(e);
+      if (k + 1 < parts.size()) pending = client.startMultiget(coll, parts[k + 1]);
+      if (SyncError e = bringIn(); !e.ok()) return fail(e);
+    }
+  } else {
+    for (const QStringList& part : parts) {
+      if (cancelled()) return fail({SyncErrorKind::Cancelled, 0, {}, {}});
+      std::unique_ptr<PendingRequest> pending = client.startMultiget(coll, part);
+      if (SyncError e = fetch(pending, part); !e.ok()) return fail(e);
+    }
   }
 
   // The first sync links records to cards of the same name, once the user agreed.
-  if (linked != QLatin1String("1") && !unlinked.empty()) {
+  if (askLink) {
     int matches = 0;
     std::map<QString, int> left;
     for (const auto& [k, ids] : unlinked) left[k] = int(ids.size());
@@ -495,18 +530,7 @@ SyncReport SyncEngine::Impl::run() {
     if (EngineError e = WriteValue(db, QStringLiteral("Linked"), QStringLiteral("1"))) return fail(LocalError(e));
   }
 
-  // Bring the server's changes in, a batch to a transaction.
-  for (size_t i = 0; i < fetched.size();) {
-    if (cancelled()) return fail({SyncErrorKind::Cancelled, 0, {}, {}});
-    Transaction t(db);
-    if (t.error()) return fail(LocalError(t.error()));
-    const size_t start = i, end = std::min(fetched.size(), i + size_t(eng.options.batch));
-    for (; i < end; ++i)
-      if (SyncError e = applyRemote(fetched[i]); !e.ok()) return fail(e);
-    if (EngineError e = t.commit()) return fail(LocalError(e));
-    step(int(end - start));
-  }
-  fetched.clear();
+  if (SyncError e = bringIn(); !e.ok()) return fail(e);
   {
     Transaction t(db);
     for (const QString& h : removed)

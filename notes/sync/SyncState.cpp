@@ -128,20 +128,17 @@ EngineError LoadCardStates(Database& db, std::vector<CardState>& out) {
 }
 
 CardStateWriter::CardStateWriter(Database& db) {
-  dropHref_ = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Href = ? AND Record <> ?"), &error_);
-  if (error_.ok())
-    insert_ = db.prepare(QStringLiteral("INSERT OR REPLACE INTO SyncCard (Record, Href, ETag, Uid, Card, Base, Digest)"
-                                        " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                         &error_);
+  // REPLACE also removes a row of another record that holds the same Href (the column is
+  // UNIQUE): a card moves to another record only through the link rules, a href is never held
+  // twice.
+  insert_ = db.prepare(QStringLiteral("INSERT OR REPLACE INTO SyncCard (Record, Href, ETag, Uid, Card, Base, Digest)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       &error_);
   if (error_.ok()) drop_ = db.prepare(QStringLiteral("DELETE FROM SyncCard WHERE Record = ?"), &error_);
 }
 
 EngineError CardStateWriter::save(const CardState& c) {
   if (error_) return error_;
-  // A card moves to another record only through the link rules; a href is never held twice.
-  dropHref_.reset();
-  dropHref_.bindText(1, c.href).bindInt(2, c.record);
-  if (EngineError e = dropHref_.run()) return e;
   insert_.reset();
   insert_.bindInt(1, c.record).bindText(2, c.href).bindText(3, QString::fromUtf8(c.etag)).bindText(4, c.uid);
   insert_.bindBlob(5, c.card).bindText(6, c.base).bindBlob(7, c.digest);

@@ -65,7 +65,7 @@ class CardStateWriter {
   EngineError remove(int record);
 
  private:
-  Statement dropHref_, insert_, drop_;
+  Statement insert_, drop_;
   EngineError error_;
 };
 

@@ -25,7 +25,7 @@ inline std::string ServerName(const ::testing::TestParamInfo<ServerKind>& info) 
 }
 
 class SyncTest : public ::testing::TestWithParam<ServerKind> {
- protected:
+ public:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("tmp"))));

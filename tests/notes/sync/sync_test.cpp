@@ -181,36 +181,51 @@ TEST_P(SyncTest, PropertiesWithoutAFieldAreWrittenBackUnchanged) {
     EXPECT_TRUE(after->data.contains(line)) << line << "\n" << after->data.toStdString();
 }
 
-TEST_P(SyncTest, ASyncBrokenHalfwayResumesWithoutDuplicateOrLoss) {
-  for (int i = 0; i < 60; ++i) addRecord(QStringLiteral("Local %1").arg(i));
-  for (int i = 0; i < 30; ++i) {
-    ASSERT_TRUE(putCard(QStringLiteral("r%1.vcf").arg(i), card(QStringLiteral("r%1").arg(i), QStringLiteral("Remote %1").arg(i))).error.ok());
+// A first sync of local records and remote cards, broken by stopping the server once half its
+// work is done, then run again: every record and card once, nothing lost.
+void BreakAndResume(SyncTest& t, int localCount, int remoteCount) {
+  for (int i = 0; i < localCount; ++i) t.addRecord(QStringLiteral("Local %1").arg(i));
+  for (int i = 0; i < remoteCount; ++i) {
+    ASSERT_TRUE(t.putCard(QStringLiteral("r%1.vcf").arg(i), SyncTest::card(QStringLiteral("r%1").arg(i), QStringLiteral("Remote %1").arg(i)))
+                    .error.ok());
   }
   bool stopped = false;
-  const sync::SyncReport broken = runSync({true, 10, 10}, [&](int done, int total) {
+  const sync::SyncReport broken = t.runSync({true, 10, 10}, [&](int done, int total) {
     if (!stopped && done > total / 2) {
       stopped = true;
-      server->stop();
+      t.server->stop();
     }
   });
   ASSERT_TRUE(stopped);
   EXPECT_EQ(broken.error.kind, SyncErrorKind::Unreachable);
-  ASSERT_TRUE(server->start());
-  const sync::SyncReport resumed = runSync();
+  if (localCount == 0) {
+    // The batches before the break are in the book already.
+    EXPECT_GT(broken.pulled, 0);
+    EXPECT_LT(broken.pulled, remoteCount);
+  }
+  ASSERT_TRUE(t.server->start());
+  const sync::SyncReport resumed = t.runSync();
   ASSERT_TRUE(resumed.error.ok()) << int(resumed.error.kind);
 
-  const auto cards = serverCards();
-  EXPECT_EQ(cards.size(), 90u);
-  EXPECT_EQ(records().size(), 90u);
+  const size_t all = size_t(localCount + remoteCount);
+  const auto cards = t.serverCards();
+  EXPECT_EQ(cards.size(), all);
+  EXPECT_EQ(t.records().size(), all);
   QSet<QString> names;
-  for (const ListItem& i : records()) names.insert(i.text);
-  EXPECT_EQ(names.size(), 90);
+  for (const ListItem& i : t.records()) names.insert(i.text);
+  EXPECT_EQ(size_t(names.size()), all);
   QSet<QString> uids;
-  for (const sync::FetchedCard& f : cards) uids.insert(sync::ParseCard(f.data, layout).uid);
-  EXPECT_EQ(uids.size(), 90);
-  const sync::SyncReport quiet = runSync();
+  for (const sync::FetchedCard& f : cards) uids.insert(sync::ParseCard(f.data, t.layout).uid);
+  EXPECT_EQ(size_t(uids.size()), all);
+  const sync::SyncReport quiet = t.runSync();
   EXPECT_EQ(quiet.pulled + quiet.pushed, 0);
 }
+
+// Broken in the uploads (the cards came in whole, after the linking question).
+TEST_P(SyncTest, ASyncBrokenHalfwayResumesWithoutDuplicateOrLoss) { BreakAndResume(*this, 60, 30); }
+
+// Broken while cards come in batch by batch, the next batch already asked for.
+TEST_P(SyncTest, ASyncBrokenWhileFetchingResumesWithoutDuplicateOrLoss) { BreakAndResume(*this, 0, 60); }
 
 TEST_P(SyncTest, FirstSyncLinksARecordOfTheSameNameOnceConfirmed) {
   const int id = addRecord(QStringLiteral("Wang Wu"), QStringLiteral("Xiao Wang"), {{kMobile, QStringLiteral("777")}});
@@ -276,6 +291,28 @@ TEST(SyncAnswers, ASuccessThatIsNoMultistatusIsAnError) {
   bool supported = false;
   EXPECT_EQ(c.supportsSyncCollection(coll, &supported).kind, SyncErrorKind::Server);
   EXPECT_EQ(c.discover(coll.toString()).error.kind, SyncErrorKind::NotCardDav);
+}
+
+// Hrefs compare by one normal form, however the server wrote them.
+TEST(SyncHrefs, EveryFormOfAPathNormalisesAlike) {
+  const QUrl base(QStringLiteral("http://127.0.0.1:5232/alice/contacts/"));
+  const struct {
+    const char* href;
+    const char* normal;
+  } cases[] = {
+      {"/alice/contacts/c1.vcf", "/alice/contacts/c1.vcf"},
+      {"c1.vcf", "/alice/contacts/c1.vcf"},
+      {"http://127.0.0.1:5232/alice/contacts/c1.vcf", "/alice/contacts/c1.vcf"},
+      {"/alice/contacts/./c1.vcf", "/alice/contacts/c1.vcf"},
+      {"/alice/other/../contacts/c1.vcf", "/alice/contacts/c1.vcf"},
+      {"/alice/contacts/%E5%BC%A0.vcf", "/alice/contacts/张.vcf"},
+      {"/alice/contacts/张.vcf", "/alice/contacts/张.vcf"},
+      {"/alice/contacts/a%20b.vcf", "/alice/contacts/a b.vcf"},
+      {"/alice/contacts/x..y~_-.vcf", "/alice/contacts/x..y~_-.vcf"},
+      {"/alice/contacts/", "/alice/contacts/"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(sync::DavClient::normalise(base, QString::fromUtf8(c.href)), QString::fromUtf8(c.normal)) << c.href;
 }
 
 TEST(SyncTls, ACertificateTheSystemDoesNotTrustIsRefusedUntilAccepted) {
