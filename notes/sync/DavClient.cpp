@@ -38,6 +38,21 @@ SyncError TransportError(QNetworkReply::NetworkError e, const QString& text) {
   return err;
 }
 
+// An absolute path of plain characters without dot segments: its own normal and encoded form.
+bool PlainPath(const QString& href) {
+  if (!href.startsWith(QLatin1Char('/')) || href.startsWith(QLatin1String("//"))) return false;
+  for (qsizetype i = 0; i < href.size(); ++i) {
+    const char16_t c = href.at(i).unicode();
+    if (c == u'.') {
+      if (href.at(i - 1) == QLatin1Char('/')) return false;
+    } else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/' ||
+                 c == u'-' || c == u'_' || c == u'~')) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Discovery speaks of "no address book service here" where another server would have an error.
 SyncError AsNotCardDav(SyncError e) {
   if (e.kind == SyncErrorKind::Server) e.kind = SyncErrorKind::NotCardDav;
@@ -224,16 +239,8 @@ SyncError DavClient::statusError(int status, const QByteArray& body) {
 }
 
 QString DavClient::normalise(const QUrl& base, const QString& href) {
-  // The common answer, an absolute path of plain characters, is its own normal form: parsing
-  // and resolving it as a URL would give it back unchanged.
-  bool plain = href.startsWith(QLatin1Char('/'));
-  for (qsizetype i = 0; plain && i < href.size(); ++i) {
-    const char16_t c = href.at(i).unicode();
-    if (c == u'.') plain = href.at(i - 1) != QLatin1Char('/');  // no dot segments
-    else plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/' ||
-                 c == u'-' || c == u'_' || c == u'~';
-  }
-  if (plain && !href.startsWith(QLatin1String("//"))) return href;
+  // The common answer: parsing and resolving it as a URL would give it back unchanged.
+  if (PlainPath(href)) return href;
   const QUrl u = base.resolved(QUrl(href));
   return QUrl::fromPercentEncoding(u.path(QUrl::FullyEncoded).toUtf8());
 }
@@ -420,7 +427,7 @@ std::unique_ptr<PendingRequest> DavClient::startMultiget(const QUrl& collection,
   auto p = std::make_unique<PendingRequest>();
   if (hrefs.isEmpty()) return p;
   QStringList encoded;
-  for (const QString& h : hrefs) encoded << QString::fromLatin1(QUrl(h).toEncoded(QUrl::FullyEncoded));
+  for (const QString& h : hrefs) encoded << (PlainPath(h) ? h : QString::fromLatin1(QUrl(h).toEncoded(QUrl::FullyEncoded)));
   p->flight_ = start("REPORT", collection, MultigetBody(encoded), {{"Depth", "1"}});
   return p;
 }

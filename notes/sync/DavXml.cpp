@@ -95,10 +95,19 @@ Multistatus ParseMultistatus(const QByteArray& xml) {
 }
 
 int StatusCode(const QString& statusLine) {
-  const QStringList parts = statusLine.simplified().split(QLatin1Char(' '));
-  if (parts.size() < 2) return 0;
+  // The second word; read in place, as every propstat of a long answer has one.
+  const QStringView s(statusLine);
+  qsizetype i = 0;
+  auto skip = [&](bool space) {
+    while (i < s.size() && s.at(i).isSpace() == space) ++i;
+  };
+  skip(true);
+  skip(false);
+  skip(true);
+  const qsizetype start = i;
+  skip(false);
   bool ok = false;
-  const int code = parts.at(1).toInt(&ok);
+  const int code = s.mid(start, i - start).toInt(&ok);
   return ok ? code : 0;
 }
 

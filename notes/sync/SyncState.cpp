@@ -152,11 +152,25 @@ EngineError CardStateWriter::remove(int record) {
   return drop_.run();
 }
 
-QString PackFields(const std::array<QString, kPhotoField + 1>& values) {
-  QStringList parts;
-  for (int i = 1; i <= kPhotoField; ++i) parts << values[i];
-  return parts.join(kSep);
+namespace {
+
+// values[1..last] joined by kSep, built in one piece (this runs for every card of a sync).
+template <size_t N>
+QString Joined(const std::array<QString, N>& values, int last) {
+  qsizetype size = last - 1;
+  for (int i = 1; i <= last; ++i) size += values[i].size();
+  QString out;
+  out.reserve(size);
+  for (int i = 1; i <= last; ++i) {
+    if (i > 1) out += kSep;
+    out += values[i];
+  }
+  return out;
 }
+
+}  // namespace
+
+QString PackFields(const std::array<QString, kPhotoField + 1>& values) { return Joined(values, kPhotoField); }
 
 std::array<QString, kPhotoField + 1> UnpackFields(const QString& packed) {
   std::array<QString, kPhotoField + 1> out;
@@ -167,9 +181,7 @@ std::array<QString, kPhotoField + 1> UnpackFields(const QString& packed) {
 
 QByteArray RecordDigest(const std::array<QString, kFieldCount + 1>& fields, const QByteArray& photo) {
   QCryptographicHash h(QCryptographicHash::Sha1);
-  QStringList parts;
-  for (int i = 1; i <= kFieldCount; ++i) parts << fields[i];
-  h.addData(parts.join(kSep).toUtf8());
+  h.addData(Joined(fields, kFieldCount).toUtf8());
   h.addData(QByteArrayView("\x1e", 1));
   h.addData(photo);
   return h.result();

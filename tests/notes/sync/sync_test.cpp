@@ -315,6 +315,25 @@ TEST(SyncHrefs, EveryFormOfAPathNormalisesAlike) {
     EXPECT_EQ(sync::DavClient::normalise(base, QString::fromUtf8(c.href)), QString::fromUtf8(c.normal)) << c.href;
 }
 
+// Status lines as servers write them.
+TEST(SyncAnswers, StatusLinesAreReadByTheirSecondWord) {
+  const std::pair<const char*, int> cases[] = {
+      {"HTTP/1.1 200 OK", 200},         {"  HTTP/1.1   404 Not Found ", 404}, {"HTTP/1.1\t207\tMulti-Status", 207},
+      {"HTTP/1.1 412", 412},            {"HTTP/1.1", 0},                      {"", 0},
+      {"HTTP/1.1 abc Bad", 0},
+  };
+  for (const auto& [line, code] : cases) EXPECT_EQ(sync::StatusCode(QString::fromLatin1(line)), code) << line;
+}
+
+// The digest of a record is kept in every synced book: it must not change between versions.
+TEST(SyncState, TheRecordDigestStaysAsStored) {
+  std::array<QString, kFieldCount + 1> fields;
+  fields[1] = QStringLiteral("x");
+  fields[3] = QStringLiteral("张伟");
+  fields[22] = QStringLiteral("note");
+  EXPECT_EQ(sync::RecordDigest(fields, "PHOTO").toHex(), QByteArray("9bbeb2858c9c86271a45dfa75464429bbc0b7c84"));
+}
+
 TEST(SyncTls, ACertificateTheSystemDoesNotTrustIsRefusedUntilAccepted) {
   DavServer server(ServerKind::Radicale);
   ASSERT_TRUE(server.useTls());
