@@ -58,7 +58,8 @@ void batch(benchmark::State& state, bool withHistory) {
       if (withHistory) step.emplace(book.db(), notes::steps::BatchModify(records));
       long ticks = 0;
       notes::EngineProgress running(book.db(), [&ticks] { return ++ticks > 0; });
-      if (book.db().execute(sql, &changed) || changed != records) state.SkipWithError("batch modify failed");
+      if (notes::RunLoggedUpdate(book.db(), sql, {9}, {}, &changed) || changed != records)
+        state.SkipWithError("batch modify failed");
     });
     pair.baseline([&] {
       raw.exec(plain.constData());

@@ -25,7 +25,7 @@ struct Session {
   void modify(int records) {
     notes::UndoStep step(book.db(), notes::steps::BatchModify(records));
     int changed = 0;
-    if (book.db().execute(sql, &changed) || changed != records) qFatal("batch modify failed");
+    if (notes::RunLoggedUpdate(book.db(), sql, {9}, {}, &changed) || changed != records) qFatal("batch modify failed");
   }
 };
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "notes/shell/AppState.h"
@@ -37,8 +38,12 @@ struct Columns {
 };
 
 // The triggers live in the connection's temporary schema: the book's own schema never changes,
-// and a copy of the book made by any other connection records nothing.
-QString triggerScript(const Columns& columns) {
+// and a copy of the book made by any other connection records nothing. One statement each, in
+// the order of Trigger.
+enum Trigger { kInsertTrigger, kDeleteTrigger, kUpdateTrigger };
+constexpr const char* kTriggerNames[] = {"orvik_undo_insert", "orvik_undo_delete", "orvik_undo_update"};
+
+QStringList triggerScript(const Columns& columns) {
   QStringList cols, oldValues, masked, maskSum;
   qint64 all = 0;
   for (int i = 1; i <= columns.count(); ++i) {
@@ -53,7 +58,7 @@ QString triggerScript(const Columns& columns) {
     maskSum << QStringLiteral("CASE WHEN %1 THEN %2 ELSE 0 END").arg(differs).arg(bit);
   }
   const QString colList = cols.join(u',');
-  return QStringLiteral(
+  QStringList script = QStringLiteral(
              "CREATE TEMP TRIGGER orvik_undo_insert AFTER INSERT ON main.txl BEGIN "
              "INSERT INTO undo_log (step, op, rid) SELECT open, 0, new.F00 FROM undo_state; END;\n"
              "CREATE TEMP TRIGGER orvik_undo_delete AFTER DELETE ON main.txl BEGIN "
@@ -80,7 +85,10 @@ QString triggerScript(const Columns& columns) {
              "FROM undo_state; END;\n")
       .arg(colList)
       .arg(all)
-      .arg(oldValues.join(u','), maskSum.join(u'+'), masked.join(u','));
+      .arg(oldValues.join(u','), maskSum.join(u'+'), masked.join(u','))
+      .split(QStringLiteral("END;\n"), Qt::SkipEmptyParts);
+  for (QString& trigger : script) trigger += QLatin1String("END;");
+  return script;
 }
 
 QString schemaScript(const Columns& columns) {
@@ -97,6 +105,33 @@ QString schemaScript(const Columns& columns) {
              "CREATE INDEX orvik_undo.dict_log_step ON dict_log (step);\n")
       .arg(cols.join(u','));
 }
+
+// Takes one record trigger away while a change logged as a whole runs, inside its transaction,
+// and puts it back: the trigger would cost more than the change (it reads every old value of
+// every row just to be asked whether to log), and the change must not be logged twice.
+class TriggerAside {
+ public:
+  TriggerAside(Database& db, const QStringList& script, Trigger which)
+      : db_(db), create_(script.value(which)),
+        error_(db.executeScript(QStringLiteral("DROP TRIGGER temp.%1").arg(QLatin1String(kTriggerNames[which])))) {
+    dropped_ = error_.ok();
+  }
+  ~TriggerAside() { restore(); }
+  TriggerAside(const TriggerAside&) = delete;
+  TriggerAside& operator=(const TriggerAside&) = delete;
+  EngineError error() const { return error_; }
+  EngineError restore() {
+    if (!dropped_) return {};
+    dropped_ = false;
+    return db_.executeScript(create_);
+  }
+
+ private:
+  Database& db_;
+  QString create_;
+  EngineError error_;
+  bool dropped_ = false;
+};
 
 void removeFile(const QString& path) {
   if (path.isEmpty()) return;
@@ -217,11 +252,22 @@ History* History::of(const Database* db) { return registry().value(db, nullptr);
 EngineError History::attach(Database& db) {
   detach();
   if (!db.isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  db_ = &db;
+  open_ = 1;
+  next_ = 2;
+  registry().insert(db_, this);
+  // Nothing to record before the first change. Should the log fail to start then, the book
+  // still works; only undo is not offered (no step is ever made).
+  db.watchChanges({QStringLiteral("txl"), QStringLiteral("Dict")}, [this] { start(); });
+  return {};
+}
+
+EngineError History::start() {
   // Every column of a record as txl has it now, so that whatever other parts of the program keep
   // in a record comes back with it.
   cols_.clear();
   {
-    Statement info = db.prepare(QStringLiteral("PRAGMA main.table_info(txl)"));
+    Statement info = db_->prepare(QStringLiteral("PRAGMA main.table_info(txl)"));
     while (info.step() == Statement::Step::Row) {
       const QString name = info.text(1);
       if (name.compare(QLatin1String("F00"), Qt::CaseInsensitive) == 0 || info.integer(5) != 0) continue;
@@ -238,8 +284,10 @@ EngineError History::attach(Database& db) {
     // may not be allowed to create files.
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) ||
-        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+      QFile::remove(path);
       return EngineError::Other(QStringLiteral("cannot write %1").arg(path));
+    }
   }
   // A raw key of 256 random bits: the old rows are as private as the book, and the key never
   // leaves this process.
@@ -247,23 +295,23 @@ EngineError History::attach(Database& db) {
   QRandomGenerator::system()->fillRange(bits.data(), bits.size());
   key_ = "x'" + QByteArray(reinterpret_cast<const char*>(bits.data()), sizeof bits).toHex() + "'";
   bits.fill(0);
-  db_ = &db;
   file_ = path;
   EngineError e = bind();
   // One transaction for the whole schema rather than one per statement (unless the caller has
   // one open already).
-  const bool own = sqlite3_get_autocommit(db.handle()) != 0;
+  const bool own = sqlite3_get_autocommit(db_->handle()) != 0;
   if (e.ok())
-    e = db.executeScript(own ? QStringLiteral("BEGIN;\n") + schemaScript(Columns{cols_}) + QStringLiteral("COMMIT;\n")
-                             : schemaScript(Columns{cols_}));
+    e = db_->executeScript(own ? QStringLiteral("BEGIN;\n") + schemaScript(Columns{cols_}) + QStringLiteral("COMMIT;\n")
+                               : schemaScript(Columns{cols_}));
   if (e) {
-    if (own && !sqlite3_get_autocommit(db.handle())) db.executeScript(QStringLiteral("ROLLBACK"));
-    detach();
+    if (own && !sqlite3_get_autocommit(db_->handle())) db_->executeScript(QStringLiteral("ROLLBACK"));
+    unbind();
+    removeFile(file_);
+    file_.clear();
+    key_.fill('\0');
+    key_.clear();
     return e;
   }
-  open_ = 1;
-  next_ = 2;
-  registry().insert(db_, this);
   return {};
 }
 
@@ -281,13 +329,29 @@ EngineError History::bind() {
   if (e.ok())
     e = db_->executeScript(
         QStringLiteral("PRAGMA orvik_undo.synchronous = OFF; PRAGMA orvik_undo.journal_mode = MEMORY"));
-  if (e.ok()) e = db_->executeScript(triggerScript(Columns{cols_}));
+  if (e.ok()) e = db_->executeScript(triggerScript(Columns{cols_}).join(u'\n'));
   return e;
+}
+
+void History::unbind() {
+  if (!db_ || !db_->isOpen()) return;
+  db_->executeScript(
+      QStringLiteral("DROP TRIGGER IF EXISTS temp.orvik_undo_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_delete;"
+                     "DROP TRIGGER IF EXISTS temp.orvik_undo_update; DROP TRIGGER IF EXISTS temp.orvik_undo_renumber;"
+                     "DROP TRIGGER IF EXISTS temp.orvik_undo_dict_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_dict_delete;"
+                     "DROP TRIGGER IF EXISTS temp.orvik_undo_dict_update;"));
+  Statement list = db_->prepare(QStringLiteral("PRAGMA database_list"));
+  bool attached = false;
+  while (list.step() == Statement::Step::Row) attached = attached || list.text(1) == QLatin1String("orvik_undo");
+  list = Statement();
+  if (attached) db_->executeScript(QStringLiteral("DETACH DATABASE orvik_undo"));
 }
 
 EngineError History::reattach() {
   if (!db_) return EngineError::Other(QStringLiteral("no history"));
   if (!db_->isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  // Not started yet: the watch is kept over a reopen and starts it on the new connection.
+  if (file_.isEmpty()) return {};
   // A reopened connection has lost both the attachment and its temporary triggers.
   Statement list = db_->prepare(QStringLiteral("PRAGMA database_list"));
   while (list.step() == Statement::Step::Row)
@@ -299,14 +363,8 @@ EngineError History::reattach() {
 void History::detach() {
   if (db_) {
     registry().remove(db_);
-    if (db_->isOpen()) {
-      db_->executeScript(
-          QStringLiteral("DROP TRIGGER IF EXISTS temp.orvik_undo_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_delete;"
-                         "DROP TRIGGER IF EXISTS temp.orvik_undo_update; DROP TRIGGER IF EXISTS temp.orvik_undo_renumber;"
-                         "DROP TRIGGER IF EXISTS temp.orvik_undo_dict_insert; DROP TRIGGER IF EXISTS temp.orvik_undo_dict_delete;"
-                         "DROP TRIGGER IF EXISTS temp.orvik_undo_dict_update;"));
-      db_->executeScript(QStringLiteral("DETACH DATABASE orvik_undo"));
-    }
+    if (file_.isEmpty()) db_->watchChanges({}, {});
+    else unbind();
   }
   removeFile(file_);
   file_.clear();
@@ -410,7 +468,7 @@ EngineError History::replayDict(qint64 step, bool& any) {
 }
 
 EngineError History::seal(const StepName& name) {
-  if (!db_ || depth_ > 0) return {};
+  if (!db_ || file_.isEmpty() || depth_ > 0) return {};
   if (EngineError e = reattach()) return e;
   if (!hasRows(open_)) return {};
   Transaction t(*db_);
@@ -429,7 +487,7 @@ UndoOutcome History::redo() { return replay(redo_, undo_); }
 
 UndoOutcome History::replay(std::vector<Step>& from, std::vector<Step>& to) {
   UndoOutcome out;
-  if (!db_ || from.empty() || depth_ > 0) return out;
+  if (!db_ || file_.isEmpty() || from.empty() || depth_ > 0) return out;
   if ((out.error = reattach())) return out;
   // Loose changes are a step of their own, undone before anything older.
   if (&from == &undo_ && hasRows(open_)) {
@@ -447,7 +505,7 @@ UndoOutcome History::replay(std::vector<Step>& from, std::vector<Step>& to) {
   }
   if ((out.error = touched(step.id, out.ids))) return out;
   bool whole = false;
-  if ((out.error = replayWhole(step.id, whole))) return out;
+  if ((out.error = replayWhole(step.id, inverse, whole))) return out;
   if (!whole && (out.error = replayRows(step.id))) return out;
   if ((out.error = replayDict(step.id, out.dictChanged))) return out;
   if ((out.error = dropStep(step.id))) return out;
@@ -470,8 +528,9 @@ EngineError History::touched(qint64 step, std::vector<int>& ids) {
 }
 
 // The common big steps (a batch modify, an import, a delete of many) touch each record once
-// in the same way: one statement then restores them all.
-EngineError History::replayWhole(qint64 step, bool& done) {
+// in the same way: one statement then restores them all, and one statement before it logs its
+// inverse (the row triggers stand aside meanwhile).
+EngineError History::replayWhole(qint64 step, qint64 inverse, bool& done) {
   done = false;
   EngineError e;
   const Columns columns{cols_};
@@ -506,12 +565,107 @@ EngineError History::replayWhole(qint64 step, bool& done) {
     sql = QStringLiteral("UPDATE txl SET %1 WHERE F00 IN (SELECT rid FROM undo_log WHERE step = ?1)")
               .arg(sets.join(u','));
   }
+  if ((e = logInverse(step, inverse, op, mask))) return e;
+  TriggerAside aside(*db_, triggerScript(columns),
+                     op == kInserted ? kDeleteTrigger : op == kDeleted ? kInsertTrigger : kUpdateTrigger);
+  if ((e = aside.error())) return e;
   Statement st = db_->prepare(sql, &e);
   if (e) return e;
   st.bindInt(1, step);
   if ((e = st.run())) return e;
+  st = Statement();
+  if ((e = aside.restore())) return e;
   done = true;
   return {};
+}
+
+// What replaying a uniform step (op, mask) will undo, logged under step inverse as the row
+// triggers would have logged it: the records it re-inserts as inserted, and the current values
+// of what it deletes or overwrites.
+EngineError History::logInverse(qint64 step, qint64 inverse, int op, qint64 mask) {
+  const Columns columns{cols_};
+  QString sql;
+  if (op == kDeleted) {
+    sql = QStringLiteral("INSERT INTO orvik_undo.undo_log (step, op, rid) "
+                         "SELECT ?2, 0, rid FROM orvik_undo.undo_log WHERE step = ?1 ORDER BY rid");
+  } else {
+    if (op == kInserted) mask = (qint64(1) << (columns.count() + 1)) - 2;
+    QStringList logged, current;
+    for (int i = 1; i <= columns.count(); ++i) {
+      if (!(mask & (qint64(1) << i))) continue;
+      logged << Columns::log(i);
+      current << QStringLiteral("t.") + columns.col(i);
+    }
+    sql = QStringLiteral("INSERT INTO orvik_undo.undo_log (step, op, rid, mask, %1) SELECT ?2, %2, t.F00, %3, %4 "
+                         "FROM main.txl t WHERE t.F00 IN (SELECT rid FROM orvik_undo.undo_log WHERE step = ?1) "
+                         "ORDER BY t.F00")
+              .arg(logged.join(u','))
+              .arg(op == kInserted ? kDeleted : kUpdated)
+              .arg(mask)
+              .arg(current.join(u','));
+  }
+  EngineError e;
+  Statement st = db_->prepare(sql, &e);
+  if (e) return e;
+  st.bindInt(1, step).bindInt(2, inverse);
+  return st.run();
+}
+
+EngineError History::runUpdate(const QString& update, const std::vector<int>& fields, const QString& whereClause,
+                               int* changedRows) {
+  if (changedRows) *changedRows = 0;
+  if (!db_ || !db_->isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  // Its own transaction, unless the caller has one: the log and the change stand or fall
+  // together (a cancelled change leaves no step behind). Beginning it starts the log when
+  // this is the book's first change.
+  std::optional<Transaction> t;
+  if (sqlite3_get_autocommit(db_->handle()) != 0) {
+    t.emplace(*db_);
+    if (!t->isActive()) return t->error();
+  }
+  EngineError e;
+  if (!file_.isEmpty() && (e = reattach())) return e;
+  qint64 mask = 0;
+  QStringList logged, old;
+  for (const int field : fields) {
+    const QString name = QStringLiteral("[F%1]").arg(field, 2, 10, QLatin1Char('0'));
+    int i = 0;
+    for (int c = 0; c < cols_.size() && i == 0; ++c)
+      if (cols_[c].compare(name, Qt::CaseInsensitive) == 0) i = c + 1;
+    if (i <= 0 || field < 1) {
+      mask = 0;  // a column the log does not know: the row triggers log the change instead
+      break;
+    }
+    if (mask & (qint64(1) << i)) continue;
+    mask |= qint64(1) << i;
+    logged << Columns::log(i);
+    old << Columns{cols_}.col(i);
+  }
+  if (file_.isEmpty() || mask == 0) {
+    if ((e = db_->execute(update, changedRows))) return e;
+  } else {
+    Statement log = db_->prepare(QStringLiteral("INSERT INTO orvik_undo.undo_log (step, op, rid, mask, %1) "
+                                                "SELECT ?1, %2, F00, %3, %4 FROM txl")
+                                         .arg(logged.join(u','))
+                                         .arg(kUpdated)
+                                         .arg(mask)
+                                         .arg(old.join(u',')) +
+                                     whereClause,
+                                 &e);
+    if (e) return e;
+    log.bindInt(1, open_);
+    if ((e = log.run())) return e;
+    log = Statement();
+    TriggerAside aside(*db_, triggerScript(Columns{cols_}), kUpdateTrigger);
+    if ((e = aside.error()) || (e = db_->execute(update, changedRows)) || (e = aside.restore())) return e;
+  }
+  return t ? t->commit() : EngineError{};
+}
+
+EngineError RunLoggedUpdate(Database& db, const QString& update, const std::vector<int>& fields,
+                            const QString& whereClause, int* changedRows) {
+  if (History* h = History::of(&db)) return h->runUpdate(update, fields, whereClause, changedRows);
+  return db.execute(update, changedRows);
 }
 
 // Any other step, row by row: each record's changes newest first (records are independent of

@@ -6,6 +6,12 @@
 // attached to the book's connection under its own random key and is never packed into the
 // data file: saving keeps the history, closing the book ends it.
 //
+// The scratch database and the triggers are made just before the first change to the book
+// (see Database::watchChanges): a book opened, read and closed costs the history nothing.
+//
+// A batch statement is logged as a whole instead (RunLoggedUpdate): one statement copies the
+// old values of the fields it changes, and the row trigger stands aside while it runs.
+//
 // A step is everything logged between two seals. Wrap an operation as one named step with
 //   UndoStep step(db, StepName{11805, QString::number(n)});
 // (nested steps join the outermost); changes made outside any step join the next seal.
@@ -55,12 +61,16 @@ class History {
   History(const History&) = delete;
   History& operator=(const History&) = delete;
 
-  // Starts an empty history for the open book db: a fresh scratch database in the temporary
-  // folder and the triggers on txl. Any earlier history is dropped.
+  // Starts an empty history for the open book db. Its scratch database in the temporary folder
+  // and the triggers on txl are made just before the first change. Any earlier history is
+  // dropped.
   EngineError attach(Database& db);
   // Ends the history and deletes its scratch database (before the book is closed).
   void detach();
   bool isAttached() const { return db_ != nullptr; }
+  // The scratch database, once a change has made it (empty before, or when it could not be
+  // made: then nothing can be undone).
+  const QString& scratchFile() const { return file_; }
   // After the connection was reopened (a new password rewrites the working copy): binds the
   // same scratch database and triggers again, keeping every step.
   EngineError reattach();
@@ -86,12 +96,19 @@ class History {
   // The history recording db's changes, or null.
   static History* of(const Database* db);
 
+  // See RunLoggedUpdate.
+  EngineError runUpdate(const QString& update, const std::vector<int>& fields, const QString& whereClause,
+                        int* changedRows);
+
  private:
   struct Step {
     qint64 id;
     StepName name;
   };
+  EngineError start();
   EngineError bind();
+  void unbind();
+  EngineError logInverse(qint64 step, qint64 inverse, int op, qint64 mask);
   EngineError setOpen(qint64 id);
   bool hasRows(qint64 step);
   UndoOutcome replay(std::vector<Step>& from, std::vector<Step>& to);
@@ -99,7 +116,7 @@ class History {
   EngineError dropStep(qint64 step);
   EngineError replayDict(qint64 step, bool& any);
   EngineError touched(qint64 step, std::vector<int>& ids);
-  EngineError replayWhole(qint64 step, bool& done);
+  EngineError replayWhole(qint64 step, qint64 inverse, bool& done);
   EngineError replayRows(qint64 step);
 
   Database* db_ = nullptr;
@@ -112,6 +129,13 @@ class History {
   StepName pending_;
   std::vector<Step> undo_, redo_;
 };
+
+// Runs update, one UPDATE of table txl that changes only fields (field numbers: 1 for F01) of
+// the records whereClause (" WHERE ...", or empty for all) selects, and logs it as a whole: the
+// old values of just those fields are copied into the history by one statement before it, in
+// the same transaction, instead of row by row. Without a history on db it simply runs.
+EngineError RunLoggedUpdate(Database& db, const QString& update, const std::vector<int>& fields,
+                            const QString& whereClause, int* changedRows = nullptr);
 
 // One named step around an operation on db; does nothing when db has no history.
 class UndoStep {

@@ -7,6 +7,7 @@
 
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
+#include "notes/history/History.h"
 #include "notes/search/SearchDialog.h"
 #include "notes/search/query/BatchUpdate.h"
 #include "notes/search/query/QueryText.h"
@@ -70,7 +71,7 @@ BatchModifyResult BatchModify(Database& db, const FieldLayout& layout, QWidget* 
     // One statement: Cancel stops it, and a stopped statement has changed nothing.
     const std::unique_ptr<Progress> progress = StartProgress(GetText(kCaptionBatch));
     EngineProgress running(db, [&progress] { return progress->tick(); });
-    result.error = db.execute(statement.sql, &changed);
+    result.error = RunLoggedUpdate(db, statement.sql, {dialog.targetField()}, dialog.WhereClause(), &changed);
     if (running.stopped() && result.error.number == kEngineCancelled) {
       result.status = BatchModifyResult::Status::Cancelled;
       return result;

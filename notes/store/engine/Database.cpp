@@ -293,19 +293,54 @@ QVariant Statement::value(int column) const {
 // ---------------------------------------------------------------------------------------------
 // Database
 
+// ---------------------------------------------------------------------------------------------
+// Change watch: an authorizer notes, while a statement is prepared, whether it writes a watched
+// table or begins a transaction (the set-up cannot run inside one); the statement is then
+// prepared again once the watch has run. The authorizer goes with the watch, so it costs
+// nothing afterwards.
+
+struct Database::ChangeWatch {
+  QStringList tables;
+  std::function<void()> beforeFirst;
+  bool hit = false;
+
+  static int authorize(void* arg, int action, const char* a, const char*, const char* database, const char*) {
+    auto* w = static_cast<ChangeWatch*>(arg);
+    switch (action) {
+      case SQLITE_INSERT:
+      case SQLITE_UPDATE:
+      case SQLITE_DELETE:
+        if (a && (!database || qstrcmp(database, "main") == 0) &&
+            w->tables.contains(QString::fromUtf8(a), Qt::CaseInsensitive))
+          w->hit = true;
+        break;
+      case SQLITE_TRANSACTION:
+      case SQLITE_SAVEPOINT:
+        if (a && qstricmp(a, "BEGIN") == 0) w->hit = true;
+        break;
+      default: break;
+    }
+    return SQLITE_OK;
+  }
+};
+
+Database::Database() = default;
+
 Database::~Database() { close(); }
 
 Database::Database(Database&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       path_(std::move(other.path_)),
       encrypted_(other.encrypted_),
-      cipher_(other.cipher_) {}
+      cipher_(other.cipher_),
+      watch_(std::move(other.watch_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
   if (this != &other) {
     close();
     db_ = std::exchange(other.db_, nullptr);
     path_ = std::move(other.path_);
+    watch_ = std::move(other.watch_);
     encrypted_ = other.encrypted_;
     cipher_ = other.cipher_;
   }
@@ -389,6 +424,7 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
   db_ = db;
   path_ = path;
   encrypted_ = !password.isEmpty();
+  installWatch();
   return {};
 }
 
@@ -418,6 +454,7 @@ Statement Database::prepare(const QString& sql, EngineError* error) {
   const QByteArray utf8 = TranslateDialect(sql).toUtf8();
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
+  if (watch_) watch_->hit = false;
   const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()) + 1, &stmt, &tail);
   if (rc != SQLITE_OK) {
     if (error) *error = lastError(db_, rc);
@@ -432,6 +469,11 @@ Statement Database::prepare(const QString& sql, EngineError* error) {
   if (!stmt) {
     if (error) *error = EngineError::Other(QStringLiteral("empty SQL statement"));
     return {};
+  }
+  if (watchHit()) {
+    // Prepared again over what the watch set up.
+    sqlite3_finalize(stmt);
+    return prepare(sql, error);
   }
   if (error) *error = {};
   return Statement(db_, stmt);
@@ -450,6 +492,7 @@ EngineError Database::execute(const QString& sql, int* changedRows) {
 
 EngineError Database::executeScript(const QString& sql) {
   if (!db_) return EngineError::Other(QStringLiteral("database not open"));
+  if (watch_) return executeWatched(sql.toUtf8());
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
   EngineError e;
@@ -543,6 +586,66 @@ EngineError Database::changePassword(const QString& newPassword) {
 
 void Database::interrupt() {
   if (db_) sqlite3_interrupt(db_);
+}
+
+void Database::watchChanges(const QStringList& tables, std::function<void()> beforeFirst) {
+  if (db_ && watch_) sqlite3_set_authorizer(db_, nullptr, nullptr);
+  watch_.reset();
+  if (!beforeFirst || tables.isEmpty()) return;
+  watch_ = std::make_unique<ChangeWatch>();
+  watch_->tables = tables;
+  watch_->beforeFirst = std::move(beforeFirst);
+  installWatch();
+}
+
+void Database::installWatch() {
+  if (db_ && watch_) sqlite3_set_authorizer(db_, &ChangeWatch::authorize, watch_.get());
+}
+
+bool Database::watchHit() {
+  if (!watch_ || !watch_->hit) {
+    if (watch_) watch_->hit = false;
+    return false;
+  }
+  // Gone before it runs: what it does itself is not watched.
+  const std::unique_ptr<ChangeWatch> w = std::move(watch_);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
+  w->beforeFirst();
+  return true;
+}
+
+// A script one statement at a time while the watch is on (sqlite3_exec would run a statement
+// before the watch could act on it); the rest in one go once it has run.
+EngineError Database::executeWatched(const QByteArray& utf8) {
+  const char* rest = utf8.constData();
+  while (watch_ && *rest) {
+    watch_->hit = false;
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(db_, rest, -1, &stmt, &tail);
+    if (rc != SQLITE_OK) return MapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (!stmt) {  // blanks or a comment
+      rest = tail;
+      continue;
+    }
+    if (watchHit()) {
+      sqlite3_finalize(stmt);
+      break;
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return MapSqliteError(rc, message);
+    rest = tail;
+  }
+  if (!*rest) return {};
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, rest, nullptr, nullptr, &message);
+  EngineError e;
+  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString());
+  sqlite3_free(message);
+  return e;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "notes/store/engine/EngineError.h"
 
@@ -81,7 +83,7 @@ class Statement {
 
 class Database {
  public:
-  Database() = default;
+  Database();
   ~Database();
   Database(Database&& other) noexcept;
   Database& operator=(Database&& other) noexcept;
@@ -124,15 +126,27 @@ class Database {
   // Makes a running statement stop with 3426 (callable from a progress handler).
   void interrupt();
 
+  // Calls beforeFirst once, just before the first statement runs that would change one of
+  // tables (of the main database) or begin a transaction, and then forgets it; that statement
+  // is prepared again afterwards, so what beforeFirst set up (triggers, say) applies to it.
+  // Lets a costly set-up wait until something changes. The watch stays over a reopen of the
+  // connection; an empty beforeFirst ends it.
+  void watchChanges(const QStringList& tables, std::function<void()> beforeFirst);
+
   sqlite3* handle() const { return db_; }
 
  private:
   EngineError openOnce(const QString& path, const QString& password, OpenMode mode);
   void applyCipherDefaults(const CipherSettings& target);
+  struct ChangeWatch;
+  void installWatch();
+  bool watchHit();  // true once the watch has been called for the statement just prepared
+  EngineError executeWatched(const QByteArray& utf8);
   sqlite3* db_ = nullptr;
   QString path_;
   bool encrypted_ = false;
   CipherSettings cipher_;
+  std::unique_ptr<ChangeWatch> watch_;
 };
 
 // Rolls back unless committed.

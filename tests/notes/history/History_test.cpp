@@ -1,6 +1,7 @@
 // Undo and redo of each kind of change, compared row by row with the book before and after.
 
 #include <QVariantList>
+#include <functional>
 
 #include "notes/fields/core/ValueList.h"
 #include "notes/history/History.h"
@@ -23,9 +24,16 @@ class HistoryTest : public StoreTest {
   Database& db() { return book.db(); }
 
   // Every row of txl, every column, in record order: what "the book's records" are.
-  Rows rows() {
+  Rows rows() { return rowsOf(db(), QStringLiteral("SELECT * FROM txl ORDER BY F00")); }
+  // The records, then the value lists and the layout rows.
+  Rows everything(Database& d) {
+    Rows out = rowsOf(d, QStringLiteral("SELECT * FROM txl ORDER BY F00"));
+    for (std::string& r : rowsOf(d, QStringLiteral("SELECT rowid, * FROM Dict ORDER BY rowid"))) out.push_back(r);
+    return out;
+  }
+  static Rows rowsOf(Database& d, const QString& sql) {
     Rows out;
-    Statement st = db().prepare(QStringLiteral("SELECT * FROM txl ORDER BY F00"));
+    Statement st = d.prepare(sql);
     while (st.step() == Statement::Step::Row) {
       QStringList row;
       for (int c = 0; c < st.columnCount(); ++c) {
@@ -152,6 +160,126 @@ TEST_F(HistoryTest, BatchModifyOfTenThousandRecordsAndImport) {
   }
   EXPECT_EQ(changed, 10000);
   expectUndoRedo(before, QStringLiteral("成批修改 10000 条记录"));
+
+  // As the command runs it: logged as a whole, for the records a search chose. Old values of
+  // every kind come back as they were (NULL, a number, text differing in case alone).
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE txl SET F10 = CASE F00 % 4 WHEN 0 THEN NULL WHEN 1 THEN 42 "
+                                          "WHEN 2 THEN 'abc' ELSE 'ABC' END")).ok());
+  ASSERT_TRUE(history.seal(steps::Change()).ok());
+  const QString where = QStringLiteral(" WHERE [F09] = '高级经理'");
+  for (const int mode : {kChangeFixed, kChangeSuffix}) {
+    SCOPED_TRACE(mode);
+    const Rows chosen = rows();
+    const BatchStatement s = BuildBatchStatement(10, mode, QStringLiteral("Abc"), where, layout);
+    ASSERT_EQ(s.status, BatchStatement::Status::Ok);
+    {
+      UndoStep step(db(), steps::BatchModify(0));
+      ASSERT_TRUE(RunLoggedUpdate(db(), s.sql, {10}, where, &changed).ok());
+      step.rename(steps::BatchModify(changed));
+    }
+    EXPECT_EQ(changed, 6666);
+    expectUndoRedo(chosen, QStringLiteral("成批修改 6666 条记录"));
+  }
+
+  // A value the field cannot hold: nothing changed, and no step is left behind.
+  const int depth = history.undoDepth();
+  const Rows kept = rows();
+  {
+    UndoStep step(db(), steps::BatchModify(0));
+    const EngineError e =
+        RunLoggedUpdate(db(), QStringLiteral("UPDATE txl SET F09 = '%1'").arg(QString(300, u'长')), {9}, {}, &changed);
+    EXPECT_FALSE(e.ok());
+  }
+  EXPECT_EQ(history.undoDepth(), depth);
+  EXPECT_EQ(rows(), kept);
+}
+
+TEST_F(HistoryTest, TheLogWaitsForTheFirstChangeAndRecordsIt) {
+  add("甲", "old-nickname-marker");
+  add("乙");
+  ASSERT_TRUE(SaveValueList(db(), 2, QStringLiteral("同事|同学")).ok());
+  const QString file = path(QStringLiteral("book.Kp3"));
+  ASSERT_TRUE(book.save(file).ok);
+  history.detach();
+  book.close();
+  ASSERT_TRUE(tempFiles().isEmpty());
+
+  FieldLayout wider = layout;
+  wider.FieldNames[6] = QStringLiteral("单位名称");
+  struct Case {
+    const char* what;
+    std::function<EngineError(Database&)> change;
+  };
+  const Case cases[] = {
+      {"a store outside any step",
+       [&](Database& d) {
+         RecordData r;
+         if (EngineError e = ReadRecord(d, 1, r)) return e;
+         r.fields[1] = QStringLiteral("new");
+         return WriteRecord(d, layout, r);
+       }},
+      {"a delete", [](Database& d) { return DeleteRecords(d, {1}); }},
+      {"an import in a transaction",
+       [&](Database& d) {
+         Transaction t(d);
+         RecordWriter w(d, layout);
+         RecordData r;
+         r.fields[3] = QStringLiteral("丙");
+         if (EngineError e = w.write(r)) return e;
+         return t.commit();
+       }},
+      {"a script", [](Database& d) { return d.executeScript(QStringLiteral("SELECT 1; UPDATE txl SET F06 = 'y'")); }},
+      {"a value list", [](Database& d) { return SaveValueList(d, 2, QStringLiteral("朋友")); }},
+      {"the layout", [&](Database& d) { return SaveLayout(d, wider); }},
+      {"a batch modify",
+       [](Database& d) { return RunLoggedUpdate(d, QStringLiteral("UPDATE txl SET F01 = 'z'"), {1}, {}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Book opened;
+    ASSERT_EQ(opened.unpack(file).status, UnpackStatus::Ok);
+    ASSERT_TRUE(opened.open().ok());
+    const QStringList workingCopy = tempFiles();  // and its owner record
+    History h;
+    ASSERT_TRUE(h.attach(opened.db()).ok());
+    const Rows before = everything(opened.db());
+    DictContents dict;
+    ASSERT_TRUE(LoadDict(opened.db(), layout, dict).ok());
+    // Opened and read: nothing of the history exists yet.
+    EXPECT_TRUE(h.scratchFile().isEmpty());
+    EXPECT_EQ(tempFiles(), workingCopy);
+    const EngineError e = c.change(opened.db());
+    ASSERT_TRUE(e.ok()) << e.text.toStdString();
+    ASSERT_TRUE(h.seal(steps::Change()).ok());
+    ASSERT_FALSE(h.scratchFile().isEmpty());
+    // The old values are in the log, encrypted like the book they came from.
+    EXPECT_FALSE(readAll(h.scratchFile()).contains("old-nickname-marker"));
+    const Rows after = everything(opened.db());
+    ASSERT_NE(after, before);
+    ASSERT_TRUE(h.undo().done);
+    EXPECT_EQ(everything(opened.db()), before);
+    ASSERT_TRUE(h.redo().done);
+    EXPECT_EQ(everything(opened.db()), after);
+    h.detach();
+    opened.close();
+    EXPECT_TRUE(tempFiles().isEmpty()) << tempFiles().join(u' ').toStdString();
+  }
+
+  // Opened, read, saved and closed without a change: no scratch file at any moment.
+  Book opened;
+  ASSERT_EQ(opened.unpack(file).status, UnpackStatus::Ok);
+  ASSERT_TRUE(opened.open().ok());
+  const QStringList workingCopy = tempFiles();
+  History h;
+  ASSERT_TRUE(h.attach(opened.db()).ok());
+  everything(opened.db());
+  ASSERT_TRUE(opened.save(path(QStringLiteral("again.Kp3"))).ok);
+  EXPECT_TRUE(h.scratchFile().isEmpty());
+  EXPECT_FALSE(h.canUndo());
+  EXPECT_EQ(tempFiles(), workingCopy);
+  h.detach();
+  opened.close();
+  EXPECT_TRUE(tempFiles().isEmpty());
 }
 
 TEST_F(HistoryTest, ValueListRewriteAndLooseChanges) {
