@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <algorithm>
 #include <QIcon>
 #include <QIconEngine>
 #include <QMainWindow>
@@ -122,14 +123,20 @@ CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
   for (const CommandInfo& c : Commands())
     if (c.id != kRecentFileId) actions_.insert(c.id, makeAction(c.id));
 
-  // Pop-up bands first, so that 101-105 and 307 can open them.
+  // Pop-up bands first, so that 101-105 and 307 can open them. A band gets its commands when it
+  // is first opened (or asked for): start-up shows none of them. The commands that no toolbar
+  // button carries belong to the window as well, so their keys work before any menu was opened.
   for (int n = 1; n <= 6; ++n) {
     const QString name = QStringLiteral("PopupBand%1").arg(n);
     auto* menu = new QMenu(window);
     menu->setObjectName(name);
     menus_.insert(name, menu);
-    for (int id : FindBand(name)->ids) menu->addAction(actions_.value(id));
+    connect(menu, &QMenu::aboutToShow, this, [this, name] { fill(name); });
   }
+  const std::vector<int>& tools = FindBand(QStringLiteral("Tools"))->ids;
+  for (QAction* a : std::as_const(actions_))
+    if (!a->shortcut().isEmpty() && std::find(tools.begin(), tools.end(), a->data().toInt()) == tools.end())
+      window->addAction(a);
   for (int id = 101; id <= 105; ++id) {
     QAction* a = actions_.value(id);
     a->setMenu(menus_.value(OpensBand(id)));
@@ -141,8 +148,26 @@ CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
   if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(actions_.value(307))))
     b->setPopupMode(QToolButton::InstantPopup);
 
-  recentSeparator_ = menus_.value(QStringLiteral("PopupBand1"))->addSeparator();
+  recentSeparator_ = new QAction(window);
+  recentSeparator_->setSeparator(true);
   recentSeparator_->setVisible(false);
+}
+
+void CommandBar::fill(const QString& name) const {
+  QMenu* menu = menus_.value(name);
+  if (!menu || filled_.contains(name)) return;
+  filled_.insert(name);
+  for (int id : FindBand(name)->ids) menu->addAction(actions_.value(id));
+  // The File band ends with the recent files, after a separator.
+  if (name == QLatin1String("PopupBand1")) {
+    menu->addAction(recentSeparator_);
+    menu->addActions(recent_);
+  }
+}
+
+QMenu* CommandBar::band(const QString& name) const {
+  fill(name);
+  return menus_.value(name);
 }
 
 QAction* CommandBar::makeAction(int id) {
@@ -189,6 +214,7 @@ void CommandBar::showForMode(int mode) {
 
 void CommandBar::setRecentFiles(const QStringList& paths) {
   QMenu* file = menus_.value(QStringLiteral("PopupBand1"));
+  const bool filled = filled_.contains(QStringLiteral("PopupBand1"));
   for (QAction* a : recent_) {
     file->removeAction(a);
     a->deleteLater();
@@ -201,7 +227,7 @@ void CommandBar::setRecentFiles(const QStringList& paths) {
     a->setProperty("path", path);
     a->setData(kRecentFileId);
     connect(a, &QAction::triggered, this, [this, path] { emit command(kRecentFileId, path); });
-    file->addAction(a);
+    if (filled) file->addAction(a);
     recent_.append(a);
   }
   showForMode(mode_);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -25,7 +26,7 @@ class CommandBar : public QObject {
   explicit CommandBar(QMainWindow* window);
 
   QAction* action(int id) const { return actions_.value(id); }
-  QMenu* band(const QString& name) const { return menus_.value(name); }  // "PopupBand1".."6"
+  QMenu* band(const QString& name) const;  // "PopupBand1".."6", its commands in it
   QMenuBar* menuBar() const { return menuBar_; }
   QToolBar* toolBar() const { return toolBar_; }  // band "Tools"
 
@@ -54,12 +55,15 @@ class CommandBar : public QObject {
 
  private:
   QAction* makeAction(int id);
+  // Puts the band's commands into its menu, once.
+  void fill(const QString& name) const;
 
   QMainWindow* window_;
   QMenuBar* menuBar_;
   QToolBar* toolBar_;
   QHash<int, QAction*> actions_;
   QMap<QString, QMenu*> menus_;
+  mutable QSet<QString> filled_;
   QList<QAction*> recent_;
   QAction* recentSeparator_ = nullptr;
   int mode_ = 0;

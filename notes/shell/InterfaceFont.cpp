@@ -4,6 +4,8 @@
 #include <QFontInfo>
 #include <cmath>
 
+#include <fontconfig/fontconfig.h>
+
 #include "notes/shell/Language.h"
 
 namespace notes {
@@ -212,13 +214,45 @@ FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace,
   }
 }
 
+QString SubstituteFace(const QString& face) {
+  // Asked as Qt asks fontconfig for a family it does not have: the face, upright, with a weak
+  // "sans-serif" beside it; the first family of the sorted fonts that is not the face itself.
+  // Only a name is wanted, so no font is loaded for it.
+  QString found;
+  if (FcPattern* pattern = FcPatternCreate()) {
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.toUtf8().constData()));
+    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    FcValue sans;
+    sans.type = FcTypeString;
+    sans.u.s = reinterpret_cast<const FcChar8*>("sans-serif");
+    FcPatternAddWeak(pattern, FC_FAMILY, sans, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultMatch;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    if (fonts) {
+      for (int i = 0; i < fonts->nfont && found.isEmpty(); ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+        if (name.compare(face, Qt::CaseInsensitive) != 0) found = name;
+      }
+      FcFontSetDestroy(fonts);
+    }
+  }
+  if (QString installed = found; !found.isEmpty() && FontInstalled(installed)) return installed;
+  // fontconfig had nothing Qt knows: ask Qt, which then loads the font.
+  QFont probe(face);
+  probe.setStyleHint(QFont::SansSerif);
+  return QFontInfo(probe).family();
+}
+
 QString InstalledFaceFor(const QString& face, int charset) {
   QString name = face;
   if (FontInstalled(name)) return name;
   const QFontDatabase::WritingSystem ws = WritingSystemForCharset(charset);
-  QFont probe(face);
-  probe.setStyleHint(QFont::SansSerif);
-  const QString substitute = QFontInfo(probe).family();
+  const QString substitute = SubstituteFace(face);
   if (ws == QFontDatabase::Any || QFontDatabase::writingSystems(substitute).contains(ws)) return substitute;
   // fontconfig's choice lacks the script: take an installed face that has it, proportional first.
   const QStringList candidates = QFontDatabase::families(ws);

@@ -47,6 +47,9 @@ struct FaceChoice {
 // localeCharset is the character set for the languages that have no fixed one.
 FaceChoice LocaleDefaultFace(int lcid, const QString& callerFace,
                              const std::function<bool(QString&)>& installed, int localeCharset);
+// The installed family that stands in for face when it is not installed, as Qt would choose it
+// for a sans-serif font of that name (fontconfig's substitute).
+QString SubstituteFace(const QString& face);
 // face when it is installed, else the face fontconfig puts in its place, provided that one has
 // the script of charset; else the first installed face that has it.
 QString InstalledFaceFor(const QString& face, int charset);

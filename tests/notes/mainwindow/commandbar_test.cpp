@@ -71,6 +71,23 @@ TEST_F(CommandBarTest, RecentFilesFollowTheirMask) {
   EXPECT_FALSE(window->commandBar()->recentActions()[0]->isVisible());
 }
 
+TEST_F(CommandBarTest, TheFileBandHoldsItsCommandsThenTheRecentFilesWhenFirstAskedFor) {
+  CommandBar* bar = window->commandBar();
+  bar->setRecentFiles({QStringLiteral("/a/b.Kp3"), QStringLiteral("/c/d.Kp3")});
+  window->SetUiMode(0);
+  auto texts = [&] {
+    QStringList t;
+    for (QAction* a : bar->band(QStringLiteral("PopupBand1"))->actions())
+      t << (a->isSeparator() ? QStringLiteral("-") : a->objectName() + (a->data().toInt() == kRecentFileId ? a->property("path").toString() : QString()));
+    return t;
+  };
+  const QStringList commands = {"New", "Open", "Close", "Save", "SaveAs", "GetOut", "GetOutIcs", "GetIn", "Print", "Exit"};
+  EXPECT_EQ(texts(), commands + QStringList({"-", "RecentFiles/a/b.Kp3", "RecentFiles/c/d.Kp3"}));
+  // Once filled, a new list of recent files replaces the old one in place.
+  bar->setRecentFiles({QStringLiteral("/e/f.Kp3")});
+  EXPECT_EQ(texts(), commands + QStringList({"-", "RecentFiles/e/f.Kp3"}));
+}
+
 TEST(ToolbarCaption, ShortensMenuTexts) {
   const struct {
     const char* menu;

@@ -7,9 +7,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "notes/dialogs/MessageBox.h"
+#include "notes/mainwindow/CommandBar.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
 namespace notes::test {
@@ -104,6 +108,21 @@ TEST_F(Keys, AddWorksFromTheListAndFromTheFastFindBox) {
   QTest::keyClick(find, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(window->uiMode(), 3);
   EXPECT_EQ(QApplication::focusWidget(), named(QStringLiteral("Txt1")));
+}
+
+TEST_F(Keys, AMenuOnlyCommandAnswersItsKeyBeforeItsMenuWasEverOpened) {
+  newBookWith({{QStringLiteral("A"), QString()}});
+  showActive();
+  // Save As is on no toolbar; its menu has not been opened, so it holds nothing yet.
+  QMenu* file = window->commandBar()->menuBar()->actions().value(0)->menu();
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->actions().isEmpty());
+  QSignalSpy saveAs(window->commandBar()->action(205), &QAction::triggered);
+  host.answerFile(std::nullopt);
+  window->list()->setFocus();
+  QTest::keyClick(window->list(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(saveAs.count(), 1);
+  EXPECT_EQ(host.asked().size(), 1u);
 }
 
 TEST_F(Keys, EscWhileAddingDiscardsOnlyAnUntouchedRecordUnasked) {

@@ -94,5 +94,20 @@ TEST_F(InterfaceFontTest, AWesternLocaleGetsAnInstalledFaceAndItsCharset) {
   EXPECT_TRUE(FontInstalled(installed)) << name.toStdString();
 }
 
+TEST(SubstituteFace, NamesTheFamilyQtWouldLoadForAMissingFace) {
+  // The substitute is asked of fontconfig directly; it must be the family Qt itself loads for a
+  // sans-serif font of that name, whatever fonts the machine has.
+  for (const char16_t* face : {u"System", u"宋体", u"新細明體", u"ＭＳ Ｐゴシック", u"굴림", u"No Such Face 123",
+                               u"Tahoma", u"Times New Roman", u"monospace", u"serif", u"文泉驿微米黑"}) {
+    const QString name = QString::fromUtf16(face);
+    QFont probe(name);
+    probe.setStyleHint(QFont::SansSerif);
+    const QString substitute = SubstituteFace(name);
+    EXPECT_EQ(substitute, QFontInfo(probe).family()) << name.toStdString();
+    QString installed = substitute;
+    EXPECT_TRUE(FontInstalled(installed)) << name.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace notes
