@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <utility>
 #include <QByteArrayView>
 
 #include "notes/shell/AppState.h"
@@ -11,9 +12,11 @@
 namespace notes {
 namespace {
 
+// The table's bytes, and where each entry's two texts are in them: a text is decoded when asked
+// for, as start-up asks for few of them.
 struct Table {
-  QHash<int, QString> simplified;
-  QHash<int, QString> traditional;
+  QByteArray bytes;
+  QHash<int, std::pair<QByteArrayView, QByteArrayView>> entries;  // simplified, traditional
 };
 
 // One line of resources/notes/strings.txt: number TAB "simplified" TAB "traditional"; any other
@@ -39,16 +42,16 @@ const Table& table() {
     Table t;
     QFile f(QStringLiteral(":/notes/strings.txt"));
     if (!f.open(QIODevice::ReadOnly)) return t;
-    const QByteArray all = f.readAll();
+    t.bytes = f.readAll();
+    const QByteArrayView all(t.bytes);
+    t.entries.reserve(512);
     for (qsizetype start = 0; start < all.size();) {
       qsizetype end = all.indexOf('\n', start);
       if (end < 0) end = all.size();
       int n = 0;
       QByteArrayView simplified, traditional;
-      if (parseEntry(QByteArrayView(all).sliced(start, end - start), n, simplified, traditional)) {
-        t.simplified.insert(n, QString::fromUtf8(simplified));
-        t.traditional.insert(n, QString::fromUtf8(traditional));
-      }
+      if (parseEntry(all.sliced(start, end - start), n, simplified, traditional))
+        t.entries.insert(n, {simplified, traditional});
       start = end + 1;
     }
     return t;
@@ -97,7 +100,9 @@ void SetBuiltinLanguage(BuiltinLanguage lang) {
 
 QString BuiltinText(int number, BuiltinLanguage lang) {
   const Table& t = table();
-  return (lang == BuiltinLanguage::Traditional ? t.traditional : t.simplified).value(number);
+  const auto it = t.entries.constFind(number);
+  if (it == t.entries.constEnd()) return {};
+  return QString::fromUtf8(lang == BuiltinLanguage::Traditional ? it->second : it->first);
 }
 
 QString BuiltinText(int number) { return BuiltinText(number, current()); }
