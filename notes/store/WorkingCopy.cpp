@@ -121,6 +121,14 @@ EngineError Book::open(const QString& password) {
   }
   // A plain book opened with a password stays plain.
   if (!db_.encrypted()) wipe(password_);
+  // The verifier the book came with was made for the password that keys it: saves keep it
+  // rather than derive a new one, which costs as much as the key itself. (One that a crafted
+  // file carries for another password only makes a later damaged copy answer "wrong password",
+  // as a book without a verifier does.)
+  else if (hasKeyVerifier() && verifier_.isEmpty() && header_.kdfIter == uint32_t(CipherSettings::Current().kdfIter)) {
+    verifierSalt_ = header_.verifierSalt;
+    verifier_ = header_.verifier;
+  }
   return {};
 }
 
@@ -200,18 +208,8 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
     r.error = QStringLiteral("no book is open");
     return r;
   }
-  // The compacted copy is named after the working copy, so a save cut short (kill -9) leaves
-  // it where the working copy's close or discard finds it, never as a stray temporary file.
-  const QString scratch = workingCopy_ + QStringLiteral(".compact");
-  removeWithJournal(scratch);
   // What is written now uses the current engine's defaults, whatever the book came with.
   const CipherSettings cipher = CipherSettings::Current();
-  const EngineError e = db_.compactInto(scratch, password_, cipher);
-  if (e) {
-    removeWithJournal(scratch);
-    r.error = e.text;
-    return r;
-  }
   PackHeader h;
   h.engine = PackHeader::kEngineSqlCipher4;
   h.encrypted = !password_.isEmpty();
@@ -228,10 +226,23 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
   }
   // Encrypted pages look random and do not compress: the fastest level packs them as small.
   const int level = h.encrypted ? kProtectedPackLevel : kPlainPackLevel;
-  const PackResult p = CompFile(target, scratch, level, h, progress);
-  removeWithJournal(scratch);
+  // The compacted copy goes straight from memory into the packed file, which alone is synced.
+  // A book too big for that is compacted into a scratch file named after the working copy, so a
+  // save cut short (kill -9) leaves it where the working copy's close or discard finds it.
+  PackResult p;
+  const EngineError e =
+      db_.compactForSave(workingCopy_ + QStringLiteral(".compact"), password_, cipher,
+                         [&](const char* data, qint64 size) {
+                           p = CompData(target, data, size, level, h, progress);
+                           return p.ok;
+                         },
+                         compactInMemoryLimit_);
   if (!p.ok) {
-    r.error = p.error;
+    r.error = p.error.isEmpty() ? e.text : p.error;
+    return r;
+  }
+  if (e) {
+    r.error = e.text;
     return r;
   }
   header_ = p.header;

@@ -83,6 +83,9 @@ class Book {
   // Compacts the working copy into a scratch file (keeping the password), packs it beside
   // target and puts it in place of target only when complete. The book stays open.
   SaveResult save(const QString& target, const PackProgress& progress = {});
+  // Books up to this size are compacted in memory for a save, bigger ones through a scratch file
+  // beside the working copy (a test lowers it to reach that path).
+  void setCompactInMemoryLimit(qint64 bytes) { compactInMemoryLimit_ = bytes; }
   // Sets a new password on the working copy; empty removes protection. The data file on disk
   // keeps its old password until the next save.
   EngineError changePassword(const QString& newPassword);
@@ -119,6 +122,7 @@ class Book {
   // The verifier of password_, made once for the saves of a session.
   QByteArray verifierSalt_, verifier_;
   QString bookPath_;
+  qint64 compactInMemoryLimit_ = Database::kCompactInMemoryLimit;
 };
 
 }  // namespace notes

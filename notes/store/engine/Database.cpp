@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -371,9 +372,12 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
   if (mode == OpenMode::Create && !QFile::exists(path) && !createPrivateFile(path)) {
     return EngineError::Other(QStringLiteral("cannot create %1").arg(path));
   }
-  const int flags = SQLITE_OPEN_READWRITE | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+  // URIs for the in-memory copy a save ATTACHes (see compactForSave); the book's own name is
+  // made absolute, so a relative "file:..." name stays a file name.
+  const int flags =
+      SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+  int rc = sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     EngineError e = lastError(db, rc);
     sqlite3_close_v2(db);
@@ -524,6 +528,35 @@ void Database::applyCipherDefaults(const CipherSettings& target) {
   sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
 }
 
+// ATTACHes the (new, empty) file as "compact", keyed with password (an empty one: plain), or
+// with this connection's own key as it is, already derived.
+EngineError Database::attachCompact(const QByteArray& file, const QString& password, bool ownKey,
+                                    const CipherSettings& target) {
+  applyCipherDefaults(target);
+  sqlite3_stmt* attach = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS compact KEY ?2", -1, &attach, nullptr);
+  if (rc != SQLITE_OK) return lastError(db_, rc);
+  sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+  QByteArray key = password.toUtf8();
+  // Always a KEY, even an empty one: without it (NULL) the copy takes the main key's place.
+  if (!ownKey) sqlite3_bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+  key.fill('\0');
+  rc = sqlite3_step(attach);
+  sqlite3_finalize(attach);
+  return rc == SQLITE_DONE ? EngineError() : lastError(db_, rc);
+}
+
+EngineError Database::exportCompact() {
+  EngineError e = executeScript(QStringLiteral("SELECT sqlcipher_export('compact')"));
+  if (e.ok()) {
+    Statement v = prepare(QStringLiteral("PRAGMA main.user_version"));
+    const qint64 version = v.step() == Statement::Step::Row ? v.integer(0) : 0;
+    v = Statement();
+    e = executeScript(QStringLiteral("PRAGMA compact.user_version = %1").arg(version));
+  }
+  return e;
+}
+
 EngineError Database::compactInto(const QString& destination, const QString& password,
                                   const CipherSettings& target) {
   if (!db_) return EngineError::Other(QStringLiteral("database not open"));
@@ -533,30 +566,76 @@ EngineError Database::compactInto(const QString& destination, const QString& pas
   // ATTACH opens with the connection's own flags, which may not include "create".
   if (!createPrivateFile(destination))
     return EngineError::Other(QStringLiteral("cannot write %1").arg(destination));
-  applyCipherDefaults(target);
-  sqlite3_stmt* attach = nullptr;
-  int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS compact KEY ?2", -1, &attach, nullptr);
-  if (rc != SQLITE_OK) return lastError(db_, rc);
-  const QByteArray file = QFile::encodeName(destination);
-  QByteArray key = password.toUtf8();
-  sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-  // Always a KEY, even an empty one: without it the copy would take the main key's place.
-  sqlite3_bind_text(attach, 2, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-  key.fill('\0');
-  rc = sqlite3_step(attach);
-  sqlite3_finalize(attach);
-  if (rc != SQLITE_DONE) return lastError(db_, rc);
-
-  EngineError e = executeScript(QStringLiteral("SELECT sqlcipher_export('compact')"));
+  EngineError e = attachCompact(QFile::encodeName(destination), password, false, target);
   if (e.ok()) {
-    Statement v = prepare(QStringLiteral("PRAGMA main.user_version"));
-    const qint64 version = v.step() == Statement::Step::Row ? v.integer(0) : 0;
-    v = Statement();
-    e = executeScript(QStringLiteral("PRAGMA compact.user_version = %1").arg(version));
+    e = exportCompact();
+    const EngineError detach = executeScript(QStringLiteral("DETACH DATABASE compact"));
+    if (e.ok()) e = detach;
   }
-  const EngineError detach = executeScript(QStringLiteral("DETACH DATABASE compact"));
-  if (e.ok()) e = detach;
   if (e) QFile::remove(destination);
+  return e;
+}
+
+EngineError Database::compactForSave(const QString& scratchFile, const QString& password,
+                                     const CipherSettings& target, const CompactedBytes& pack, qint64 memoryLimit) {
+  if (!db_) return EngineError::Other(QStringLiteral("database not open"));
+  // The key this connection derived fits the copy when its settings are the target's: a second
+  // derivation (a quarter of a second) would only make the same key for a fresh salt.
+  const bool ownKey = encrypted_ && !password.isEmpty() && cipher_ == target;
+  qint64 size = 0;
+  {
+    Statement pages = prepare(QStringLiteral("PRAGMA main.page_count"));
+    Statement pageSize = prepare(QStringLiteral("PRAGMA main.page_size"));
+    if (pages.step() == Statement::Step::Row && pageSize.step() == Statement::Step::Row)
+      size = pages.integer(0) * pageSize.integer(0);
+  }
+  bool packFailed = false;
+  // One attempt, in memory or in the scratch file; outOfRoom tells a memory copy that did not fit.
+  auto attempt = [&](bool inMemory, bool& outOfRoom) {
+    outOfRoom = false;
+    if (!inMemory) {
+      if (QFile::exists(scratchFile) && !QFile::remove(scratchFile))
+        return EngineError::Other(QStringLiteral("cannot replace %1").arg(scratchFile));
+      if (!createPrivateFile(scratchFile))
+        return EngineError::Other(QStringLiteral("cannot write %1").arg(scratchFile));
+    }
+    // In memory: a database of SQLite's memdb file system, private to this connection (a name
+    // without a leading slash); its pages are encrypted before they are stored, as a file's are.
+    EngineError e = attachCompact(inMemory ? QByteArray("file:orvik-compact?vfs=memdb") : QFile::encodeName(scratchFile),
+                                  password, ownKey, target);
+    if (e.ok()) {
+      // A scratch copy: a crash that cuts it short loses nothing, and what is packed gets synced.
+      e = executeScript(QStringLiteral("PRAGMA compact.journal_mode = MEMORY; PRAGMA compact.synchronous = OFF"));
+      if (e.ok()) e = exportCompact();
+      // The export reports the engine's text of what stopped it.
+      if (e && inMemory)
+        outOfRoom = e.text == QLatin1String(sqlite3_errstr(SQLITE_FULL)) ||
+                    e.text == QLatin1String(sqlite3_errstr(SQLITE_NOMEM));
+      if (e.ok() && inMemory) {
+        // The stored bytes themselves (encrypted), not a copy read back through the pager.
+        sqlite3_int64 n = 0;
+        const unsigned char* data = sqlite3_serialize(db_, "compact", &n, SQLITE_SERIALIZE_NOCOPY);
+        if (!data) e = EngineError::Other(QStringLiteral("the compacted copy is not in memory"));
+        else if (!pack(reinterpret_cast<const char*>(data), qint64(n))) packFailed = true;
+      }
+      const EngineError detach = executeScript(QStringLiteral("DETACH DATABASE compact"));
+      if (e.ok()) e = detach;
+    }
+    if (e.ok() && !packFailed && !inMemory) {
+      QFile f(scratchFile);
+      const uchar* data = nullptr;
+      if (!f.open(QIODevice::ReadOnly) || f.size() == 0 || !(data = f.map(0, f.size())))
+        e = EngineError::Other(QStringLiteral("cannot read %1").arg(scratchFile));
+      else if (!pack(reinterpret_cast<const char*>(data), f.size())) packFailed = true;
+    }
+    if (!inMemory) QFile::remove(scratchFile);
+    if (e.ok() && packFailed) e = EngineError::Other(QStringLiteral("packing failed"));
+    return e;
+  };
+  bool outOfRoom = false;
+  EngineError e = attempt(size <= memoryLimit, outOfRoom);
+  // A copy bigger than memory allows goes to the scratch file after all.
+  if (outOfRoom) e = attempt(false, outOfRoom);
   return e;
 }
 

@@ -118,6 +118,17 @@ class Database {
   // connection stays usable.
   EngineError compactInto(const QString& destination, const QString& password,
                           const CipherSettings& target = CipherSettings::Current());
+  // A compacted copy for a save: the whole database, encrypted with password (this connection's
+  // own; empty for a plain book) under target, handed to pack as the bytes of its file and
+  // dropped afterwards. Only what pack writes needs to reach the disk, so the copy has no journal
+  // file and no syncs. It is made in memory when this database is at most memoryLimit bytes, else
+  // in scratchFile (removed afterwards). When target is this connection's own settings, the copy
+  // takes the key already derived (and its salt) instead of deriving it once more. When pack
+  // returns false the call fails too (pack keeps its own reason).
+  using CompactedBytes = std::function<bool(const char* data, qint64 size)>;
+  static constexpr qint64 kCompactInMemoryLimit = qint64(256) << 20;
+  EngineError compactForSave(const QString& scratchFile, const QString& password, const CipherSettings& target,
+                             const CompactedBytes& pack, qint64 memoryLimit = kCompactInMemoryLimit);
   // Sets a new password on this database (empty: removes protection), keeping every row. The
   // file is rewritten beside itself (with the current cipher settings) and swapped in; on
   // failure the old file, key and settings remain.
@@ -142,6 +153,8 @@ class Database {
   void installWatch();
   bool watchHit();  // true once the watch has been called for the statement just prepared
   EngineError executeWatched(const QByteArray& utf8);
+  EngineError attachCompact(const QByteArray& file, const QString& password, bool ownKey, const CipherSettings& target);
+  EngineError exportCompact();
   sqlite3* db_ = nullptr;
   QString path_;
   bool encrypted_ = false;

@@ -337,14 +337,56 @@ class ScratchOutput {
 
 }  // namespace
 
-PackResult CompFile(const QString& outputPath, const QString& inputPath, int level, const PackHeader& header,
-                    const PackProgress& progress) {
-  PackResult r;
-  QFile in(inputPath);
-  if (!in.open(QIODevice::ReadOnly)) {
-    r.error = QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString());
-    return r;
+namespace {
+
+// Where the bytes to pack come from: next() hands out the following piece (empty at the end),
+// as a view that stays valid until the next call; false on a read error.
+class PackSource {
+ public:
+  virtual ~PackSource() = default;
+  virtual qint64 size() const = 0;
+  virtual bool next(const char*& data, qint64& n) = 0;
+  virtual QString errorString() const { return {}; }
+};
+
+class FileSource : public PackSource {
+ public:
+  explicit FileSource(QFile& in) : in_(in) {}
+  qint64 size() const override { return in_.size(); }
+  bool next(const char*& data, qint64& n) override {
+    chunk_ = in_.read(kChunk);
+    if (chunk_.isNull() && in_.error() != QFileDevice::NoError) return false;
+    data = chunk_.constData();
+    n = chunk_.size();
+    return true;
   }
+  QString errorString() const override { return in_.errorString(); }
+
+ private:
+  QFile& in_;
+  QByteArray chunk_;
+};
+
+class MemorySource : public PackSource {
+ public:
+  MemorySource(const char* data, qint64 size) : data_(data), size_(size) {}
+  qint64 size() const override { return size_; }
+  bool next(const char*& data, qint64& n) override {
+    n = qMin(kChunk, size_ - done_);
+    data = data_ + done_;
+    done_ += n;
+    return true;
+  }
+
+ private:
+  const char* data_;
+  qint64 size_;
+  qint64 done_ = 0;
+};
+
+PackResult pack(const QString& outputPath, PackSource& in, int level, const PackHeader& header,
+                const PackProgress& progress) {
+  PackResult r;
   r.header = header;
   r.header.unpackedSize = uint64_t(in.size());
   SafeOutput out(outputPath);
@@ -372,15 +414,15 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
   ProgressReporter reporter(progress, in.size());
   reporter.report(0);
   std::vector<char> outBuf(ZSTD_CStreamOutSize());
-  QByteArray chunk;
   qint64 done = 0;
   bool last = false;
   while (!last) {
-    chunk = in.read(kChunk);
-    if (chunk.isNull() && in.error() != QFileDevice::NoError) return fail(in.errorString());
-    done += chunk.size();
-    last = done >= in.size() || chunk.isEmpty();
-    ZSTD_inBuffer input{chunk.constData(), size_t(chunk.size()), 0};
+    const char* data = nullptr;
+    qint64 n = 0;
+    if (!in.next(data, n)) return fail(in.errorString());
+    done += n;
+    last = done >= in.size() || n == 0;
+    ZSTD_inBuffer input{data, size_t(n), 0};
     const ZSTD_EndDirective mode = last ? ZSTD_e_end : ZSTD_e_continue;
     for (;;) {
       ZSTD_outBuffer output{outBuf.data(), outBuf.size(), 0};
@@ -402,6 +444,26 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
   reporter.finish();
   r.ok = true;
   return r;
+}
+
+}  // namespace
+
+PackResult CompFile(const QString& outputPath, const QString& inputPath, int level, const PackHeader& header,
+                    const PackProgress& progress) {
+  QFile in(inputPath);
+  if (!in.open(QIODevice::ReadOnly)) {
+    PackResult r;
+    r.error = QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString());
+    return r;
+  }
+  FileSource source(in);
+  return pack(outputPath, source, level, header, progress);
+}
+
+PackResult CompData(const QString& outputPath, const char* data, qint64 size, int level, const PackHeader& header,
+                    const PackProgress& progress) {
+  MemorySource source(data, size);
+  return pack(outputPath, source, level, header, progress);
 }
 
 void SetFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }

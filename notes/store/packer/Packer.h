@@ -55,6 +55,10 @@ struct PackResult {
 PackResult CompFile(const QString& outputPath, const QString& inputPath, int level, const PackHeader& header,
                     const PackProgress& progress = {});
 
+// The same for a database file's bytes in memory (a save's compacted copy).
+PackResult CompData(const QString& outputPath, const char* data, qint64 size, int level, const PackHeader& header,
+                    const PackProgress& progress = {});
+
 // Unpacks inputPath into outputPath. The output appears only when the whole frame decoded and
 // its checksum matched; a damaged, truncated or foreign file leaves no output (so it is
 // shorter than 2 bytes, which is how callers have always told a failed unpack).

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include "StoreFixture.h"
+#include "notes/store/KeyVerifier.h"
 
 namespace notes::test {
 namespace {
@@ -248,13 +249,24 @@ TEST_F(BookTest, ProtectedBookNeedsItsPasswordAndLeaksNoText) {
   ASSERT_TRUE(b.save(file).ok);
   EXPECT_FALSE(readAll(b.workingCopy()).contains("AfterSaveName"));
   EXPECT_FALSE(readAll(file).contains("AfterSaveName"));
+  // A book too big to be compacted in memory goes through a scratch file, just as sealed.
+  b.setCompactInMemoryLimit(0);
+  addRecord(b, "ThroughScratchName");
+  ASSERT_TRUE(b.save(file).ok);
+  EXPECT_FALSE(readAll(file).contains("ThroughScratchName"));
   b.close();
   ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
   EXPECT_EQ(b.open().number, kEngineBadPassword);
   ASSERT_TRUE(b.open(QStringLiteral("Geheim 密码")).ok());
   int count = 0;
   ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
-  EXPECT_EQ(count, 3);
+  EXPECT_EQ(count, 4);
+  // A save after this open keeps the verifier the file came with, and it still is the password's.
+  const PackHeader before = ReadPackHeader(file).header;
+  ASSERT_TRUE(b.save(file).ok);
+  const PackHeader after = ReadPackHeader(file).header;
+  EXPECT_EQ(after.verifier, before.verifier);
+  EXPECT_EQ(ComputeKeyVerifier(QStringLiteral("Geheim 密码"), after.verifierSalt, int(after.kdfIter)), after.verifier);
 }
 
 TEST_F(BookTest, ChangingThePasswordTakesEffectOnSave) {
@@ -299,7 +311,9 @@ TEST_F(BookTest, FailedSaveLeavesTheOldFileIntact) {
   ASSERT_TRUE(b.open().ok());
   addRecord(b, "Unsaved");
 
-  // The compacted copy cannot be written (its name is taken by a folder).
+  // The compacted copy of a book too big for memory cannot be written (its name is taken by a
+  // folder).
+  b.setCompactInMemoryLimit(0);
   const QString compact = b.workingCopy() + QStringLiteral(".compact");
   ASSERT_TRUE(QDir().mkpath(compact));
   SaveResult s = b.save(file);
