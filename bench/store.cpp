@@ -4,10 +4,13 @@
 //   key derivation   the key of an empty protected database alone (a fixed cost per open)
 //   save plain       compact + pack (level 9) + replace             vs  sqlcipher_export + zstd -9
 //   save protected   compact + pack (fastest level) + replace       vs  the engine's compaction alone
+//                    (and, as a note, vs the same compaction keyed with the connection's derived
+//                    key, as our save is: the baseline derives a key, our save does not)
 
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "bench/support/Books.h"
@@ -85,10 +88,14 @@ void save(benchmark::State& state, bool protectedBook) {
   // Open once, as the program's connection is: the save starts from an open book.
   RawDb db(b.workingCopy(), QString::fromUtf8(key));
   db.count("SELECT count(*) FROM sqlite_master");
+  std::vector<double> oursTimes, sameKeyTimes;
   for (auto _ : state) {
+    QElapsedTimer t;
+    t.start();
     pair.ours([&] {
       if (!b.save(target).ok) state.SkipWithError("save failed");
     });
+    oursTimes.push_back(double(t.nsecsElapsed()) / 1e9);
     pair.baseline([&] {
       // The engine's own compaction into a fresh file (and for a plain book plain zstd -9).
       const QByteArray sql = "ATTACH '" + QFile::encodeName(compact) + "' AS c KEY '" + key +
@@ -97,8 +104,18 @@ void save(benchmark::State& state, bool protectedBook) {
       if (!protectedBook) bench::ZstdCompress(compact, packed, notes::kPlainPackLevel);
     });
     QFile::remove(compact);
+    if (protectedBook) {
+      // Without KEY the attached file takes the connection's derived key and salt.
+      t.restart();
+      db.exec(("ATTACH '" + QFile::encodeName(compact) + "' AS c; SELECT sqlcipher_export('c'); DETACH c;").constData());
+      sameKeyTimes.push_back(double(t.nsecsElapsed()) / 1e9);
+      QFile::remove(compact);
+    }
     QFile::remove(packed);
   }
+  if (protectedBook && !state.error_occurred())
+    bench::Note("save protected book vs the compaction without a key derivation", records,
+                bench::StatsOf(oursTimes).median, bench::StatsOf(sameKeyTimes).median, 0);
   state.counters["packed_kB"] = double(QFile(target).size()) / 1024;
   QFile::remove(target);
 }
