@@ -97,5 +97,27 @@ TEST_F(UndoWindowTest, ClosingTheBookEndsItsHistory) {
   EXPECT_FALSE(window->commandBar()->action(301)->isVisible());
 }
 
+TEST_F(UndoWindowTest, AnOpenedBookStartsItsHistoryAtItsFirstChange) {
+  newBookWith({{QStringLiteral("甲"), {}}, {QStringLiteral("乙"), {}}});
+  const QString file = path(QStringLiteral("book.Kp3"));
+  ASSERT_EQ(window->SaveDataFile(file), 0);
+  ASSERT_TRUE(window->CloseDataFile(false));
+  window->OpenFile(file);
+  ASSERT_NE(window->history(), nullptr);
+  EXPECT_TRUE(window->history()->scratchFile().isEmpty());  // opened and listed: nothing made yet
+  EXPECT_FALSE(enabled(301));
+
+  select(1);
+  window->setFieldText(6, QStringLiteral("YM"));
+  window->markChanged(6);
+  window->Dispatch(305);
+  EXPECT_FALSE(window->history()->scratchFile().isEmpty());
+  EXPECT_EQ(caption(301), QStringLiteral("撤销修改记录“乙”"));
+  window->Dispatch(301);
+  Statement st = window->database()->prepare(QStringLiteral("SELECT count(*) FROM txl WHERE F06 = 'YM'"));
+  ASSERT_EQ(st.step(), Statement::Step::Row);
+  EXPECT_EQ(st.integer(0), 0);
+}
+
 }  // namespace
 }  // namespace notes::test
