@@ -20,3 +20,20 @@ function(orvik_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
+
+# orvik_dlopen_library(<target> <pkg-config prefix> <define>)
+# An interface target for a C library that the program loads with dlopen when it is first used
+# rather than at every start: its headers, the run-time name of the library (its SONAME, as the
+# compile definition <define>) and libdl. The package depends on it explicitly (packaging/).
+function(orvik_dlopen_library target prefix define)
+  list(GET ${prefix}_LINK_LIBRARIES 0 library)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump ERROR_QUIET)
+  string(REGEX MATCH "SONAME +([^ \n]+)" found "${dump}")
+  if(NOT CMAKE_MATCH_1)
+    message(FATAL_ERROR "no SONAME in ${library}")
+  endif()
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${${prefix}_INCLUDE_DIRS})
+  target_compile_definitions(${target} INTERFACE ${define}="${CMAKE_MATCH_1}")
+  target_link_libraries(${target} INTERFACE ${CMAKE_DL_LIBS})
+endfunction()

@@ -5,4 +5,4 @@ orvik_fuzz(fuzz_photo
           ${PROJECT_SOURCE_DIR}/notes/photos/core/cDIBSection.cpp
           ${PROJECT_SOURCE_DIR}/notes/photos/core/JpegLibrary.cpp
           ${PROJECT_SOURCE_DIR}/notes/photos/core/PhotoCrop.cpp
-  LIBS Qt6::Gui PkgConfig::TURBOJPEG)
+  LIBS Qt6::Gui orvik_turbojpeg_runtime)

@@ -1,5 +1,6 @@
 #include "notes/duplicates/core/Duplicates.h"
 
+#include <dlfcn.h>
 #include <opencc/opencc.h>
 #include <sqlite3.h>
 
@@ -122,22 +123,51 @@ QString PhoneDigits(const QString& text) {
   return QString(reinterpret_cast<const QChar*>(digits + start), n - start);
 }
 
+namespace {
+
+// OpenCC, loaded when names are first compared: most sessions never need it, and every start
+// would otherwise pay for loading it and its dictionary library.
+struct OpenCc {
+  decltype(&opencc_open) open = nullptr;
+  decltype(&opencc_close) close = nullptr;
+  decltype(&opencc_convert_utf8) convert = nullptr;
+  decltype(&opencc_convert_utf8_free) free = nullptr;
+};
+
+const OpenCc& openCc() {
+  static const OpenCc api = [] {
+    OpenCc a;
+    void* library = dlopen(ORVIK_OPENCC_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return a;
+    a.open = reinterpret_cast<decltype(a.open)>(dlsym(library, "opencc_open"));
+    a.close = reinterpret_cast<decltype(a.close)>(dlsym(library, "opencc_close"));
+    a.convert = reinterpret_cast<decltype(a.convert)>(dlsym(library, "opencc_convert_utf8"));
+    a.free = reinterpret_cast<decltype(a.free)>(dlsym(library, "opencc_convert_utf8_free"));
+    if (!a.open || !a.close || !a.convert || !a.free) a = OpenCc{};
+    return a;
+  }();
+  return api;
+}
+
+}  // namespace
+
 ChineseConverter::ChineseConverter() {
-  opencc_t h = opencc_open("t2s.json");
+  if (!openCc().open) return;
+  opencc_t h = openCc().open("t2s.json");
   if (h != reinterpret_cast<opencc_t>(-1)) handle_ = h;
 }
 
 ChineseConverter::~ChineseConverter() {
-  if (handle_) opencc_close(handle_);
+  if (handle_) openCc().close(handle_);
 }
 
 QString ChineseConverter::toSimplified(const QString& text) {
   if (!handle_ || !HasHan(text)) return text;
   const QByteArray in = text.toUtf8();
-  char* out = opencc_convert_utf8(handle_, in.constData(), size_t(in.size()));
+  char* out = openCc().convert(handle_, in.constData(), size_t(in.size()));
   if (!out) return text;
   QString result = QString::fromUtf8(out);
-  opencc_convert_utf8_free(out);
+  openCc().free(out);
   return result;
 }
 
@@ -153,10 +183,10 @@ void ChineseConverter::toSimplified(std::vector<QString>& texts) {
     joined += '\n';
   }
   if (which.empty()) return;
-  char* out = opencc_convert_utf8(handle_, joined.constData(), size_t(joined.size()));
+  char* out = openCc().convert(handle_, joined.constData(), size_t(joined.size()));
   if (!out) return;
   const QStringList lines = QString::fromUtf8(out).split(u'\n');
-  opencc_convert_utf8_free(out);
+  openCc().free(out);
   if (size_t(lines.size()) < which.size()) return;  // not line for line: keep the texts
   for (size_t k = 0; k < which.size(); ++k) texts[which[k]] = lines[qsizetype(k)];
 }

@@ -1,5 +1,6 @@
 #include "notes/photos/core/JpegLibrary.h"
 
+#include <dlfcn.h>
 #include <turbojpeg.h>
 
 #include <QCoreApplication>
@@ -35,10 +36,33 @@ JpegResult InitFailure(int status) {
 }
 JpegResult SaveFailure(int status) { return Failure(QStringLiteral("Failed to save to JPG "), status); }
 
+// TurboJPEG, loaded when a photo is first encoded rather than at every start.
+struct TurboJpeg {
+  decltype(&tjInitCompress) initCompress = nullptr;
+  decltype(&tjDestroy) destroy = nullptr;
+  decltype(&tjCompress2) compress = nullptr;
+  decltype(&tjFree) free = nullptr;
+};
+
+const TurboJpeg& turboJpeg() {
+  static const TurboJpeg api = [] {
+    TurboJpeg t;
+    void* library = dlopen(ORVIK_TURBOJPEG_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return t;
+    t.initCompress = reinterpret_cast<decltype(t.initCompress)>(dlsym(library, "tjInitCompress"));
+    t.destroy = reinterpret_cast<decltype(t.destroy)>(dlsym(library, "tjDestroy"));
+    t.compress = reinterpret_cast<decltype(t.compress)>(dlsym(library, "tjCompress2"));
+    t.free = reinterpret_cast<decltype(t.free)>(dlsym(library, "tjFree"));
+    if (!t.initCompress || !t.destroy || !t.compress || !t.free) t = TurboJpeg{};
+    return t;
+  }();
+  return api;
+}
+
 struct CompressorHandle {
-  tjhandle h = tjInitCompress();
+  tjhandle h = turboJpeg().initCompress ? turboJpeg().initCompress() : nullptr;
   ~CompressorHandle() {
-    if (h) tjDestroy(h);
+    if (h) turboJpeg().destroy(h);
   }
 };
 
@@ -52,16 +76,16 @@ JpegResult EncodeDibAsJpeg(const cDIBSection& image, int quality) {
   unsigned long size = 0;
   // The real pitch: rows carry pad bytes, and a pitch of 0 would mean unpadded rows.
   const int rc =
-      tjCompress2(tj.h, image.DIBSectionBitsPtr(), image.Width(), image.BytesPerScanLine(), image.Height(),
+      turboJpeg().compress(tj.h, image.DIBSectionBitsPtr(), image.Width(), image.BytesPerScanLine(), image.Height(),
                   TJPF_BGR, &out, &size, TJSAMP_420, std::clamp(quality, 1, 100), TJFLAG_BOTTOMUP);
   if (rc != 0) {
-    tjFree(out);
+    turboJpeg().free(out);
     return SaveFailure(rc);
   }
   JpegResult r;
   r.ok = true;
   r.bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
-  tjFree(out);
+  turboJpeg().free(out);
   return r;
 }
 
