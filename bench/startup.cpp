@@ -6,15 +6,21 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include "bench/support/Compare.h"
 
 namespace {
 
 double run(const char* exe, const QStringList& args, bool& ok) {
+  // A home and a temporary folder of their own, the same for all three programs: a working copy
+  // another program left in the shared temporary folder would have notes ask about recovering it.
+  static const QTemporaryDir home, temp;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   env.insert(QStringLiteral("ORVIK_EXIT_AFTER_SHOW"), QStringLiteral("1"));
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("TMPDIR"), temp.path());
   QProcess p;
   p.setProcessEnvironment(env);
   QElapsedTimer t;
