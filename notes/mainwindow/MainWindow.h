@@ -232,6 +232,7 @@ class MainWindow : public QMainWindow {
   // Fast find as the user types, the pinyin keys beside the list and the list's order
   // (MainWindowFind.cpp).
   void setupFind();
+  bool keysWanted() const;
   bool listWithKeys(std::vector<ListItem>& items);
   void completeList(std::vector<ListItem>& items);
   void releaseFind();

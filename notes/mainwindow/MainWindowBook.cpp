@@ -25,6 +25,7 @@
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecentFiles.h"
 #include "notes/mainwindow/StatusStrip.h"
+#include "notes/pinyin/Pinyin.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
@@ -78,6 +79,9 @@ void MainWindow::OpenFile(const QString& name) {
   }
   FillList();
   statusText(listModel_->count() ? GetText(11072, QString::number(listModel_->count())) : GetText(11065));
+  // The pinyin keys are made at the first find that wants them; what they are made from is
+  // prepared meanwhile, off the window's thread.
+  PinyinReadings::PrepareInBackground();
   syncOnOpenOrSave(true);
 }
 

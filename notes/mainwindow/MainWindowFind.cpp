@@ -48,8 +48,17 @@ void MainWindow::applyFindSettings() {
   }
 }
 
+bool MainWindow::keysWanted() const {
+  // The pinyin matches belong to the source fast find set, not to a later search's; a list in
+  // the entered order needs no keys at all.
+  return (!pinyinText_.isEmpty() && recordSource_ == pinyinSource_) ||
+         ListOrderFromNumber(listOrder_) != ListOrder::Entered;
+}
+
 bool MainWindow::listWithKeys(std::vector<ListItem>& items) {
-  if (findIndex_->database() == db_) return false;
+  // The keys are made when first wanted, not with the book: opening waits for no key, and a
+  // book that is never searched by pinyin costs none.
+  if (findIndex_->database() == db_ || !keysWanted()) return false;
   if (recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0)
     return findIndex_->attach(*db_, &items).ok();
   findIndex_->attach(*db_);
@@ -57,9 +66,8 @@ bool MainWindow::listWithKeys(std::vector<ListItem>& items) {
 }
 
 void MainWindow::completeList(std::vector<ListItem>& items) {
-  if (!db_) return;
+  if (!db_ || !keysWanted()) return;
   if (findIndex_->database() != db_) findIndex_->attach(*db_);
-  // The pinyin matches belong to the source fast find set, not to a later search's.
   const bool fastFind = !pinyinText_.isEmpty() && recordSource_ == pinyinSource_;
   findIndex_->completeFastFind(items, fastFind ? pinyinText_ : QString(), ListOrderFromNumber(listOrder_));
 }

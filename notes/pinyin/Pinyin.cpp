@@ -7,6 +7,8 @@
 
 #include <QChar>
 #include <algorithm>
+#include <future>
+#include <mutex>
 
 #include "notes/pinyin/PinyinData.h"
 
@@ -70,7 +72,35 @@ void ForEachChar(std::string_view text, F&& f) {
   }
 }
 
+// ICU keeps the compiled rules of a transliterator in its registry: once they are made, each
+// further instance costs next to nothing. The compilation made ahead of time, if one was started.
+struct RulesInBackground {
+  std::mutex mutex;
+  std::future<void> done;
+};
+
+RulesInBackground& rulesInBackground() {
+  static RulesInBackground r;
+  return r;
+}
+
+void waitForRulesInBackground() {
+  RulesInBackground& r = rulesInBackground();
+  const std::lock_guard lock(r.mutex);
+  if (r.done.valid()) r.done.wait();
+}
+
 }  // namespace
+
+void PinyinReadings::PrepareInBackground() {
+  RulesInBackground& r = rulesInBackground();
+  const std::lock_guard lock(r.mutex);
+  if (r.done.valid()) return;
+  r.done = std::async(std::launch::async, [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+  });
+}
 
 bool PinyinPattern::searches() const {
   return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) {
@@ -114,6 +144,7 @@ char32_t PinyinReadings::Fold(char32_t c) {
 std::string PinyinReadings::usualReading(char32_t c) {
   if (!hanLatinTried_) {
     hanLatinTried_ = true;
+    waitForRulesInBackground();
     UErrorCode status = U_ZERO_ERROR;
     hanLatin_.reset(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
     if (U_FAILURE(status)) hanLatin_.reset();

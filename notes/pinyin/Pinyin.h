@@ -53,6 +53,11 @@ class PinyinReadings {
   // One instance for the program (the readings of a character never change).
   static PinyinReadings& shared();
 
+  // Compiles ICU's Han-Latin rules on a worker thread (once per process; a fraction of a second
+  // of work), so that the first text keyed afterwards finds them made instead of making them
+  // itself. Keying waits for a compilation under way rather than starting a second one.
+  static void PrepareInBackground();
+
   // Appends the units of text, one per character; blanks are left out. For a name the leading
   // characters that spell a surname with a reading of its own (单 shan, 尉迟 yuchi) take that
   // reading first.
