@@ -281,6 +281,8 @@ class MainWindow : public QMainWindow {
   int mode_ = 0;
   std::unique_ptr<FindIndex> findIndex_;
   QTimer* typePause_ = nullptr;  // as-you-type: runs fast find once the typing pauses
+  std::vector<ListItem> openedList_;  // read by the open of the book, for its first list
+  bool openedListReady_ = false;
   QString pinyinSource_;         // the record source fast find set, and the text its keys match
   QString pinyinText_;
   bool asYouType_ = true;

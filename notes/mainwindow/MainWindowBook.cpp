@@ -177,6 +177,9 @@ bool MainWindow::OpenWorkingCopy(QString password) {
     }
   }
   db_ = &book_->db();
+  // The list the open read while it checked the pages: the first FillList shows it.
+  openedList_.clear();
+  openedListReady_ = book_->takeFirstList(openedList_);
   startHistory();
   DictContents dict;
   if (const EngineError e = LoadDict(*db_, app.layout, dict)) engineFailure(e);
@@ -218,12 +221,20 @@ void MainWindow::applyLayout() {
   const FieldLayout& layout = App().layout;
   UrlField = layout.UrlField;
   EmailField = layout.EmailField;
+  // Only changed captions are named again (a book with the layout of the one before changes
+  // none).
+  bool changed = false;
   for (int i = 1; i <= kFieldCount; ++i) {
-    ll_[size_t(i)]->setText(FieldCaption(layout.FieldNames[size_t(i)]));
+    QLabel* label = ll_[size_t(i)];
+    const QString caption = FieldCaption(layout.FieldNames[size_t(i)]);
+    if (label->text() != caption) {
+      label->setText(caption);
+      changed = true;
+    }
     const QChar type = layout.FieldTypes[size_t(i)];
     if (!type.isNull()) fieldBox(i)->setProperty("typeLetter", QString(type));
   }
-  applyAccessibleNames();
+  if (changed) applyAccessibleNames();
 }
 
 int MainWindow::SaveDataFile(const QString& givenName) {
@@ -292,6 +303,8 @@ bool MainWindow::CloseDataFile(bool saveFirst) {
   }
   endHistory();
   releaseFind();
+  std::vector<ListItem>().swap(openedList_);
+  openedListReady_ = false;
   damagedOriginal_.clear();
   book_.reset();  // closes the database and deletes the working copy
   db_ = nullptr;

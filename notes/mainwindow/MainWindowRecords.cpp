@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QTimer>
+#include <utility>
 
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
@@ -52,9 +53,17 @@ void MainWindow::FillList() {
   std::vector<ListEntry> entries;
   if (db_) {
     std::vector<ListItem> items;
-    // A source the engine refuses lists nothing. The first list of a book comes with its
-    // pinyin keys, from one pass over the table.
-    if (!listWithKeys(items)) ListRecords(*db_, recordSource_, items);
+    // A source the engine refuses lists nothing. The first list of a book is the one read while
+    // the book was opened, or comes with its pinyin keys when they are wanted from the start:
+    // one pass over the table either way.
+    const bool opened = std::exchange(openedListReady_, false) && recordSource_ == u"txl";
+    if (!listWithKeys(items)) {
+      if (opened)
+        items = std::move(openedList_);
+      else
+        ListRecords(*db_, recordSource_, items);
+    }
+    std::vector<ListItem>().swap(openedList_);
     completeList(items);  // pinyin matches of a fast find; the list's order
     entries.reserve(items.size());
     for (ListItem& item : items) entries.push_back({item.id, std::move(item.text)});

@@ -24,6 +24,7 @@ StatusStrip::StatusStrip(QWidget* parent) : QWidget(parent) {
 }
 
 void StatusStrip::setSt1(const QString& text) {
+  if (st1_->text() == text) return;  // nothing to measure again
   st1_->setText(text);
   relayout();
   update();

@@ -1,14 +1,16 @@
 #include "notes/store/Recovery.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <QUrl>
 #include <algorithm>
@@ -39,6 +41,21 @@ qint64 processStart(qint64 pid) {
   return fields.size() > 19 ? fields[19].toLongLong() : 0;
 }
 
+// This process's own boot and start time, read once: they do not change while it runs (a child
+// made by fork is another process and reads its own).
+struct OwnProcess {
+  qint64 pid = 0;
+  QString bootId;
+  qint64 start = 0;
+};
+
+const OwnProcess& ownProcess() {
+  static OwnProcess own;
+  const qint64 pid = qint64(getpid());
+  if (own.pid != pid) own = {pid, bootId(), processStart(pid)};
+  return own;
+}
+
 QByteArray encode(const QString& s) { return QUrl::toPercentEncoding(s); }
 QString decode(const QByteArray& s) { return QUrl::fromPercentEncoding(s); }
 
@@ -51,9 +68,10 @@ WorkingCopyRecord MakeWorkingCopyRecord(const QString& workingCopy, const QStrin
   WorkingCopyRecord r;
   r.workingCopy = workingCopy;
   r.bookPath = bookPath;
-  r.pid = qint64(getpid());
-  r.bootId = bootId();
-  r.processStart = processStart(r.pid);
+  const OwnProcess& own = ownProcess();
+  r.pid = own.pid;
+  r.bootId = own.bootId;
+  r.processStart = own.start;
   r.created = QDateTime::currentDateTimeUtc();
   r.encrypted = encrypted;
   r.cipher = cipher;
@@ -70,13 +88,24 @@ bool WriteWorkingCopyRecord(const WorkingCopyRecord& r) {
   text += "encrypted=" + QByteArray(r.encrypted ? "1" : "0") + '\n';
   text += "cipher=" + QByteArray::number(r.cipher.compatibility) + ',' + QByteArray::number(r.cipher.kdfIter) + ',' +
           QByteArray::number(r.cipher.pageSize) + '\n';
-  // No sync needed: a registration lost with a power cut loses only the offer, never data.
-  QSaveFile f(WorkingCopyRecordPath(r.workingCopy));
-  f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  f.write(text);
-  return f.commit();
+  // No sync needed: a registration lost with a power cut loses only the offer, never data. It
+  // is written beside and renamed into place, so a reader never sees half of one.
+  const QByteArray target = QFile::encodeName(WorkingCopyRecordPath(r.workingCopy));
+  const QByteArray part = target + ".part";
+  ::unlink(part.constData());  // what a write cut short left
+  const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (const char* p = text.constData(), *end = p + text.size(); ok && p < end;) {
+    const ssize_t n = ::write(fd, p, size_t(end - p));
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    p += ok ? n : 0;
+  }
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(part.constData(), target.constData()) == 0;
+  if (!ok) ::unlink(part.constData());
+  return ok;
 }
 
 bool ReadWorkingCopyRecord(const QString& recordPath, WorkingCopyRecord& out) {
@@ -104,7 +133,9 @@ bool ReadWorkingCopyRecord(const QString& recordPath, WorkingCopyRecord& out) {
 }
 
 void RemoveWorkingCopyRecord(const QString& workingCopy) {
-  if (!workingCopy.isEmpty()) QFile::remove(WorkingCopyRecordPath(workingCopy));
+  if (workingCopy.isEmpty()) return;
+  QFile::remove(WorkingCopyRecordPath(workingCopy) + QStringLiteral(".part"));
+  QFile::remove(WorkingCopyRecordPath(workingCopy));
 }
 
 bool OwnerIsRunning(const WorkingCopyRecord& r) {

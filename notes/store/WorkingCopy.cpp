@@ -1,12 +1,18 @@
 #include "notes/store/WorkingCopy.h"
 
+#include <sqlite3.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <future>
+#include <optional>
+#include <system_error>
 
 #include "notes/store/DataFile.h"
 #include "notes/store/KeyVerifier.h"
+#include "notes/store/Records.h"
 #include "notes/store/Repair.h"
 #include "notes/store/Schema.h"
 #include "notes/shell/Language.h"
@@ -149,26 +155,92 @@ bool lacksBookColumns(Database& db) {
 
 }  // namespace
 
+namespace {
+
+// PRAGMA quick_check(1) on db: Ok, a page fault (kEngineDamaged), or the error that kept it
+// from running.
+enum class PagesVerdict { Ok, Damaged, Failed };
+struct PagesCheck {
+  PagesVerdict verdict = PagesVerdict::Failed;
+  EngineError error;
+};
+
+PagesCheck checkPages(Database& db) {
+  PagesCheck r;
+  Statement st = db.prepare(QStringLiteral("PRAGMA quick_check(1)"), &r.error);
+  if (r.error) return r;
+  const Statement::Step s = st.step();
+  if (s == Statement::Step::Error) {
+    r.error = st.error();
+    return r;
+  }
+  r.verdict = s == Statement::Step::Row && st.text(0) == u"ok" ? PagesVerdict::Ok : PagesVerdict::Damaged;
+  return r;
+}
+
+}  // namespace
+
 // A book from anyone: its pages must check out and its schema must be the one we create
 // before the window reads a row of it. Either failing is a case for Repair (3049).
 EngineError Book::checkContents() {
+  firstList_.clear();
+  firstListRead_ = false;
   const SchemaCheck schema = CheckBookSchema(db_);
   if (schema.verdict == SchemaVerdict::MissingTable) return {kEngineNoTable, schema.detail, 0};
   // Our tables without our columns: a foreign database, not a damaged book of ours; no repair
-  // would make it one.
-  if (lacksBookColumns(db_)) return {kEngineUnknownFormat, QStringLiteral("txl lacks the columns of a book"), 0};
-  EngineError e;
-  Statement st = db_.prepare(QStringLiteral("PRAGMA quick_check(1)"), &e);
-  if (e) return e;
-  const Statement::Step s = st.step();
-  if (s == Statement::Step::Error) return st.error();
-  const bool pagesOk = s == Statement::Step::Row && st.text(0) == u"ok";
-  st = Statement();
-  if (!pagesOk || schema.verdict != SchemaVerdict::Ok) {
+  // would make it one. (A schema that checked out is ours, columns and all.)
+  if (schema.verdict != SchemaVerdict::Ok && lacksBookColumns(db_))
+    return {kEngineUnknownFormat, QStringLiteral("txl lacks the columns of a book"), 0};
+  PagesCheck pages;
+  if (schema.verdict == SchemaVerdict::Ok && !db_.encrypted()) {
+    // The page check reads the whole file, and so does the first list: the check runs on a
+    // connection of its own on a worker thread while the list is read here. Nothing of the
+    // list is used unless the pages check out (the engine reads a damaged file safely, with
+    // cell sizes checked; it only may not be believed). A protected book would have to derive
+    // its key a second time for that: it is checked first, here.
+    const QString path = workingCopy_;
+    const CipherSettings cipher = cipher_;
+    std::future<std::optional<PagesCheck>> checking;
+    try {
+      checking = std::async(std::launch::async, [path, cipher] {
+        Database checker;
+        if (!checker.open(path, {}, OpenMode::Existing, cipher).ok()) return std::optional<PagesCheck>();
+        return std::optional<PagesCheck>(checkPages(checker));
+      });
+    } catch (const std::system_error&) {
+      // No thread to be had: checked here, then listed as usual.
+    }
+    std::vector<ListItem> list;
+    const bool listed = checking.valid() && ListRecords(db_, QStringLiteral("txl"), list).ok();
+    const std::optional<PagesCheck> checked = checking.valid() ? checking.get() : std::nullopt;
+    pages = checked ? *checked : checkPages(db_);  // no second connection: checked here
+    if (listed && pages.verdict == PagesVerdict::Ok) {
+      firstList_ = std::move(list);
+      firstListRead_ = true;
+      firstListChanges_ = sqlite3_total_changes(db_.handle());
+    }
+  } else {
+    pages = checkPages(db_);
+  }
+  if (pages.verdict == PagesVerdict::Failed) return pages.error;
+  if (pages.verdict != PagesVerdict::Ok || schema.verdict != SchemaVerdict::Ok) {
     // What the user is asked: repair it? The detail stays out of the dialog.
     return {kEngineDamaged, GetText(12540), 0};
   }
   return {};
+}
+
+bool Book::takeFirstList(std::vector<ListItem>& out) {
+  if (!firstListRead_) return false;
+  firstListRead_ = false;
+  // Anything written since (by this connection, the only one) and the list may be out of date.
+  if (!db_.isOpen() || sqlite3_total_changes(db_.handle()) != firstListChanges_) {
+    std::vector<ListItem>().swap(firstList_);
+    return false;
+  }
+  out = std::move(firstList_);
+  firstList_.clear();
+  return true;
 }
 
 EngineError Book::repair(const std::function<bool(qint64)>& keepGoing) {
@@ -303,6 +375,8 @@ void Book::close() {
     RemoveWorkingCopyRecord(workingCopy_);  // last: a close cut short still leaves the offer
   }
   workingCopy_.clear();
+  std::vector<ListItem>().swap(firstList_);
+  firstListRead_ = false;
   wipe(password_);
   verifier_.fill('\0');
   verifier_.clear();

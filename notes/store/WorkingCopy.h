@@ -15,6 +15,7 @@
 
 #include "notes/shell/AppState.h"
 #include "notes/store/engine/Database.h"
+#include "notes/store/Records.h"
 #include "notes/store/Recovery.h"
 #include "notes/store/packer/Packer.h"
 
@@ -109,11 +110,17 @@ class Book {
   const PackHeader& header() const { return header_; }
   const QString& workingCopy() const { return workingCopy_; }
   Database& db() { return db_; }
+  // The list of the whole table, as ListRecords(db(), "txl") gives it, when the last open read
+  // it while its pages were checked and nothing was written since; once (then false).
+  bool takeFirstList(std::vector<ListItem>& out);
 
  private:
   EngineError checkContents();
   void registerWorkingCopy();
   Database db_;
+  std::vector<ListItem> firstList_;
+  bool firstListRead_ = false;
+  int firstListChanges_ = 0;
   CipherSettings cipher_;  // of the working copy (a book saved now may use newer ones)
   QString workingCopy_;
   QString password_;

@@ -5,13 +5,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <QtEndian>
 #include <cerrno>
 #include <cstdio>
@@ -487,10 +487,13 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
 
   // The whole database must fit where it goes: a full temporary folder is a disk problem,
   // not a damaged book, and is better found before writing anything.
-  const QStorageInfo space(QFileInfo(outputPath).absolutePath());
-  if (space.isValid() && space.bytesAvailable() >= 0 && uint64_t(space.bytesAvailable()) < r.header.unpackedSize) {
+  // One statvfs of the folder (what QStorageInfo would also ask, without reading the mount table).
+  const QString folder = QFileInfo(outputPath).absolutePath();
+  struct statvfs space {};
+  if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 &&
+      uint64_t(space.f_bavail) * uint64_t(space.f_frsize) < r.header.unpackedSize) {
     r.outputFailed = true;
-    return failed(QStringLiteral("not enough space for %1 bytes in %2").arg(r.header.unpackedSize).arg(space.rootPath()));
+    return failed(QStringLiteral("not enough space for %1 bytes in %2").arg(r.header.unpackedSize).arg(folder));
   }
   ScratchOutput out(outputPath);
   if (!out.open(QIODevice::WriteOnly)) {
