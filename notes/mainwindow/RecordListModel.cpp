@@ -22,6 +22,14 @@ void RecordListModel::setEntries(std::vector<ListEntry> entries) {
   beginResetModel();
   entries_ = std::move(entries);
   first_.clear();
+  std::vector<int>().swap(next_);
+  chained_ = false;
+  endResetModel();
+}
+
+void RecordListModel::chain() const {
+  if (chained_) return;
+  chained_ = true;
   first_.reserve(qsizetype(entries_.size()));
   next_.assign(entries_.size(), -1);
   // Rows are chained from the last to the first, so a chain lists rows in list order.
@@ -30,11 +38,11 @@ void RecordListModel::setEntries(std::vector<ListEntry> entries) {
     next_[size_t(row)] = head ? head - 1 : -1;
     head = row + 1;  // 0 stands for "no row" in a fresh slot
   }
-  endResetModel();
 }
 
 template <typename F>
 void RecordListModel::forEachMatch(const QString& text, F&& f) const {
+  chain();
   const int head = first_.value(foldedHash(text), 0);
   for (int row = head - 1; row >= 0; row = next_[size_t(row)]) {
     const ListEntry& e = entries_[size_t(row)];

@@ -40,12 +40,15 @@ class RecordListModel : public QAbstractListModel {
 
  private:
   // Rows by folded hash: first_ holds the first row of each hash, next_ chains the rest, so
-  // building the index allocates nothing per entry.
+  // building the index allocates nothing per entry. Built at the first question, not with the
+  // list: most lists are shown and replaced without one.
   template <typename F>
   void forEachMatch(const QString& text, F&& f) const;
+  void chain() const;
   std::vector<ListEntry> entries_;
-  QHash<size_t, int> first_;
-  std::vector<int> next_;
+  mutable QHash<size_t, int> first_;
+  mutable std::vector<int> next_;
+  mutable bool chained_ = false;
 };
 
 }  // namespace notes

@@ -1,6 +1,7 @@
 #include "notes/store/Records.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include "notes/shell/LegacyText.h"
@@ -41,9 +42,25 @@ EngineError ListRecords(Database& db, const QString& source, std::vector<ListIte
   const int f03 = st.columnIndex(QStringLiteral("F03"));
   if (id < 0 || f01 < 0 || f03 < 0)
     return EngineError::Other(QStringLiteral("the record source has no F00, F01 or F03"));
+  // Each text is made once, straight from the stored UTF-8: ListText of the two values, without
+  // a QString of each (a UTF-8 byte never makes more than one UTF-16 unit).
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   Statement::Step s;
   while ((s = st.step()) == Statement::Step::Row) {
-    out.push_back({int(st.integer(id)), ListText(st.text(f03), st.text(f01))});
+    const QByteArrayView name = st.utf8(f03), nick = st.utf8(f01);
+    QString text(name.size() + (nick.isEmpty() ? 0 : nick.size() + 2), Qt::Uninitialized);
+    QChar* end = utf8.appendToBuffer(text.data(), name);
+    if (!nick.isEmpty()) {
+      QChar* const open = end;
+      *end++ = u'[';
+      end = utf8.appendToBuffer(end, nick);
+      if (end == open + 1)
+        end = open;  // a value that reads as nothing (a lone byte-order mark) adds no brackets
+      else
+        *end++ = u']';
+    }
+    text.truncate(end - text.constData());
+    out.push_back({int(st.integer(id)), std::move(text)});
   }
   return s == Statement::Step::Error ? st.error() : EngineError{};
 }

@@ -264,6 +264,12 @@ QString Statement::text(int column) const {
   return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
 }
 
+QByteArrayView Statement::utf8(int column) const {
+  if (!stmt_) return {};
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return p ? QByteArrayView(p, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
 QByteArray Statement::blob(int column) const {
   if (!stmt_) return {};
   const void* p = sqlite3_column_blob(stmt_, column);

@@ -68,6 +68,8 @@ class Statement {
   ColumnType type(int column) const;
   bool isNull(int column) const;
   QString text(int column) const;  // NULL reads as empty
+  // The value as the file holds it, UTF-8; valid until the next step or reset.
+  QByteArrayView utf8(int column) const;
   QByteArray blob(int column) const;
   qint64 integer(int column) const;
   double real(int column) const;

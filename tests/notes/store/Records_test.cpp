@@ -105,6 +105,32 @@ TEST_F(RecordsTest, BatchUpdateRefusesValuesLongerThanTheColumn) {
       b.db().execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES ('%1')").arg(QString(21, u'x'))).ok());
 }
 
+TEST_F(RecordsTest, ListTextsReadStoredBytesAsQtReadsThem) {
+  // The list is made from the stored UTF-8 directly; whatever a file holds, each text must be
+  // ListText of the values as Statement::text reads them (Qt's UTF-8 reading).
+  const struct {
+    QByteArray name, nick;
+  } cases[] = {
+      {"\xE5\xBC\xA0\xE4\xBC\x9F", ""},                 // 张伟
+      {"Anna", "\xF0\x9F\x98\x80"},                        // a character beyond the BMP
+      {"\xEF\xBB\xBFLi", "\xEF\xBB\xBF"},                 // byte-order marks
+      {"bad\xE4\xB8", "\xC0\xAF\x80x"},                    // cut short, overlong, stray
+      {"\xED\xA0\x80", "\xFF\xFE"},                       // an encoded surrogate, no UTF-8 at all
+  };
+  Book b;
+  ASSERT_TRUE(b.create(layout).ok());
+  QStringList expected;
+  for (const auto& c : cases) {
+    const int id = addRecord(b, "x");
+    Statement st =
+        b.db().prepare(QStringLiteral("UPDATE txl SET [F03] = CAST(?1 AS TEXT), [F01] = CAST(?2 AS TEXT) WHERE [F00] = ?3"));
+    st.bindBlob(1, c.name).bindBlob(2, c.nick).bindInt(3, id);  // an empty one binds NULL, stored as ''
+    ASSERT_TRUE(st.run().ok());
+    expected << ListText(QString::fromUtf8(c.name), QString::fromUtf8(c.nick));
+  }
+  EXPECT_EQ(listTexts(b, QStringLiteral("txl")), expected);
+}
+
 TEST_F(RecordsTest, ListSourcesQueriesAndDelete) {
   Book b;
   ASSERT_TRUE(b.create(layout).ok());
