@@ -32,6 +32,25 @@ bool isEngineObject(const QString& type, const QString& name, const QString& sql
          (name == u"sqlite_stat4" && sql == u"CREATE TABLE sqlite_stat4(tbl,idx,neq,nlt,ndlt,sample)");
 }
 
+// The schemas last made for CheckBookSchema: a session opens books of a few column sizes at
+// most, and making the forty-odd statements again is most of the check's work.
+std::vector<SchemaObject> expectedSchema(const ColumnSizeArray& sizes, BookSchemaForm form) {
+  struct Made {
+    ColumnSizeArray sizes;
+    bool nullable, singleTrigger;
+    std::vector<SchemaObject> objects;
+  };
+  static QMutex mutex;
+  static std::vector<Made> made;
+  QMutexLocker lock(&mutex);
+  for (const Made& m : made)
+    if (m.sizes == sizes && m.nullable == form.nullableColumns && m.singleTrigger == form.singleUpdateTrigger)
+      return m.objects;
+  if (made.size() == 4) made.erase(made.begin());
+  made.push_back({sizes, form.nullableColumns, form.singleUpdateTrigger, BookSchema(sizes, form)});
+  return made.back().objects;
+}
+
 }  // namespace
 
 bool RegisterSchemaObject(const SchemaObject& object) {
@@ -145,7 +164,7 @@ SchemaCheck CheckBookSchema(Database& db) {
     form.singleUpdateTrigger = find(QStringLiteral("txl_size_update")) != nullptr;
     for (const bool nullable : {false, true}) {
       form.nullableColumns = nullable;
-      expected = BookSchema(sizes, form);
+      expected = expectedSchema(sizes, form);
       if (expected[0].sql == txl->sql) {
         r.sizesKnown = true;
         r.sizes = sizes;

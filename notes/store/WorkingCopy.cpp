@@ -108,10 +108,58 @@ UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress)
   return r;
 }
 
+enum class PagesVerdict { Ok, Damaged, Failed };
+// PRAGMA quick_check(1): Ok, a page fault (kEngineDamaged), or the error that kept it from running.
+struct BookPagesCheck {
+  PagesVerdict verdict = PagesVerdict::Failed;
+  EngineError error;
+};
+
+namespace {
+
+BookPagesCheck checkPages(Database& db) {
+  BookPagesCheck r;
+  Statement st = db.prepare(QStringLiteral("PRAGMA quick_check(1)"), &r.error);
+  if (r.error) return r;
+  const Statement::Step s = st.step();
+  if (s == Statement::Step::Error) {
+    r.error = st.error();
+    return r;
+  }
+  r.verdict = s == Statement::Step::Row && st.text(0) == u"ok" ? PagesVerdict::Ok : PagesVerdict::Damaged;
+  return r;
+}
+
+// The page check of a plain book on a connection of its own, on a worker thread; nothing when
+// that connection cannot be had (then the book is checked on its own connection).
+std::future<std::optional<BookPagesCheck>> checkPagesBeside(const QString& path, const CipherSettings& cipher) {
+  try {
+    return std::async(std::launch::async, [path, cipher] {
+      Database checker;
+      if (!checker.open(path, {}, OpenMode::Existing, cipher).ok()) return std::optional<BookPagesCheck>();
+      return std::optional<BookPagesCheck>(checkPages(checker));
+    });
+  } catch (const std::system_error&) {
+    return {};  // no thread to be had
+  }
+}
+
+}  // namespace
+
 EngineError Book::open(const QString& password) {
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
   password_ = password;
+  // The page check reads the whole file, and so do the open and the first list: for a plain
+  // book it starts at once, on a connection of its own on a worker thread, and runs beside all
+  // of them. Nothing of the book is believed before its verdict (the engine reads a damaged
+  // file safely, with cell sizes checked). A protected book would have to derive its key a
+  // second time, and a journal left by a crash must be rolled back by one connection alone:
+  // those are checked afterwards, on the book's own connection.
+  std::future<std::optional<BookPagesCheck>> pages;
+  if (password.isEmpty() && !(headerKnown_ && header_.encrypted) &&
+      !QFile::exists(workingCopy_ + QStringLiteral("-journal")))
+    pages = checkPagesBeside(workingCopy_, cipher_);
   EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);
   // The header says whether a key is needed: an unreadable plain file is not a password case.
   if (e.number == kEngineBadPassword && headerKnown_ && !header_.encrypted) e.number = kEngineUnknownFormat;
@@ -120,7 +168,8 @@ EngineError Book::open(const QString& password) {
     // The right password, and still the database does not open: its pages are damaged.
     e.number = kEngineUnknownFormat;
   }
-  if (e.ok()) e = checkContents();
+  if (e.ok()) e = checkContents(pages);
+  if (pages.valid()) pages.wait();  // the worker's connection is gone before the book's closes
   if (e) {
     db_.close();
     return e;
@@ -155,34 +204,9 @@ bool lacksBookColumns(Database& db) {
 
 }  // namespace
 
-namespace {
-
-// PRAGMA quick_check(1) on db: Ok, a page fault (kEngineDamaged), or the error that kept it
-// from running.
-enum class PagesVerdict { Ok, Damaged, Failed };
-struct PagesCheck {
-  PagesVerdict verdict = PagesVerdict::Failed;
-  EngineError error;
-};
-
-PagesCheck checkPages(Database& db) {
-  PagesCheck r;
-  Statement st = db.prepare(QStringLiteral("PRAGMA quick_check(1)"), &r.error);
-  if (r.error) return r;
-  const Statement::Step s = st.step();
-  if (s == Statement::Step::Error) {
-    r.error = st.error();
-    return r;
-  }
-  r.verdict = s == Statement::Step::Row && st.text(0) == u"ok" ? PagesVerdict::Ok : PagesVerdict::Damaged;
-  return r;
-}
-
-}  // namespace
-
 // A book from anyone: its pages must check out and its schema must be the one we create
 // before the window reads a row of it. Either failing is a case for Repair (3049).
-EngineError Book::checkContents() {
+EngineError Book::checkContents(std::future<std::optional<BookPagesCheck>>& checking) {
   firstList_.clear();
   firstListRead_ = false;
   const SchemaCheck schema = CheckBookSchema(db_);
@@ -191,36 +215,21 @@ EngineError Book::checkContents() {
   // would make it one. (A schema that checked out is ours, columns and all.)
   if (schema.verdict != SchemaVerdict::Ok && lacksBookColumns(db_))
     return {kEngineUnknownFormat, QStringLiteral("txl lacks the columns of a book"), 0};
-  PagesCheck pages;
-  if (schema.verdict == SchemaVerdict::Ok && !db_.encrypted()) {
-    // The page check reads the whole file, and so does the first list: the check runs on a
-    // connection of its own on a worker thread while the list is read here. Nothing of the
-    // list is used unless the pages check out (the engine reads a damaged file safely, with
-    // cell sizes checked; it only may not be believed). A protected book would have to derive
-    // its key a second time for that: it is checked first, here.
-    const QString path = workingCopy_;
-    const CipherSettings cipher = cipher_;
-    std::future<std::optional<PagesCheck>> checking;
-    try {
-      checking = std::async(std::launch::async, [path, cipher] {
-        Database checker;
-        if (!checker.open(path, {}, OpenMode::Existing, cipher).ok()) return std::optional<PagesCheck>();
-        return std::optional<PagesCheck>(checkPages(checker));
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: checked here, then listed as usual.
-    }
+  BookPagesCheck pages;
+  if (schema.verdict == SchemaVerdict::Ok && !db_.encrypted() && checking.valid()) {
+    // The first list is read while the worker checks the pages; it is kept only if they check out.
     std::vector<ListItem> list;
-    const bool listed = checking.valid() && ListRecords(db_, QStringLiteral("txl"), list).ok();
-    const std::optional<PagesCheck> checked = checking.valid() ? checking.get() : std::nullopt;
-    pages = checked ? *checked : checkPages(db_);  // no second connection: checked here
+    const bool listed = ListRecords(db_, QStringLiteral("txl"), list).ok();
+    const std::optional<BookPagesCheck> checked = checking.get();
+    pages = checked ? *checked : checkPages(db_);
     if (listed && pages.verdict == PagesVerdict::Ok) {
       firstList_ = std::move(list);
       firstListRead_ = true;
       firstListChanges_ = sqlite3_total_changes(db_.handle());
     }
   } else {
-    pages = checkPages(db_);
+    const std::optional<BookPagesCheck> checked = checking.valid() ? checking.get() : std::nullopt;
+    pages = checked && !db_.encrypted() ? *checked : checkPages(db_);
   }
   if (pages.verdict == PagesVerdict::Failed) return pages.error;
   if (pages.verdict != PagesVerdict::Ok || schema.verdict != SchemaVerdict::Ok) {

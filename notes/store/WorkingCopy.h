@@ -12,6 +12,8 @@
 // Close:  b.close() deletes the working copy (so does the destructor).
 
 #include <QString>
+#include <future>
+#include <optional>
 
 #include "notes/shell/AppState.h"
 #include "notes/store/engine/Database.h"
@@ -52,6 +54,8 @@ struct SaveResult {
   bool ok = false;
   QString error;  // why the save failed; the old data file is unchanged whenever ok is false
 };
+
+struct BookPagesCheck;  // what the page check of an open found (WorkingCopy.cpp)
 
 class Book {
  public:
@@ -115,7 +119,7 @@ class Book {
   bool takeFirstList(std::vector<ListItem>& out);
 
  private:
-  EngineError checkContents();
+  EngineError checkContents(std::future<std::optional<BookPagesCheck>>& checking);
   void registerWorkingCopy();
   Database db_;
   std::vector<ListItem> firstList_;
