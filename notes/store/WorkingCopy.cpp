@@ -1,11 +1,12 @@
 #include "notes/store/WorkingCopy.h"
 
 #include <sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <future>
 #include <optional>
 #include <system_error>
@@ -35,11 +36,14 @@ void wipe(QString& secret) {
 
 bool MakeTempName(QString& path) {
   const QString folder = QDir::tempPath();
-  if (folder.isEmpty() || !QDir(folder).exists()) return false;
-  QTemporaryFile f(QDir(folder).filePath(QStringLiteral("~qodXXXXXX.tmp")));
-  f.setAutoRemove(true);  // only the name is wanted; the file goes when f does
-  if (!f.open()) return false;
-  path = f.fileName();
+  if (folder.isEmpty()) return false;
+  // One open(O_CREAT | O_EXCL) makes the name ours; only the name is wanted, not the file.
+  QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("~qodXXXXXX.tmp")));
+  const int fd = ::mkstemps(name.data(), 4);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(name.constData());
+  path = QFile::decodeName(name);
   return true;
 }
 
