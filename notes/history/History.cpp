@@ -653,11 +653,41 @@ EngineError History::runUpdate(const QString& update, const std::vector<int>& fi
                                      whereClause,
                                  &e);
     if (e) return e;
+    // The rows this statement logs come after the log's last row so far.
+    qint64 lastSeq = 0;
+    {
+      Statement last = db_->prepare(QStringLiteral("SELECT coalesce(max(seq), 0) FROM orvik_undo.undo_log"), &e);
+      if (e) return e;
+      if (last.step() != Statement::Step::Row) return last.error();
+      lastSeq = last.integer(0);
+    }
     log.bindInt(1, open_);
     if ((e = log.run())) return e;
     log = Statement();
     TriggerAside aside(*db_, triggerScript(Columns{cols_}), kUpdateTrigger);
     if ((e = aside.error()) || (e = db_->execute(update, changedRows)) || (e = aside.restore())) return e;
+    // The rows were logged because the search chose them, not because a value differed. If no
+    // value differs at all, the batch changed nothing and leaves no step, as a row-by-row change
+    // would (binary, so a change of letter case alone is a change). The first differing row ends
+    // the look, so a batch that does change something pays almost nothing for it.
+    QStringList differs;
+    for (int k = 0; k < logged.size(); ++k)
+      differs << QStringLiteral("l.%1 COLLATE BINARY IS NOT t.%2").arg(logged[k], old[k]);
+    Statement any = db_->prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM orvik_undo.undo_log l JOIN txl t "
+                                                "ON t.F00 = l.rid WHERE l.seq > ?1 AND (%1))")
+                                     .arg(differs.join(QStringLiteral(" OR "))),
+                                 &e);
+    if (e) return e;
+    any.bindInt(1, lastSeq);
+    if (any.step() != Statement::Step::Row) return any.error();
+    const bool changedSomething = any.integer(0) != 0;
+    any = Statement();
+    if (!changedSomething) {
+      Statement drop = db_->prepare(QStringLiteral("DELETE FROM orvik_undo.undo_log WHERE seq > ?1"), &e);
+      if (e) return e;
+      drop.bindInt(1, lastSeq);
+      if ((e = drop.run())) return e;
+    }
   }
   return t ? t->commit() : EngineError{};
 }

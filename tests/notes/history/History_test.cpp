@@ -192,6 +192,26 @@ TEST_F(HistoryTest, BatchModifyOfTenThousandRecordsAndImport) {
   }
   EXPECT_EQ(history.undoDepth(), depth);
   EXPECT_EQ(rows(), kept);
+
+  // A batch that sets every chosen value to what it already is leaves no step; one that changes
+  // only the letter case of one of them is a step.
+  ASSERT_TRUE(db().execute(QStringLiteral("UPDATE txl SET F10 = 'abc'")).ok());
+  ASSERT_TRUE(history.seal(steps::Change()).ok());
+  const int sealed = history.undoDepth();
+  for (const auto& [value, step] : {std::pair{QStringLiteral("abc"), false}, std::pair{QStringLiteral("ABC"), true}}) {
+    SCOPED_TRACE(value.toStdString());
+    const Rows unchanged = rows();
+    {
+      UndoStep s(db(), steps::BatchModify(0));
+      ASSERT_TRUE(RunLoggedUpdate(db(), QStringLiteral("UPDATE txl SET F10 = '%1' WHERE F00 = (SELECT min(F00) FROM txl)")
+                                            .arg(value),
+                                  {10}, QStringLiteral(" WHERE F00 = (SELECT min(F00) FROM txl)"), &changed)
+                      .ok());
+      s.rename(steps::BatchModify(changed));
+    }
+    EXPECT_EQ(history.undoDepth(), sealed + (step ? 1 : 0));
+    if (step) expectUndoRedo(unchanged, QStringLiteral("成批修改 1 条记录"));
+  }
 }
 
 TEST_F(HistoryTest, TheLogWaitsForTheFirstChangeAndRecordsIt) {
