@@ -15,7 +15,7 @@ int RunAccount(const QStringList& argv) {
   Args args;
   const QString e = ParseArgs(argv, {QStringLiteral("book"), QStringLiteral("accept-certificate")}, {}, args);
   if (!e.isEmpty() || args.positional.size() != 3) {
-    Err() << "notes-cli account: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3 URL USER") : e) << '\n';
+    Err() << "notes-cli account: " << (e.isEmpty() ? Text(13762, {QStringLiteral("BOOK.Kp3 URL USER")}) : e) << '\n';
     return kExitUsage;
   }
   const QString path = args.positional.at(0);
@@ -33,9 +33,9 @@ int RunAccount(const QStringList& argv) {
   if (!accepted.isEmpty()) a.fingerprint = accepted.toLatin1().toLower().replace(':', "");
   QString password;
   bool ok = true;
-  if (!a.user.isEmpty()) password = ReadPassword(QStringLiteral("Password for %1: ").arg(a.user), ok);
+  if (!a.user.isEmpty()) password = ReadPassword(Text(11602, {a.user}) + u' ', ok);
   if (!ok) {
-    Err() << "notes-cli account: no password given\n";
+    Err() << "notes-cli account: " << Text(13763) << '\n';
     return kExitFailed;
   }
   sync::DavClient client({a.user, password, a.fingerprint});
@@ -45,7 +45,7 @@ int RunAccount(const QStringList& argv) {
     return kExitFailed;
   }
   if (d.books.empty()) {
-    Err() << "notes-cli account: the server holds no address book for " << a.user << '\n';
+    Err() << "notes-cli account: " << Text(13765, {a.user}) << '\n';
     return kExitFailed;
   }
   const QString wanted = args.option(QStringLiteral("book"));
@@ -55,9 +55,9 @@ int RunAccount(const QStringList& argv) {
     for (const sync::AddressBookInfo& b : d.books)
       if (b.displayName == wanted || b.url.path().section(QLatin1Char('/'), -2, -2) == wanted) chosen = &b;
     if (!chosen) {
-      Err() << "notes-cli account: no address book \"" << wanted << "\"; the server has:";
-      for (const sync::AddressBookInfo& b : d.books) Err() << " \"" << b.displayName << '"';
-      Err() << '\n';
+      QStringList names;
+      for (const sync::AddressBookInfo& b : d.books) names << Text(13767, {b.displayName});
+      Err() << "notes-cli account: " << Text(13766, {wanted, names.join(u' ')}) << '\n';
       return kExitFailed;
     }
   }
@@ -72,21 +72,14 @@ int RunAccount(const QStringList& argv) {
     return kExitFailed;
   }
   if (!a.user.isEmpty() && !sync::KeepPassword(a, password))
-    Err() << "notes-cli account: no secret store is running; the password is not kept "
-             "(notes-cli sync will ask for it)\n";
-  Out() << path << ": syncs with \"" << a.bookName << "\" (" << a.book << ")\n";
+    Err() << "notes-cli account: " << Text(13768) << '\n';
+  Out() << Text(13769, {path, a.bookName, a.book}) << '\n';
   return kExitOk;
 }
 
 const bool registered = RegisterVerb(
     {QStringLiteral("account"), QStringLiteral("account BOOK.Kp3 URL USER [--book NAME] [--accept-certificate SHA256]"),
-     QStringLiteral("Sets up the book's CardDAV account: finds the address books at URL (a bare host is looked\n"
-                    "up through /.well-known/carddav), keeps the one named by --book (else the first) in the\n"
-                    "book, and the password (one line of standard input, or asked on the terminal; a\n"
-                    "protected book's own password comes first) in the desktop's secret store.\n"
-                    "  --book NAME                the address book's display name or last path segment\n"
-                    "  --accept-certificate HEX   accept a certificate the system does not trust, by its\n"
-                    "                             SHA-256 fingerprint"),
+     [] { return Text(13760); },
      &RunAccount});
 
 }  // namespace

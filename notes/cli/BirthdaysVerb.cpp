@@ -21,14 +21,14 @@ int RunBirthdays(const QStringList& argv) {
   Args args;
   if (QString e = ParseArgs(argv, {QStringLiteral("days"), QStringLiteral("today")}, {}, args);
       !e.isEmpty() || args.positional.size() != 1) {
-    Err() << "notes-cli birthdays: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3") : e)
+    Err() << "notes-cli birthdays: " << (e.isEmpty() ? Text(12682, {QStringLiteral("BOOK.Kp3")}) : e)
           << "\n(notes-cli birthdays --help)\n";
     return kExitUsage;
   }
   bool ok = true;
   const int days = args.option(QStringLiteral("days"), QString::number(kDefaultUpcomingDays)).toInt(&ok);
   if (!ok || days < 0 || days > kMaxUpcomingDays) {
-    Err() << "notes-cli birthdays: --days takes a whole number from 0 to " << kMaxUpcomingDays << '\n';
+    Err() << "notes-cli birthdays: " << Text(12683, {QString::number(kMaxUpcomingDays)}) << '\n';
     return kExitUsage;
   }
   QDate today = QDate::currentDate();
@@ -37,7 +37,7 @@ int RunBirthdays(const QStringList& argv) {
     const QString text = args.option(QStringLiteral("today"));
     today = iso.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
     if (!today.isValid()) {
-      Err() << "notes-cli birthdays: --today takes a date YYYY-MM-DD\n";
+      Err() << "notes-cli birthdays: " << Text(12684) << '\n';
       return kExitUsage;
     }
   }
@@ -49,7 +49,7 @@ int RunBirthdays(const QStringList& argv) {
   }
   const int field = BirthdayField(book.layout());
   if (field == 0) {
-    Err() << "notes-cli birthdays: the book has no date field\n";
+    Err() << "notes-cli birthdays: " << Text(12685) << '\n';
     return kExitFailed;
   }
   std::vector<BirthdayEntry> entries;
@@ -67,17 +67,7 @@ int RunBirthdays(const QStringList& argv) {
 
 const bool registered = RegisterVerb(
     {QStringLiteral("birthdays"), QStringLiteral("birthdays BOOK.Kp3 [--days N] [--today YYYY-MM-DD]"),
-     QStringLiteral("Prints the records whose birthday, solar or lunar (\"农历八月十五\"), falls in the next\n"
-                    "N days, soonest first, one a line, tab-separated: the solar date it falls on,\n"
-                    "the days left (0 today), the list text, the birthday as stored, and the age\n"
-                    "reached when the year is known (in lunar years for a lunar birthday).\n\n"
-                    "  --days N             how many days ahead, 0 to 366 (default 30); today counts.\n"
-                    "  --today YYYY-MM-DD   count from this day instead of today.\n\n"
-                    "The birthday is the layout's first date field. A lunar birthday whose day the\n"
-                    "month lacks that year falls on the month's last day; a leap-month birthday falls\n"
-                    "in the ordinary month in years without that leap month.\n"
-                    "A protected book's password is read from standard input, or asked for on the terminal.\n"
-                    "Exit status: 0 done, 1 failed, 2 wrong usage.\n"),
+     [] { return Text(13681); },
      &RunBirthdays});
 
 }  // namespace

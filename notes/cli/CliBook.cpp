@@ -50,7 +50,8 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
       error = Text(12616, {path});
       return false;
     }
-    layout_ = DefaultLayout();
+    // Named as notes names a new book's fields: in the language file's language when it has its own.
+    layout_ = NewBookLayout();
     if (EngineError e = book_.create(layout_)) {
       error = Text(12617, {e.text});
       return false;

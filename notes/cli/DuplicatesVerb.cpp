@@ -15,7 +15,7 @@ const std::pair<unsigned, const char*> kRuleNames[] = {
 int RunDuplicates(const QStringList& argv) {
   Args args;
   if (QString e = ParseArgs(argv, {QStringLiteral("rules")}, {}, args); !e.isEmpty() || args.positional.size() != 1) {
-    Err() << "notes-cli duplicates: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3") : e)
+    Err() << "notes-cli duplicates: " << (e.isEmpty() ? Text(12725, {QStringLiteral("BOOK.Kp3")}) : e)
           << "\n(notes-cli duplicates --help)\n";
     return kExitUsage;
   }
@@ -27,7 +27,7 @@ int RunDuplicates(const QStringList& argv) {
       for (const auto& [rule, text] : kRuleNames)
         if (name.trimmed().compare(QLatin1String(text), Qt::CaseInsensitive) == 0) found = rule;
       if (!found) {
-        Err() << "notes-cli duplicates: unknown rule \"" << name << "\" (name, phone, email, pinyin)\n";
+        Err() << "notes-cli duplicates: " << Text(12726, {name}) << '\n';
         return kExitUsage;
       }
       rules |= found;
@@ -55,17 +55,7 @@ int RunDuplicates(const QStringList& argv) {
 
 const bool registered = RegisterVerb(
     {QStringLiteral("duplicates"), QStringLiteral("duplicates BOOK.Kp3 [--rules name,phone,email,pinyin]"),
-     QStringLiteral("Prints the groups of records that are likely the same person, strongest first, one\n"
-                    "line per record: the group's number, the rules that joined it and the list text,\n"
-                    "separated by tabs. Records equal in every field are always grouped (rule \"exact\").\n\n"
-                    "  --rules R   the rules to use, separated by commas (default: all):\n"
-                    "                name    the same name ignoring case, width, blanks and\n"
-                    "                        traditional/simplified form\n"
-                    "                phone   the same mobile or telephone number, digits only\n"
-                    "                email   the same e-mail address ignoring case\n"
-                    "                pinyin  the same name in pinyin with the same company\n\n"
-                    "The book is only read. A protected book's password is read from standard input.\n"
-                    "Exit status: 0 done (also when there are no duplicates), 1 failed, 2 wrong usage.\n"),
+     [] { return Text(13720); },
      &RunDuplicates});
 
 }  // namespace

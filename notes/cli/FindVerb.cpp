@@ -33,7 +33,7 @@ QString AsTyped(const QString& text) {
 int RunFind(const QStringList& argv) {
   Args args;
   if (QString e = ParseArgs(argv, {QStringLiteral("order")}, {}, args); !e.isEmpty() || args.positional.size() != 2) {
-    Err() << "notes-cli find: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3 and TEXT") : e)
+    Err() << "notes-cli find: " << (e.isEmpty() ? Text(12591, {QStringLiteral("BOOK.Kp3"), QStringLiteral("TEXT")}) : e)
           << "\n(notes-cli find --help)\n";
     return kExitUsage;
   }
@@ -43,7 +43,7 @@ int RunFind(const QStringList& argv) {
     const QStringList names{QStringLiteral("entered"), QStringLiteral("pinyin"), QStringLiteral("strokes")};
     order = int(names.indexOf(args.option(QStringLiteral("order")).toLower()));
     if (order < 0) {
-      Err() << "notes-cli find: --order is entered, pinyin or strokes\n";
+      Err() << "notes-cli find: " << Text(12640) << '\n';
       return kExitUsage;
     }
   }
@@ -71,13 +71,7 @@ int RunFind(const QStringList& argv) {
 
 const bool registered = RegisterVerb(
     {QStringLiteral("find"), QStringLiteral("find BOOK.Kp3 TEXT [--order entered|pinyin|strokes]"),
-     QStringLiteral("Prints the list texts that fast find shows for TEXT, one a line, in the list's order:\n"
-                    "the records whose nickname, name or initials start with TEXT, then those that match\n"
-                    "it by pinyin (\"lml\" or \"liming\" for 李明朗). A leading * searches anywhere, a blank\n"
-                    "stands for any one character, digits search the number fields.\n\n"
-                    "  --order O   entered, pinyin or strokes; default: the order chosen in the options.\n\n"
-                    "A protected book's password is read from standard input, or asked for on the terminal.\n"
-                    "Exit status: 0 done (also when nothing matches), 1 failed, 2 wrong usage.\n"),
+     [] { return Text(13640); },
      &RunFind});
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "notes/cli/CliBook.h"
+#include "notes/cli/CliVerbs.h"
 #include "notes/sync/Secrets.h"
 
 namespace notes::cli {
@@ -11,7 +12,7 @@ bool AccountPassword(const sync::Account& account, QString& password) {
   if (account.user.isEmpty()) return true;  // a server without login
   if (sync::FindPassword(account, password)) return true;
   bool ok = false;
-  password = ReadPassword(QStringLiteral("Password for %1 at %2: ").arg(account.user, QUrl(account.server).host()), ok);
+  password = ReadPassword(Text(13764, {account.user, QUrl(account.server).host()}) + u' ', ok);
   return ok;
 }
 
@@ -19,21 +20,18 @@ QString SyncErrorText(const sync::SyncError& e) {
   using K = sync::SyncErrorKind;
   switch (e.kind) {
     case K::None: return {};
-    case K::Cancelled: return QStringLiteral("cancelled");
-    case K::WrongPassword: return QStringLiteral("wrong user name or password");
-    case K::ServerNotFound: return QStringLiteral("server not found (%1)").arg(e.detail);
-    case K::Unreachable: return QStringLiteral("cannot reach the server: %1").arg(e.detail);
-    case K::TimedOut: return QStringLiteral("the server did not answer within %1 seconds").arg(e.detail);
-    case K::NotCardDav: return QStringLiteral("not a CardDAV server");
-    case K::NoAddressBook: return QStringLiteral("the address book is not on the server any more");
-    case K::Certificate:
-      return QStringLiteral("the server's certificate is not trusted (SHA-256 %1); accept it with "
-                            "notes-cli account ... --accept-certificate %1")
-          .arg(QString::fromLatin1(e.fingerprint));
-    case K::Quota: return QStringLiteral("the server's storage is full (quota exceeded)");
-    case K::Forbidden: return QStringLiteral("the server refused (no permission)");
-    case K::Server: return QStringLiteral("server error %1 %2").arg(e.httpStatus).arg(e.detail).trimmed();
-    case K::Local: return QStringLiteral("the book could not be written: %1").arg(e.detail);
+    case K::Cancelled: return Text(13775);
+    case K::WrongPassword: return Text(13776);
+    case K::ServerNotFound: return Text(13777, {e.detail});
+    case K::Unreachable: return Text(13778, {e.detail});
+    case K::TimedOut: return Text(13779, {e.detail});
+    case K::NotCardDav: return Text(13780);
+    case K::NoAddressBook: return Text(13781);
+    case K::Certificate: return Text(13782, {QString::fromLatin1(e.fingerprint)});
+    case K::Quota: return Text(13783);
+    case K::Forbidden: return Text(13784);
+    case K::Server: return Text(13785, {QString::number(e.httpStatus), e.detail}).trimmed();
+    case K::Local: return Text(13786, {e.detail});
   }
   return {};
 }

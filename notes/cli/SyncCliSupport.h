@@ -12,7 +12,7 @@ namespace notes::cli {
 // The account's password: the secret store's, else one line of standard input or the terminal.
 bool AccountPassword(const sync::Account& account, QString& password);
 
-// "wrong user name or password", ... for the command line.
+// The reason of a failed sync in the interface language ("wrong user name or password", ...).
 QString SyncErrorText(const sync::SyncError& error);
 
 }  // namespace notes::cli

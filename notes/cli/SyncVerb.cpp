@@ -14,7 +14,7 @@ int RunSync(const QStringList& argv) {
   Args args;
   const QString e = ParseArgs(argv, {}, {QStringLiteral("link")}, args);
   if (!e.isEmpty() || args.positional.size() != 1) {
-    Err() << "notes-cli sync: " << (e.isEmpty() ? QStringLiteral("needs BOOK.Kp3") : e) << '\n';
+    Err() << "notes-cli sync: " << (e.isEmpty() ? Text(13762, {QStringLiteral("BOOK.Kp3")}) : e) << '\n';
     return kExitUsage;
   }
   const QString path = args.positional.at(0);
@@ -26,12 +26,12 @@ int RunSync(const QStringList& argv) {
   }
   sync::Account a;
   if (EngineError l = sync::LoadAccount(book.db(), a); l || !a.isSet()) {
-    Err() << "notes-cli sync: " << path << " has no server account (set one up with notes-cli account)\n";
+    Err() << "notes-cli sync: " << Text(13770, {path}) << '\n';
     return kExitFailed;
   }
   QString password;
   if (!AccountPassword(a, password)) {
-    Err() << "notes-cli sync: no password given\n";
+    Err() << "notes-cli sync: " << Text(13763) << '\n';
     return kExitFailed;
   }
   sync::DavClient client({a.user, password, a.fingerprint});
@@ -39,8 +39,7 @@ int RunSync(const QStringList& argv) {
   bool linkRefused = false;
   engine.confirmLink = [&](int n) {
     if (args.flags.contains(QStringLiteral("link"))) return true;
-    Err() << "notes-cli sync: " << n << " record(s) have the name of a card on the server; run again with "
-          << "--link to link them instead of adding them twice\n";
+    Err() << "notes-cli sync: " << Text(13771, {QString::number(n)}) << '\n';
     linkRefused = true;
     return false;
   };
@@ -52,12 +51,12 @@ int RunSync(const QStringList& argv) {
     return kExitFailed;
   }
   if (linkRefused) return kExitFailed;
-  Out() << "pulled " << r.pulled << ", pushed " << r.pushed << ", merged " << r.merged << ", deleted "
-        << r.deletedLocal << " here and " << r.deletedRemote << " on the server";
-  if (r.linked) Out() << ", linked " << r.linked;
+  auto number = [](int n) { return QString::number(n); };
+  Out() << Text(13772, {number(r.pulled), number(r.pushed), number(r.merged), number(r.deletedLocal),
+                        number(r.deletedRemote)});
+  if (r.linked) Out() << Text(13773, {number(r.linked)});
   Out() << '\n';
-  for (const QString& name : r.conflictNames)
-    Out() << "conflict: " << name << ": the server's values were kept, ours are in the remarks\n";
+  for (const QString& name : r.conflictNames) Out() << Text(13774, {name}) << '\n';
   if (!r.error.ok()) {
     Err() << "notes-cli sync: " << SyncErrorText(r.error) << '\n';
     return kExitFailed;
@@ -68,10 +67,7 @@ int RunSync(const QStringList& argv) {
 
 const bool registered = RegisterVerb(
     {QStringLiteral("sync"), QStringLiteral("sync BOOK.Kp3 [--link]"),
-     QStringLiteral("Syncs the book with its CardDAV account (see notes-cli account) and prints what was\n"
-                    "pulled, pushed, merged and deleted. The password comes from the desktop's secret\n"
-                    "store, else from one line of standard input or the terminal.\n"
-                    "  --link   on the first sync, link records to cards of the same name and nickname"),
+     [] { return Text(13761); },
      &RunSync});
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
 #include "notes/shell/TerminationSignals.h"
+#include "notes/store/DataFile.h"
 #include <QSessionManager>
 
 namespace notes {
@@ -27,13 +28,8 @@ void InitProgramFolder(const QString& executableDir) {
 
 void InitDefaultLayout() {
   FieldLayout& layout = App().layout;
-  QStringList names = BuiltinText(10001).split(QLatin1Char('|'));
   // A language file with field names of its own names the fields of new books in its language.
-  if (const QString& file = App().settings.LanguageFile; !file.isEmpty()) {
-    const QStringList own =
-        ReadIniKey(QStringLiteral("System"), QStringLiteral("10001"), {}, LanguageFilePath(file)).split(QLatin1Char('|'));
-    if (own.size() == names.size()) names = own;
-  }
+  const QStringList names = NewBookFieldNames();
   const QStringList lengths = BuiltinText(10002).split(QLatin1Char('|'));
   const QString types = BuiltinText(10003);
   for (int i = 1; i <= kFieldCount; ++i) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <cmath>
 
+#include "notes/shell/Settings.h"
 #include "notes/store/Schema.h"
 #include "notes/store/engine/RecordSet.h"
 
@@ -22,6 +23,23 @@ FieldLayout DefaultLayout(BuiltinLanguage lang) {
     layout.FieldTypes[i] = i <= types.size() ? types.at(i - 1) : QChar(u'S');
   }
   layout.FieldNames[kPhotoField] = QStringLiteral("photo");
+  return layout;
+}
+
+QStringList NewBookFieldNames() {
+  QStringList names = BuiltinText(10001).split(u'|');
+  if (const QString& file = App().settings.LanguageFile; !file.isEmpty()) {
+    const QStringList own =
+        ReadIniKey(QStringLiteral("System"), QStringLiteral("10001"), {}, LanguageFilePath(file)).split(u'|');
+    if (own.size() == names.size()) names = own;
+  }
+  return names;
+}
+
+FieldLayout NewBookLayout() {
+  FieldLayout layout = DefaultLayout();
+  const QStringList names = NewBookFieldNames();
+  for (int i = 1; i <= kFieldCount && i < names.size(); ++i) layout.FieldNames[i] = names[i];
   return layout;
 }
 

@@ -28,6 +28,11 @@ QString FieldColumn(int field);
 
 // The built-in layout (texts 10001-10003 of the given language); field 23 is "photo".
 FieldLayout DefaultLayout(BuiltinLanguage lang = CurrentBuiltinLanguage());
+// The field names of a new book, "" then fields 1-22: those of the language file notes speaks
+// when it has names of its own (System 10001), else the built-in ones.
+QStringList NewBookFieldNames();
+// The built-in layout with those names: what a new book is made with.
+FieldLayout NewBookLayout();
 
 // "30.0000" for version 3.0 revision 0: major digits, minor digits, ".", revision in 4 digits.
 QString DataVersionText();

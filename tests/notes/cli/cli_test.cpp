@@ -12,6 +12,7 @@
 #include "notes/exchange/formats/XbaseFile.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/LegacyText.h"
+#include "notes/shell/Settings.h"
 #include "notes/store/DataFile.h"
 #include "notes/store/Records.h"
 #include "notes/store/WorkingCopy.h"
@@ -37,15 +38,18 @@ class Cli : public ::testing::Test {
     SetBuiltinLanguage(BuiltinLanguage::Simplified);
     SetCodePage(LegacyCodePage::Gbk);
   }
-  CliRun cli(const QStringList& args, const QByteArray& input = {}) {
+  static QString binDir() {
     QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
-    if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+    return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
+  }
+  // Runs notes-cli of the build, or the one in program (a folder of its own).
+  CliRun cli(const QStringList& args, const QByteArray& input = {}, const QString& program = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
     env.insert(QStringLiteral("TMPDIR"), dir.path());
     p.setProcessEnvironment(env);
-    p.start(QDir(bin).filePath(QStringLiteral("notes-cli")), args);
+    p.start(QDir(program.isEmpty() ? binDir() : program).filePath(QStringLiteral("notes-cli")), args);
     EXPECT_TRUE(p.waitForStarted());
     p.write(input);
     p.closeWriteChannel();
@@ -69,6 +73,19 @@ class Cli : public ::testing::Test {
     return out;
   }
   QString path(const QString& name) const { return dir.filePath(name); }
+  // A program folder where notes was told to speak English: notes-cli and English.lng, and
+  // settings naming the file.
+  QString englishProgram() {
+    const QString folder = path(QStringLiteral("program"));
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("txl.ini")))) return folder;
+    EXPECT_TRUE(QDir().mkpath(folder));
+    for (const QString& name : {QStringLiteral("notes-cli"), QStringLiteral("English.lng")})
+      EXPECT_TRUE(QFile::copy(QDir(binDir()).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
+    QFile ini(QDir(folder).filePath(QStringLiteral("txl.ini")));
+    EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Default]\nLanguageFile=English.lng\n");
+    return folder;
+  }
   QTemporaryDir dir;
 };
 
@@ -232,26 +249,8 @@ TEST_F(Cli, HelpNamesEveryOption) {
 // Where notes was told to speak English (its settings beside the program name English.lng),
 // notes-cli does too: its messages and help come from the language file.
 TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
-  QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
-  if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-  const QString folder = path(QStringLiteral("program"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  for (const QString& name : {QStringLiteral("notes-cli"), QStringLiteral("English.lng")})
-    ASSERT_TRUE(QFile::copy(QDir(bin).filePath(name), QDir(folder).filePath(name))) << name.toStdString();
-  QFile ini(QDir(folder).filePath(QStringLiteral("txl.ini")));
-  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write("[Default]\nLanguageFile=English.lng\n");
-  ini.close();
-  auto run = [&](const QStringList& args) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
-    env.insert(QStringLiteral("TMPDIR"), dir.path());
-    p.setProcessEnvironment(env);
-    p.start(QDir(folder).filePath(QStringLiteral("notes-cli")), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return CliRun{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-  };
+  const QString english = englishProgram();
+  auto run = [&](const QStringList& args) { return cli(args, {}, english); };
   const QString book = path(QStringLiteral("english.Kp3"));
   CliRun r = run({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -266,6 +265,68 @@ TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
   r = run({QStringLiteral("export"), book, path(QStringLiteral("x.csv")), QStringLiteral("--bogus")});
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(r.err.contains(QStringLiteral("unknown option --bogus"))) << r.err.toStdString();
+}
+
+// Every verb speaks the interface language, the built-in table's or English where notes was
+// told to: a message, and the help below the usage line. A new book's fields are named as notes
+// names them in that language.
+TEST_F(Cli, EveryVerbSpeaksTheInterfaceLanguage) {
+  struct Case {
+    QStringList args;  // "BOOK" stands for the book
+    int code;
+    const char16_t *chinese, *english, *chineseHelp, *englishHelp;
+  };
+  const Case cases[] = {
+      {{u"find"_qs, u"BOOK"_qs, u"x"_qs, u"--order"_qs, u"size"_qs}, 2, u"--order 只能是 entered、pinyin 或 strokes",
+       u"--order is entered, pinyin or strokes", u"显示快速查找对 TEXT 显示的列表文字",
+       u"Prints the list texts that fast find shows for TEXT"},
+      {{u"duplicates"_qs, u"BOOK"_qs, u"--rules"_qs, u"height"_qs}, 2, u"未知规则“height”（name、phone、email、pinyin）",
+       u"unknown rule \"height\" (name, phone, email, pinyin)", u"显示可能是同一个人的记录组",
+       u"Prints the groups of records that are likely the same person"},
+      {{u"birthdays"_qs, u"BOOK"_qs, u"--days"_qs, u"400"_qs}, 2, u"--days 取 0 到 366 之间的整数",
+       u"--days takes a whole number from 0 to 366", u"显示生日（公历或农历", u"Prints the records whose birthday"},
+      {{u"account"_qs, u"BOOK"_qs}, 2, u"需要 BOOK.Kp3 URL USER", u"needs BOOK.Kp3 URL USER", u"设置数据文件的 CardDAV 账户",
+       u"Sets up the book's CardDAV account"},
+      {{u"sync"_qs, u"BOOK"_qs}, 1, u"没有服务器账户（请用 notes-cli account 设置）",
+       u"has no server account (set one up with notes-cli account)", u"把数据文件与它的 CardDAV 账户同步",
+       u"Syncs the book with its CardDAV account"},
+  };
+  for (const QString& program : {QString(), englishProgram()}) {
+    const bool english = !program.isEmpty();
+    const QString book = path(english ? QStringLiteral("english.Kp3") : QStringLiteral("chinese.Kp3"));
+    const CliRun made = cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book}, {}, program);
+    ASSERT_EQ(made.code, 0) << made.err.toStdString();
+    {
+      QStringList names = BuiltinText(10001, BuiltinLanguage::Simplified).split(u'|');
+      if (english)
+        names = ReadIniKey(QStringLiteral("System"), QStringLiteral("10001"), {},
+                           QDir(program).filePath(QStringLiteral("English.lng")))
+                    .split(u'|');
+      ASSERT_EQ(names.size(), kFieldCount + 1);
+      Book b;
+      ASSERT_EQ(b.unpack(book).status, UnpackStatus::Ok);
+      ASSERT_TRUE(b.open().ok());
+      DictContents dict;
+      ASSERT_TRUE(LoadDict(b.db(), DefaultLayout(), dict).ok());
+      for (int i = 1; i <= kFieldCount; ++i) EXPECT_EQ(dict.layout.FieldNames[size_t(i)], names[i]) << english << ' ' << i;
+    }
+    for (const Case& c : cases) {
+      QStringList args = c.args;
+      args.replaceInStrings(QStringLiteral("BOOK"), book);
+      const QString verb = args.front();
+      CliRun r = cli(args, {}, program);
+      EXPECT_EQ(r.code, c.code) << verb.toStdString();
+      EXPECT_TRUE(r.err.contains(QString::fromUtf16(english ? c.english : c.chinese))) << r.err.toStdString();
+      r = cli({verb, QStringLiteral("--help")}, {}, program);
+      EXPECT_EQ(r.code, 0) << verb.toStdString();
+      const QStringList lines = r.out.split(u'\n');
+      ASSERT_GE(lines.size(), 3) << r.out.toStdString();
+      EXPECT_TRUE(lines[0].startsWith((english ? QStringLiteral("usage: notes-cli ") : QStringLiteral("用法：notes-cli ")) + verb))
+          << lines[0].toStdString();
+      EXPECT_TRUE(lines[1].isEmpty());
+      EXPECT_TRUE(lines[2].startsWith(QString::fromUtf16(english ? c.englishHelp : c.chineseHelp))) << lines[2].toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -362,7 +362,7 @@ TEST(SyncTls, ACertificateTheSystemDoesNotTrustIsRefusedUntilAccepted) {
 namespace notes::test {
 namespace {
 
-// notes-cli account and sync, as a cron job would run them.
+// notes-cli account and sync, as a cron job would run them (in the built-in simplified Chinese).
 TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
   addRecord(QStringLiteral("Cli Record"));
   ASSERT_TRUE(putCard(QStringLiteral("cli.vcf"), card(QStringLiteral("cli"), QStringLiteral("Cli Card"))).error.ok());
@@ -372,6 +372,9 @@ TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
   const QString cli = qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/notes-cli");
   auto run = [&](const QStringList& args, const QByteArray& input, QString* out) {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
+    p.setProcessEnvironment(env);
     p.start(cli, args);
     p.write(input);
     p.closeWriteChannel();
@@ -383,13 +386,13 @@ TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
   QString out;
   if (server->hasLogin()) {
     EXPECT_EQ(run({QStringLiteral("account"), file, server->root().toString(), server->user()}, "wrong\n", &out), 1) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("wrong user name or password"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("用户名或密码错误"))) << out.toStdString();
   }
   ASSERT_EQ(run({QStringLiteral("account"), file, server->root().toString(), server->user()}, password, &out), 0) << out.toStdString();
   ASSERT_EQ(run({QStringLiteral("sync"), file}, password, &out), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("pulled 1, pushed 1, merged 0"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("取回 1 条，上传 1 条，合并 0 条"))) << out.toStdString();
   ASSERT_EQ(run({QStringLiteral("sync"), file}, password, &out), 0) << out.toStdString();
-  EXPECT_TRUE(out.contains(QStringLiteral("pulled 0, pushed 0, merged 0"))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("取回 0 条，上传 0 条，合并 0 条"))) << out.toStdString();
   EXPECT_EQ(serverCards().size(), 2u);
 }
 
