@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <QTimer>
 
+#include "notes/mainwindow/DeferredIconStyle.h"
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/InterfaceFont.h"
@@ -44,6 +45,7 @@ void InitDefaultLayout() {
 
 int RunNotes(int argc, char** argv) {
   QApplication app(argc, argv);
+  QApplication::setStyle(new DeferredIconStyle);
   app.setApplicationName(QStringLiteral("orvik-notes"));
   app.setOrganizationName(QStringLiteral("Orvik"));
   // Outside a desktop session Qt knows no icon theme; the freedesktop default one is installed.
