@@ -3,7 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLocale>
+#include <QDateTime>
 
 #include "notes/dialogs/MessageBox.h"
 #include "notes/history/History.h"
@@ -18,7 +18,9 @@ namespace notes {
 bool MainWindow::OfferRecovery() {
   for (const WorkingCopyRecord& r : FindOrphanedWorkingCopies()) {
     const QString book = r.bookPath.isEmpty() ? GetText(11540) : QDir::toNativeSeparators(r.bookPath);
-    const QString when = QLocale().toString(r.created.toLocalTime(), QLocale::ShortFormat);
+    // Numbers only, as the status line's clock: the system locale's month names need not be
+    // the interface language.
+    const QString when = r.created.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const int answer = ShowMessage(12542, kYesNoCancel + kIconQuestion, book + QStringLiteral(", ") + when);
     if (answer == kResultYes) {
       // One book at a time; the others are offered again at the next start.

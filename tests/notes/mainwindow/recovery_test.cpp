@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "notes/dialogs/MessageBox.h"
 #include "notes/mainwindow/RecordListModel.h"
@@ -74,6 +75,11 @@ TEST_F(RecoveryFlow, KilledWhileEditingOffersTheUnsavedRecordsBack) {
   host.answerMessage(kResultYes, 12542);
   ASSERT_TRUE(window->OfferRecovery());
   EXPECT_EQ(host.asked().back().arg.left(file.size()), QDir::toNativeSeparators(file));
+  // The time in digits, whatever the system locale's month names are.
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^, \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$"))
+                  .match(host.asked().back().arg.mid(file.size()))
+                  .hasMatch())
+      << host.asked().back().arg.toStdString();
   EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Li"), QStringLiteral("Wang"), QStringLiteral("Zhao")}));
   EXPECT_TRUE(App().FileDirty);
   EXPECT_EQ(App().DataFileName, file);
