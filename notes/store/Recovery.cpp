@@ -30,14 +30,18 @@ QString readFirstLine(const QString& path) {
 
 QString bootId() { return readFirstLine(QStringLiteral("/proc/sys/kernel/random/boot_id")); }
 
-// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks after boot.
-qint64 processStart(qint64 pid) {
+// Field 22 of /proc/<pid>/stat: when the process started, in clock ticks after boot; 0 when
+// unknown. `ended` tells a process that has ended but is not yet reaped by its parent (a
+// zombie keeps its pid and start time for as long as the parent does not wait for it).
+qint64 processStart(qint64 pid, bool* ended = nullptr) {
+  if (ended) *ended = false;
   QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
   if (!f.open(QIODevice::ReadOnly)) return 0;
   const QByteArray stat = f.read(4096);
   const qsizetype close = stat.lastIndexOf(')');  // the name in brackets may hold anything
   if (close < 0) return 0;
   const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+  if (ended && !fields.isEmpty()) *ended = fields[0] == "Z" || fields[0] == "X";
   return fields.size() > 19 ? fields[19].toLongLong() : 0;
 }
 
@@ -141,7 +145,10 @@ void RemoveWorkingCopyRecord(const QString& workingCopy) {
 bool OwnerIsRunning(const WorkingCopyRecord& r) {
   if (r.pid <= 0 || r.bootId != bootId()) return false;  // another boot: nobody from then runs
   if (::kill(pid_t(r.pid), 0) != 0 && errno != EPERM) return false;
-  return r.processStart == 0 || processStart(r.pid) == r.processStart;
+  bool ended = false;
+  const qint64 start = processStart(r.pid, &ended);
+  if (ended) return false;
+  return r.processStart == 0 || start == r.processStart;
 }
 
 std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies() {

@@ -139,6 +139,31 @@ TEST_F(RecoveryFlow, CancellingTheQuestionOrThePasswordOfARecoveredCopyKeepsIt) 
   for (const QString& f : before) EXPECT_TRUE(tempFiles().contains(f)) << f.toStdString();
 }
 
+// A killed notes whose parent has not reaped it yet still has its pid and start time: the
+// next start must offer its work all the same.
+TEST_F(RecoveryFlow, AnOwnerKilledButNotYetReapedIsNotRunning) {
+  const QString copy = path(QStringLiteral("tmp/~qodzombie.tmp"));
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!WriteWorkingCopyRecord(MakeWorkingCopyRecord(copy, path(QStringLiteral("book.Kp3")), false, {}))) _exit(2);
+    raise(SIGKILL);
+    _exit(3);
+  }
+  // Wait until the child is a zombie, without reaping it.
+  siginfo_t info{};
+  ASSERT_EQ(waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT), 0);
+  ASSERT_EQ(info.si_code, CLD_KILLED);
+  WorkingCopyRecord r;
+  ASSERT_TRUE(ReadWorkingCopyRecord(WorkingCopyRecordPath(copy), r));
+  EXPECT_EQ(r.pid, qint64(pid));
+  EXPECT_NE(r.processStart, 0);
+  EXPECT_FALSE(OwnerIsRunning(r));
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_FALSE(OwnerIsRunning(r));
+}
+
 TEST_F(RecoveryFlow, EndingBySignalKeepsTheWorkingCopyForTheNextStart) {
   const QString file = savedBook(QStringLiteral("book.Kp3"));
   window->OpenFile(file);
