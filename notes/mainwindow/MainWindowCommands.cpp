@@ -98,6 +98,7 @@ void MainWindow::showOptions() {
   const OptionResult r = ShowOptions([this] { openFieldLayout(); }, this);
   if (r.language) {
     if (!db_) InitDefaultLayout();  // new books take the field names of the new language
+    InstallQtTexts();
     ApplyLanguage();  // the interface font comes with it
   } else if (r.font) {
     ApplyInterfaceFont(this);

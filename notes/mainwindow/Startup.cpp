@@ -43,6 +43,17 @@ void InitDefaultLayout() {
   layout.FieldLengths[kPhotoField] = 0;
 }
 
+void InstallQtTexts() {
+  // Qt's own dialogs (file dialogs, printer, buttons) speak the interface language; Qt's own
+  // texts are English, so "en" needs no translation at all.
+  static QTranslator qtTexts;
+  QCoreApplication::removeTranslator(&qtTexts);
+  const QString locale = QtTextsLocale();
+  if (!locale.startsWith(QLatin1String("en"), Qt::CaseInsensitive) &&
+      qtTexts.load(QStringLiteral("qtbase_") + locale, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&qtTexts);
+}
+
 int RunNotes(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setStyle(new DeferredIconStyle);
@@ -52,17 +63,11 @@ int RunNotes(int argc, char** argv) {
   if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
     QIcon::setThemeName(QStringLiteral("Adwaita"));
 
-  // Qt's own dialogs (file dialogs, buttons) speak the language of the built-in table.
-  static QTranslator qtTexts;
-  const QString qtLanguage =
-      CurrentBuiltinLanguage() == BuiltinLanguage::Traditional ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
-  if (qtTexts.load(QStringLiteral("qtbase_") + qtLanguage, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(&qtTexts);
-
   InterfaceFont();                                        // 1. the interface font
   InitProgramFolder(QCoreApplication::applicationDirPath());  // 2. the program folder
   LoadSettings(App());                                    // 3. settings (and the stored font)
   InitDefaultLayout();                                    // 4. the built-in field layout
+  InstallQtTexts();
   MainWindow window;                                      // 5. title, window load
   // A logout or kill ends the program cleanly, keeping unsaved work for the next start; the end
   // of the desktop session asks to save as closing the window does.

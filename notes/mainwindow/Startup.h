@@ -16,4 +16,8 @@ QString CommandLineText(const QStringList& arguments);
 void InitProgramFolder(const QString& executableDir);
 void InitDefaultLayout();
 
+// Loads the Qt translation of the interface language (see QtTextsLocale), replacing the one
+// loaded before; at start-up and when the options change the language.
+void InstallQtTexts();
+
 }  // namespace notes

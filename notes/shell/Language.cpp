@@ -144,4 +144,12 @@ QString GetMenu(int number) {
   return text.isEmpty() ? def : text;
 }
 
+QString QtTextsLocale() {
+  if (const QString& file = App().settings.LanguageFile; !file.isEmpty()) {
+    const QString own = ReadIniKey(QStringLiteral("System"), QStringLiteral("Locale"), {}, LanguageFilePath(file));
+    if (!own.trimmed().isEmpty()) return own.trimmed();
+  }
+  return CurrentBuiltinLanguage() == BuiltinLanguage::Traditional ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
+}
+
 }  // namespace notes

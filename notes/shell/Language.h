@@ -37,4 +37,9 @@ QString LanguageFilePath(const QString& name);
 // (also when the file's value is empty). No "%1" replacement.
 QString GetMenu(int number);
 
+// The locale whose Qt translation speaks for Qt's own dialogs (file, print, buttons): the
+// language file's `[System] Locale` ("en", "zh_TW") when it names one, else the built-in
+// table's language ("zh_CN" or "zh_TW").
+QString QtTextsLocale();
+
 }  // namespace notes

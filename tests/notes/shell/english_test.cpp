@@ -79,6 +79,7 @@ TEST(EnglishFile, IsReadAsTheInterfaceLanguage) {
   EXPECT_EQ(GetText(12001, QStringLiteral("/x.Kp3")), QStringLiteral("The file \"/x.Kp3\" was not found or does not exist."));
   EXPECT_EQ(GetMenu(20101), QStringLiteral("&File"));
   EXPECT_EQ(JoinedList({QStringLiteral("name"), QStringLiteral("e-mail")}), QStringLiteral("name, e-mail"));
+  EXPECT_EQ(QtTextsLocale(), QStringLiteral("en"));  // Qt's print and file dialogs in English too
   App().settings.LanguageFile.clear();
   EXPECT_EQ(JoinedList({QStringLiteral("姓名"), QStringLiteral("电话")}), QStringLiteral("姓名、电话"));
 }

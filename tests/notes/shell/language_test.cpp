@@ -68,6 +68,18 @@ TEST_F(LanguageFile, AFileOverridesByNumberAndEmptyValuesKeepTheBuiltInText) {
   EXPECT_EQ(GetText(11001), "确定(&O)");
 }
 
+TEST_F(LanguageFile, QtDialogsTakeTheFilesLocaleElseTheBuiltInTablesLanguage) {
+  App().settings.LanguageFile.clear();
+  EXPECT_EQ(QtTextsLocale(), "zh_CN");
+  writeLanguage("Big5.lng", "[System]\nLanguage=Big5\n");
+  writeLanguage("English.lng", "[System]\nLanguage=English\nLocale=en\n");
+  App().settings.LanguageFile = "big5.lng";  // names no locale: the built-in table's
+  SetBuiltinLanguage(BuiltinLanguage::Traditional);
+  EXPECT_EQ(QtTextsLocale(), "zh_TW");
+  App().settings.LanguageFile = "English.lng";
+  EXPECT_EQ(QtTextsLocale(), "en");
+}
+
 TEST_F(LanguageFile, TheTablesHoldTheirVerbatimEntries) {
   struct Case {
     int number;
