@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -305,6 +306,12 @@ void MainWindow::ApplyLanguage() {
     QString name = app.layout.FieldNames[size_t(i)];
     name.replace(QLatin1Char('_'), QLatin1Char(' '));
     ll_[size_t(i)]->setText(name + QLatin1Char(':'));
+  }
+  // The pick lists end with their command entry, which follows the language as well.
+  for (QComboBox* combo : {cTxt2_, cTxt4_}) {
+    if (!combo || combo->count() == 0) continue;
+    const QSignalBlocker quiet(combo);
+    combo->setItemText(combo->count() - 1, GetText(11101));
   }
   bar_->setRecentFiles(LoadRecentFiles());
   l0_->setText(GetText(11011));

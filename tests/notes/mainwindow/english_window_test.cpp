@@ -1,6 +1,7 @@
 // The windows in English: the shipped language file applied to the main window, its captions
 // fit beside their boxes, and the toolbar fits the smallest window.
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
@@ -57,6 +58,18 @@ TEST_F(EnglishWindowTest, CaptionsAreEnglishAndFit) {
   QCoreApplication::processEvents();
   select(0);
   shot(window.get(), "main-english-1280x900.png");
+}
+
+TEST_F(EnglishWindowTest, ThePickListsCommandEntryFollowsALanguageChange) {
+  newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}});
+  auto* sex = window->findChild<QComboBox*>(QStringLiteral("CTxt4"));
+  ASSERT_GT(sex->count(), 1);
+  EXPECT_EQ(sex->itemText(sex->count() - 1), QStringLiteral("Add/remove items..."));
+  App().settings.LanguageFile.clear();
+  window->ApplyLanguage();
+  EXPECT_EQ(sex->itemText(sex->count() - 1), QStringLiteral("添加/删除项目..."));
+  EXPECT_EQ(sex->currentIndex(), -1);
+  EXPECT_EQ(App().EditState, 0);
 }
 
 TEST_F(EnglishWindowTest, NewBooksTakeTheEnglishFieldNames) {
