@@ -254,8 +254,8 @@ TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
   const QString book = path(QStringLiteral("english.Kp3"));
   CliRun r = run({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("read 2 rows from contacts-30.vcf"))) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains(QStringLiteral("wrote 2 records to english.Kp3 (new book)"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("rows read from contacts-30.vcf: 2"))) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains(QStringLiteral("records written to english.Kp3: 2 (new book)"))) << r.out.toStdString();
   r = run({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), path(QStringLiteral("cut.Kp3"))});
   EXPECT_EQ(r.code, 1);
   EXPECT_TRUE(r.err.contains(QStringLiteral("read 2 rows; the file ends early"))) << r.err.toStdString();
