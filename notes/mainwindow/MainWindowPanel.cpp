@@ -157,6 +157,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       if (auto* w = qobject_cast<QWidget*>(watched); w && fieldOf(w) && !qobject_cast<QComboBox*>(w))
         fieldFocus(w, event->type() == QEvent::FocusIn);
       break;
+    case QEvent::ShortcutOverride:
+      // The fast-find box keeps Undo and Redo only while it has typing of its own to take back;
+      // otherwise they undo and redo the book, as they do from the list.
+      if (watched == fstFind_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->matches(QKeySequence::Undo) && !fstFind_->isUndoAvailable()) ||
+            (key->matches(QKeySequence::Redo) && !fstFind_->isRedoAvailable())) {
+          event->ignore();
+          return true;
+        }
+      }
+      break;
     case QEvent::KeyPress: {
       auto* key = static_cast<QKeyEvent*>(event);
       if (watched == fstFind_) return fastFindKey(key);

@@ -110,6 +110,27 @@ TEST_F(Keys, AddWorksFromTheListAndFromTheFastFindBox) {
   EXPECT_EQ(QApplication::focusWidget(), named(QStringLiteral("Txt1")));
 }
 
+// After Update the focus is back in the fast-find box: Ctrl+Z there undoes the book's last
+// step, unless the box has typing of its own to take back.
+TEST_F(Keys, UndoAndRedoReachTheBookFromTheFastFindBox) {
+  newBookWith({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}});
+  showActive();
+  select(0);
+  window->Dispatch(302);
+  ASSERT_EQ(listTexts(), QStringList{QStringLiteral("B")});
+  auto* find = static_cast<QLineEdit*>(named(QStringLiteral("FstFind")));
+  find->setFocus();
+  QTest::keyClick(find, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+  QTest::keyClick(find, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(listTexts(), QStringList{QStringLiteral("B")});
+  // Typing in the box is taken back by the box first; the book is left as it is.
+  QTest::keyClicks(find, QStringLiteral("x"));
+  QTest::keyClick(find, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(find->text(), QString());
+  EXPECT_FALSE(window->commandBar()->action(308)->isEnabled());  // nothing of the book was undone
+}
+
 TEST_F(Keys, AMenuOnlyCommandAnswersItsKeyBeforeItsMenuWasEverOpened) {
   newBookWith({{QStringLiteral("A"), QString()}});
   showActive();
