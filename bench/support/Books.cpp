@@ -1,6 +1,7 @@
 #include "bench/support/Books.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 #include <zstd.h>
 
 #include <QDir>
@@ -19,8 +20,25 @@ QString CacheDir() {
   return d;
 }
 
+namespace {
+
+// The scratch folder of this run: runs at once on one machine share the cache folder, and a
+// file of the same name would be one run's baseline overwritten by another's. Removed at exit.
+struct ScratchDir {
+  QString path;
+  ScratchDir() {
+    path = QDir(CacheDir()).filePath(QStringLiteral("scratch-%1").arg(::getpid()));
+    QDir(path).removeRecursively();  // a run of this number that was killed
+    QDir().mkpath(path);
+  }
+  ~ScratchDir() { QDir(path).removeRecursively(); }
+};
+
+}  // namespace
+
 QString Scratch(const QString& name) {
-  const QString p = QDir(CacheDir()).filePath(name);
+  static const ScratchDir dir;
+  const QString p = QDir(dir.path).filePath(name);
   QFile::remove(p);
   return p;
 }

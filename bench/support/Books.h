@@ -13,7 +13,7 @@ inline const QString kPassword = QStringLiteral("bench-password");
 
 // The cache folder (in the temporary folder; kept between runs).
 QString CacheDir();
-// A scratch file name in the cache folder; the file is removed first.
+// A scratch file name in this run's own folder inside the cache folder; the file is removed first.
 QString Scratch(const QString& name);
 // A sample book of records records (5% with photos); protectedBook: with kPassword.
 QString SampleBook(int records, bool protectedBook = false);

@@ -36,7 +36,10 @@ QStringList RecordRecentFile(const QStringList& current, const QString& path) {
     if (!files.contains(older)) files.append(older);
   }
   const QString ini = SettingsPath(QStringLiteral("txl.ini"));
-  for (int k = 0; k < files.size(); ++k) WriteIniKey(kSection, QString::number(k + 1), files[k], ini);
+  // The whole list in one write: one file replaced and synced per open, not one per entry.
+  QList<std::pair<QString, QString>> keys;
+  for (int k = 0; k < files.size(); ++k) keys.append({QString::number(k + 1), files[k]});
+  WriteIniKeys(kSection, keys, ini);
   return files;
 }
 
