@@ -160,8 +160,12 @@ EngineError Book::open(const QString& password) {
   // file safely, with cell sizes checked). A protected book would have to derive its key a
   // second time, and a journal left by a crash must be rolled back by one connection alone:
   // those are checked afterwards, on the book's own connection.
+  // A small book is checked sooner on its own connection, before the list: a second connection,
+  // its thread and its reading of the schema cost more than the two reads running side by side
+  // save.
   std::future<std::optional<BookPagesCheck>> pages;
   if (password.isEmpty() && !(headerKnown_ && header_.encrypted) &&
+      QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_ &&
       !QFile::exists(workingCopy_ + QStringLiteral("-journal")))
     pages = checkPagesBeside(workingCopy_, cipher_);
   EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);

@@ -91,6 +91,11 @@ class Book {
   // Books up to this size are compacted in memory for a save, bigger ones through a scratch file
   // beside the working copy (a test lowers it to reach that path).
   void setCompactInMemoryLimit(qint64 bytes) { compactInMemoryLimit_ = bytes; }
+  // The pages of a plain book from this size of working copy on are checked on a second
+  // connection beside the open and the first list; a smaller one on its own connection (a test
+  // sets either to reach both ways).
+  static constexpr qint64 kPageCheckBesideFrom = 2 << 20;
+  void setPageCheckBesideFrom(qint64 bytes) { pageCheckBesideFrom_ = bytes; }
   // Sets a new password on the working copy; empty removes protection. The data file on disk
   // keeps its old password until the next save.
   EngineError changePassword(const QString& newPassword);
@@ -134,6 +139,7 @@ class Book {
   QByteArray verifierSalt_, verifier_;
   QString bookPath_;
   qint64 compactInMemoryLimit_ = Database::kCompactInMemoryLimit;
+  qint64 pageCheckBesideFrom_ = kPageCheckBesideFrom;
 };
 
 }  // namespace notes

@@ -1,4 +1,5 @@
 #include <unistd.h>
+#include <limits>
 
 #include "StoreFixture.h"
 #include "notes/store/KeyVerifier.h"
@@ -160,56 +161,62 @@ TEST_F(BookTest, OpenTellsForeignDamagedAndIncompleteDatabasesApart) {
 }
 
 TEST_F(BookTest, DamagedBookIsRepairedAndOpens) {
-  Book b;
-  ASSERT_TRUE(b.create(layout).ok());
-  {
-    Transaction t(b.db());
-    for (int i = 0; i < 2000; ++i) {
-      RecordData r = record(QStringLiteral("Person %1").arg(i).toUtf8().constData());
-      r.fields[12] = QStringLiteral("Street %1, some long address text to fill pages").arg(i);
-      ASSERT_TRUE(WriteRecord(b.db(), layout, r).ok());
+  // Both ways of checking the pages: on a second connection beside the first list (big books)
+  // and on the book's own connection (small ones).
+  for (const qint64 besideFrom : {qint64(0), std::numeric_limits<qint64>::max()}) {
+    SCOPED_TRACE(besideFrom);
+    Book b;
+    b.setPageCheckBesideFrom(besideFrom);
+    ASSERT_TRUE(b.create(layout).ok());
+    {
+      Transaction t(b.db());
+      for (int i = 0; i < 2000; ++i) {
+        RecordData r = record(QStringLiteral("Person %1").arg(i).toUtf8().constData());
+        r.fields[12] = QStringLiteral("Street %1, some long address text to fill pages").arg(i);
+        ASSERT_TRUE(WriteRecord(b.db(), layout, r).ok());
+      }
+      ASSERT_TRUE(t.commit().ok());
     }
-    ASSERT_TRUE(t.commit().ok());
-  }
-  ASSERT_TRUE(b.save(path(QStringLiteral("big.Kp3"))).ok);
-  b.close();
-  // Spoil a page in the middle of the database, then pack it again as it is.
-  ASSERT_TRUE(DecompFile(path(QStringLiteral("big.db")), path(QStringLiteral("big.Kp3"))).ok);
-  QFile f(path(QStringLiteral("big.db")));
-  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-  f.seek((f.size() / 4096 / 2) * 4096 + 8);
-  f.write(QByteArray(2000, '\x33'));
-  f.close();
-  ASSERT_TRUE(CompFile(path(QStringLiteral("big.Kp3")), path(QStringLiteral("big.db")), 9, {}).ok);
+    ASSERT_TRUE(b.save(path(QStringLiteral("big.Kp3"))).ok);
+    b.close();
+    // Spoil a page in the middle of the database, then pack it again as it is.
+    ASSERT_TRUE(DecompFile(path(QStringLiteral("big.db")), path(QStringLiteral("big.Kp3"))).ok);
+    QFile f(path(QStringLiteral("big.db")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((f.size() / 4096 / 2) * 4096 + 8);
+    f.write(QByteArray(2000, '\x33'));
+    f.close();
+    ASSERT_TRUE(CompFile(path(QStringLiteral("big.Kp3")), path(QStringLiteral("big.db")), 9, {}).ok);
 
-  ASSERT_EQ(b.unpack(path(QStringLiteral("big.Kp3"))).status, UnpackStatus::Ok);
-  ASSERT_EQ(b.open().number, kEngineDamaged);
-  // Cancelled part-way: the damaged copy stays as it was and no scratch file is left.
-  const QByteArray damaged = readAll(b.workingCopy());
-  qint64 heard = 0;
-  EXPECT_EQ(b.repair([&](qint64 rows) { return (heard = rows) < 100; }).number, kEngineCancelled);
-  EXPECT_EQ(heard, 100);
-  EXPECT_EQ(readAll(b.workingCopy()), damaged);
-  EXPECT_FALSE(QFile::exists(b.workingCopy() + QStringLiteral(".repair")));
-  ASSERT_TRUE(b.repair().ok());
-  ASSERT_TRUE(b.open().ok());
-  int count = 0;
-  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
-  EXPECT_GT(count, 1900);  // one page's rows lost, not all rows after it
-  EXPECT_LT(count, 2000);
-  // Numbering goes on after the highest number ever given out.
-  const qint64 before = b.db().lastInsertId();
-  addRecord(b, "AfterRepair");
-  EXPECT_EQ(b.db().lastInsertId(), 2001) << before;
-  DictContents dict;
-  ASSERT_TRUE(LoadDict(b.db(), layout, dict).ok());
-  int dictRows = 0;
-  ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("Dict"), dictRows).ok());
-  EXPECT_EQ(dictRows, 8);
-  RecordData first;
-  ASSERT_TRUE(ReadRecord(b.db(), 1, first).ok());
-  EXPECT_EQ(first.fields[3], QStringLiteral("Person 0"));
-  EXPECT_EQ(dict.valueLists.size(), 2u);
+    ASSERT_EQ(b.unpack(path(QStringLiteral("big.Kp3"))).status, UnpackStatus::Ok);
+    ASSERT_EQ(b.open().number, kEngineDamaged);
+    // Cancelled part-way: the damaged copy stays as it was and no scratch file is left.
+    const QByteArray damaged = readAll(b.workingCopy());
+    qint64 heard = 0;
+    EXPECT_EQ(b.repair([&](qint64 rows) { return (heard = rows) < 100; }).number, kEngineCancelled);
+    EXPECT_EQ(heard, 100);
+    EXPECT_EQ(readAll(b.workingCopy()), damaged);
+    EXPECT_FALSE(QFile::exists(b.workingCopy() + QStringLiteral(".repair")));
+    ASSERT_TRUE(b.repair().ok());
+    ASSERT_TRUE(b.open().ok());
+    int count = 0;
+    ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
+    EXPECT_GT(count, 1900);  // one page's rows lost, not all rows after it
+    EXPECT_LT(count, 2000);
+    // Numbering goes on after the highest number ever given out.
+    const qint64 before = b.db().lastInsertId();
+    addRecord(b, "AfterRepair");
+    EXPECT_EQ(b.db().lastInsertId(), 2001) << before;
+    DictContents dict;
+    ASSERT_TRUE(LoadDict(b.db(), layout, dict).ok());
+    int dictRows = 0;
+    ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("Dict"), dictRows).ok());
+    EXPECT_EQ(dictRows, 8);
+    RecordData first;
+    ASSERT_TRUE(ReadRecord(b.db(), 1, first).ok());
+    EXPECT_EQ(first.fields[3], QStringLiteral("Person 0"));
+    EXPECT_EQ(dict.valueLists.size(), 2u);
+  }
 }
 
 TEST_F(BookTest, ProtectedBookNeedsItsPasswordAndLeaksNoText) {

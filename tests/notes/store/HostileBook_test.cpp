@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 #include <cerrno>
+#include <limits>
+#include <string>
 
 #include "notes/store/Schema.h"
 #include "notes/store/packer/Packer.h"
@@ -168,22 +170,25 @@ TEST_F(HostileBookTest, AlteredSchemaTextIsRefusedAndRepairNeverRunsIt) {
     ASSERT_TRUE(d.executeScript(QStringLiteral("CREATE VIEW v AS SELECT * FROM txl")).ok());
   }
 
-  for (const QString& db : {swapped, attach, extra}) {
-    SCOPED_TRACE(db.toStdString());
-    ASSERT_TRUE(CompFile(path(QStringLiteral("x.Kp3")), db, 9, {}).ok);
-    Book b;
-    ASSERT_EQ(b.unpack(path(QStringLiteral("x.Kp3"))).status, UnpackStatus::Ok);
-    const EngineError e = b.open();
-    EXPECT_EQ(e.number, kEngineDamaged);
-    EXPECT_EQ(e.text, GetText(12540));
-    EXPECT_FALSE(b.isOpen());
-    ASSERT_TRUE(b.repair().ok());
-    ASSERT_TRUE(b.open().ok());
-    EXPECT_EQ(listTexts(b, QStringLiteral("txl")).size(), 6);
-    EXPECT_EQ(CheckBookSchema(b.db()).verdict, SchemaVerdict::Ok);
-    addRecord(b, "Written After Repair");
-    EXPECT_FALSE(QFile::exists(planted));
-  }
+  // Pages checked on a second connection beside the list, and on the book's own.
+  for (const qint64 besideFrom : {qint64(0), std::numeric_limits<qint64>::max()})
+    for (const QString& db : {swapped, attach, extra}) {
+      SCOPED_TRACE(db.toStdString() + " " + std::to_string(besideFrom));
+      ASSERT_TRUE(CompFile(path(QStringLiteral("x.Kp3")), db, 9, {}).ok);
+      Book b;
+      b.setPageCheckBesideFrom(besideFrom);
+      ASSERT_EQ(b.unpack(path(QStringLiteral("x.Kp3"))).status, UnpackStatus::Ok);
+      const EngineError e = b.open();
+      EXPECT_EQ(e.number, kEngineDamaged);
+      EXPECT_EQ(e.text, GetText(12540));
+      EXPECT_FALSE(b.isOpen());
+      ASSERT_TRUE(b.repair().ok());
+      ASSERT_TRUE(b.open().ok());
+      EXPECT_EQ(listTexts(b, QStringLiteral("txl")).size(), 6);
+      EXPECT_EQ(CheckBookSchema(b.db()).verdict, SchemaVerdict::Ok);
+      addRecord(b, "Written After Repair");
+      EXPECT_FALSE(QFile::exists(planted));
+    }
 }
 
 TEST_F(HostileBookTest, RegisteredObjectsAreAcceptedAndSurviveRepair) {
