@@ -58,20 +58,26 @@ EngineError WriteValue(Database& db, const QString& name, const QString& value) 
 
 EngineError LoadAccount(Database& db, Account& out) {
   out = {};
-  QString v;
+  if (!HasSyncTables(db)) return {};
+  // The whole account in one statement: every open of a book reads it.
   EngineError e;
-  auto read = [&](const char* key) {
-    if (!e) e = ReadValue(db, QString::fromLatin1(key), v);
-    return v;
-  };
-  out.server = read("Server");
-  out.user = read("User");
-  out.book = read("Book");
-  out.bookName = read("BookName");
-  out.fingerprint = read("Fingerprint").toLatin1();
-  out.syncOnOpen = read("SyncOnOpen") == QLatin1String("1");
-  out.syncOnSave = read("SyncOnSave") == QLatin1String("1");
-  return e;
+  Statement s = db.prepare(QStringLiteral("SELECT Name, Value FROM SyncAccount WHERE Name IN "
+                                          "('Server', 'User', 'Book', 'BookName', 'Fingerprint', 'SyncOnOpen', 'SyncOnSave')"),
+                           &e);
+  if (e) return e;
+  Statement::Step step;
+  while ((step = s.step()) == Statement::Step::Row) {
+    const QString name = s.text(0);
+    const QString value = s.text(1);
+    if (name == u"Server") out.server = value;
+    else if (name == u"User") out.user = value;
+    else if (name == u"Book") out.book = value;
+    else if (name == u"BookName") out.bookName = value;
+    else if (name == u"Fingerprint") out.fingerprint = value.toLatin1();
+    else if (name == u"SyncOnOpen") out.syncOnOpen = value == QLatin1String("1");
+    else if (name == u"SyncOnSave") out.syncOnSave = value == QLatin1String("1");
+  }
+  return step == Statement::Step::Error ? s.error() : EngineError{};
 }
 
 EngineError SaveAccount(Database& db, const Account& a) {
