@@ -68,10 +68,22 @@ int RunNotes(int argc, char** argv) {
   LoadSettings(App());                                    // 3. settings (and the stored font)
   InitDefaultLayout();                                    // 4. the built-in field layout
   InstallQtTexts();
+  // A logout or kill ends the program cleanly, keeping unsaved work for the next start. The
+  // signal may come while a question is open, even before the event loop runs (the recovery
+  // offer, a password): every loop is left, and any loop started after it, until the program is
+  // back here; only then is the book let go, when no code is still using it.
+  bool ending = false;
+  QTimer leaving;
+  leaving.setInterval(50);
+  // exit, not quit: quit does nothing before the event loop runs.
+  QObject::connect(&leaving, &QTimer::timeout, &app, [] { QCoreApplication::exit(0); });
   MainWindow window;                                      // 5. title, window load
-  // A logout or kill ends the program cleanly, keeping unsaved work for the next start; the end
-  // of the desktop session asks to save as closing the window does.
-  OnTerminationSignals(&window, [&window] { window.EndKeepingWorkingCopy(); });
+  OnTerminationSignals(&window, [&ending, &leaving] {
+    ending = true;
+    leaving.start();
+    QCoreApplication::exit(0);
+  });
+  // The end of the desktop session asks to save as closing the window does.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager& session) {
     if (!window.QueryEndSession(session.allowsInteraction())) session.cancel();
   });
@@ -79,19 +91,24 @@ int RunNotes(int argc, char** argv) {
   const QString toOpen = commandLine.isEmpty() ? App().settings.DefaultOpenFile : commandLine;
   if (window.OfferRecovery()) {
     // The recovered book is open; the start-up file waits for another time.
-  } else if (!toOpen.isEmpty()) {                          // 7.
+  } else if (!ending && !toOpen.isEmpty()) {               // 7.
     window.OpenFile(toOpen);
   } else {
     window.SetUiMode(0);
   }
-  QFont f = window.font();                                // 8.
-  f.setBold(false);
-  window.setFont(f);
-  window.show();
-  window.ShowUpcomingAtStart();
-  // For the start-up benchmark: leave as soon as the window has been shown.
-  if (qEnvironmentVariableIsSet("ORVIK_EXIT_AFTER_SHOW")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
-  return app.exec();
+  int result = 0;
+  if (!ending) {
+    QFont f = window.font();                              // 8.
+    f.setBold(false);
+    window.setFont(f);
+    window.show();
+    window.ShowUpcomingAtStart();
+    // For the start-up benchmark: leave as soon as the window has been shown.
+    if (qEnvironmentVariableIsSet("ORVIK_EXIT_AFTER_SHOW")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (!ending) result = app.exec();
+  }
+  if (ending) window.EndKeepingWorkingCopy();
+  return result;
 }
 
 }  // namespace notes
