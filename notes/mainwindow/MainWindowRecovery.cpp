@@ -61,6 +61,12 @@ void MainWindow::EndKeepingWorkingCopy() {
 
 bool MainWindow::QueryEndSession(bool mayAsk) {
   if (mayAsk) return queryUnload();
+  AppState& state = App();
+  if (!state.FileDirty && state.EditState != 1 && state.EditState != 3) {
+    // Nothing unsaved: the book closes as usual, and the next start offers nothing.
+    if (db_ || !state.DataFileName.isEmpty()) CloseDataFile(false);
+    return true;
+  }
   if (history_) history_->detach();
   if (book_) book_->release();  // the connection ends cleanly; the files stay for the offer
   book_.reset();

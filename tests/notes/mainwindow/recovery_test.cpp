@@ -166,10 +166,21 @@ TEST_F(RecoveryFlow, AnOwnerKilledButNotYetReapedIsNotRunning) {
 
 TEST_F(RecoveryFlow, EndingBySignalKeepsTheWorkingCopyForTheNextStart) {
   const QString file = savedBook(QStringLiteral("book.Kp3"));
+  // Nothing unsaved: the book closes as usual and leaves nothing to offer.
   window->OpenFile(file);
   ASSERT_NE(window->database(), nullptr);
-  const QString workingCopy = App().WorkingCopy;
   window->QueryEndSession(false);  // what SIGTERM and a session end without questions do
+  EXPECT_EQ(window->database(), nullptr);
+  EXPECT_EQ(tempFiles(), QStringList());
+
+  window->OpenFile(file);
+  ASSERT_NE(window->database(), nullptr);
+  RecordData unsaved;
+  unsaved.fields[3] = QStringLiteral("Unsaved");
+  ASSERT_TRUE(WriteRecord(*window->database(), App().layout, unsaved).ok());
+  App().FileDirty = true;
+  const QString workingCopy = App().WorkingCopy;
+  window->QueryEndSession(false);
   EXPECT_EQ(window->database(), nullptr);
   EXPECT_TRUE(QFile::exists(workingCopy));
   WorkingCopyRecord r;
