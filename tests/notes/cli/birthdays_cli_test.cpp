@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "notes/shell/Language.h"
@@ -13,6 +11,7 @@
 #include "notes/store/DataFile.h"
 #include "notes/store/Records.h"
 #include "notes/store/WorkingCopy.h"
+#include "tests/notes/cli/CliRunner.h"
 
 namespace notes::test {
 namespace {
@@ -23,23 +22,10 @@ class BirthdaysCli : public ::testing::Test {
     SetBuiltinLanguage(BuiltinLanguage::Simplified);
     SetCodePage(LegacyCodePage::Gbk);
   }
-  struct Run {
-    int code = -1;
-    QString out, err;
-  };
-  Run cli(const QStringList& args) {
-    QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
-    if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QProcess p;
+  CliResult cli(const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), dir.path());
-    p.setProcessEnvironment(env);
-    p.start(QDir(bin).filePath(QStringLiteral("notes-cli")), args);
-    EXPECT_TRUE(p.waitForStarted());
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return RunCli(args, env);
   }
   QString makeBook(const std::vector<std::array<QString, 3>>& people) {
     const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
@@ -65,7 +51,7 @@ TEST_F(BirthdaysCli, ListsTheComingBirthdays) {
                                  {QStringLiteral("王五"), QString(), QStringLiteral("农历2023年闰二月初一")},
                                  {QStringLiteral("赵六"), QString(), QStringLiteral("1990-6-1")},
                                  {QStringLiteral("钱七"), QString(), QString()}});
-  Run r = cli({QStringLiteral("birthdays"), book, QStringLiteral("--today"), QStringLiteral("2026-02-10"),
+  CliResult r = cli({QStringLiteral("birthdays"), book, QStringLiteral("--today"), QStringLiteral("2026-02-10"),
                QStringLiteral("--days"), QStringLiteral("40")});
   ASSERT_EQ(r.code, 0) << r.err.toStdString();
   EXPECT_EQ(r.out, QStringLiteral("2026-02-16\t6\t张三\t农历1990年腊月三十\t35\n"

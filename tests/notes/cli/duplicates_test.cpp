@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
 #include "notes/store/WorkingCopy.h"
+#include "tests/notes/cli/CliRunner.h"
 
 namespace notes::test {
 namespace {
@@ -32,13 +31,9 @@ class CliDuplicates : public ::testing::Test {
     ASSERT_TRUE(b.save(book).ok);
   }
   QStringList run(const QStringList& args, int expectedCode = 0) {
-    QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
-    if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QProcess p;
-    p.start(QDir(bin).filePath(QStringLiteral("notes-cli")), QStringList{QStringLiteral("duplicates")} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), expectedCode) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const CliResult r = RunCli(QStringList{QStringLiteral("duplicates")} + args);
+    EXPECT_EQ(r.code, expectedCode) << r.err.toStdString();
+    return r.lines();
   }
   QTemporaryDir dir;
   QString book = dir.filePath(QStringLiteral("dup.Kp3"));

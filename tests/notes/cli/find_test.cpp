@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
 #include "notes/store/WorkingCopy.h"
+#include "tests/notes/cli/CliRunner.h"
 
 namespace notes::test {
 namespace {
@@ -29,13 +28,9 @@ class CliFind : public ::testing::Test {
     ASSERT_TRUE(b.save(book).ok);
   }
   QStringList find(const QStringList& args, int expectedCode = 0) {
-    QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
-    if (bin.isEmpty()) bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
-    QProcess p;
-    p.start(QDir(bin).filePath(QStringLiteral("notes-cli")), QStringList{QStringLiteral("find")} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitCode(), expectedCode) << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const CliResult r = RunCli(QStringList{QStringLiteral("find")} + args);
+    EXPECT_EQ(r.code, expectedCode) << r.err.toStdString();
+    return r.lines();
   }
   QTemporaryDir dir;
   QString book = dir.filePath(QStringLiteral("find.Kp3"));

@@ -9,6 +9,7 @@
 
 #include "notes/sync/CardCodec.h"
 #include "tests/notes/sync/SyncFixture.h"
+#include "tests/notes/cli/CliRunner.h"
 
 namespace notes::test {
 namespace {
@@ -369,18 +370,12 @@ TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
   ASSERT_TRUE(sync::RemoveAccount(book.db()).ok());
   const QString file = dir.filePath(QStringLiteral("cli.Kp3"));
   ASSERT_TRUE(book.save(file).ok);
-  const QString cli = qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/notes-cli");
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
   auto run = [&](const QStringList& args, const QByteArray& input, QString* out) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(cli, args);
-    p.write(input);
-    p.closeWriteChannel();
-    EXPECT_TRUE(p.waitForFinished(60000));
-    *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    return p.exitCode();
+    const CliResult r = RunCli(args, env, input);
+    *out = r.out + r.err;
+    return r.code;
   };
   const QByteArray password = server->password().toUtf8() + '\n';
   QString out;

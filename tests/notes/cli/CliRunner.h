@@ -1,0 +1,38 @@
+// Runs the built notes-cli as a script would: a process of its own, the input given (if any) on
+// its standard input, its exit code and both outputs read back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace notes::test {
+
+struct CliResult {
+  int code = -1;  // -1 when the program did not end normally
+  QString out, err;
+  QStringList lines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
+};
+
+inline QString CliBinDir() {
+  const QString bin = qEnvironmentVariable("ORVIK_BIN_DIR");
+  return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
+}
+
+inline CliResult RunCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+                        const QByteArray& input = {}) {
+  QProcess p;
+  p.setProcessEnvironment(env);
+  p.start(QDir(CliBinDir()).filePath(QStringLiteral("notes-cli")), args);
+  EXPECT_TRUE(p.waitForStarted());
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
+  EXPECT_TRUE(p.waitForFinished(60000));
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+}  // namespace notes::test
