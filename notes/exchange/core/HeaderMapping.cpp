@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QSet>
 #include <map>
 #include <set>
 
@@ -113,6 +114,9 @@ QStringList SplitMulti(const QString& v) {
   return out;
 }
 
+// Column kinds a text field can take (what the mapping check allows).
+bool TextKind(ColumnKind k) { return k != ColumnKind::Binary && k != ColumnKind::Guid && k != ColumnKind::LongBinary; }
+
 class Header {
  public:
   explicit Header(const SourceTable& t) {
@@ -219,7 +223,7 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
       if (dialect == HeaderDialect::Outlook && qstrcmp(n, "title") == 0) continue;
       if (dialect == HeaderDialect::Google && qstrcmp(n, "title") == 0) continue;
       const int c = h.find(Norm(QString::fromUtf8(n)));
-      if (c >= 0 && columns[size_t(c)].kind != ColumnKind::LongBinary) {
+      if (c >= 0 && TextKind(columns[size_t(c)].kind)) {
         column[size_t(field)] = c;
         break;
       }
@@ -394,6 +398,52 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
     const QString& value = v[f];
     row.push_back(value.isEmpty() ? QVariant() : QVariant(value));
   }
+}
+
+FieldMapping MapByFieldNames(const std::vector<SourceColumn>& columns, const FieldLayout& layout) {
+  FieldMapping mapping;
+  std::vector<bool> taken(columns.size(), false);
+  auto find = [&](const QString& name, auto accept) {
+    const QString n = Norm(name);
+    if (n.isEmpty()) return -1;
+    for (size_t c = 0; c < columns.size(); ++c)
+      if (!taken[c] && accept(columns[c].kind) && Norm(columns[c].name) == n) return int(c);
+    return -1;
+  };
+  for (int i = 1; i <= kFieldCount; ++i) {
+    // The label is the name as the panel shows it ("ICQ_号码" -> "ICQ 号码"); Norm makes them one.
+    const int c = find(layout.FieldNames[size_t(i)], TextKind);
+    if (c < 0) continue;
+    mapping[size_t(i)] = columns[size_t(c)].name;
+    taken[size_t(c)] = true;
+  }
+  auto binary = [](ColumnKind k) { return k == ColumnKind::LongBinary; };
+  for (const QString& name : {layout.FieldNames[kPhotoField], QStringLiteral("photo"), QStringLiteral("相片")})
+    if (const int c = find(name, binary); c >= 0) {
+      mapping[kPhotoField] = columns[size_t(c)].name;
+      break;
+    }
+  return mapping;
+}
+
+FieldMapping MapTableColumns(const std::vector<SourceColumn>& columns, const FieldLayout& layout,
+                             const HeaderPlan& plan) {
+  FieldMapping mapping = MapByFieldNames(columns, layout);
+  QSet<QString> used;
+  for (const QString& c : mapping)
+    if (!c.isEmpty()) used.insert(c.toCaseFolded());
+  auto fits = [&](int field, const QString& name) {
+    for (const SourceColumn& c : columns)
+      if (c.name == name) return field == kPhotoField ? c.kind == ColumnKind::LongBinary : TextKind(c.kind);
+    return true;  // a derived column: text
+  };
+  for (int i = 1; i <= kPhotoField; ++i) {
+    const QString& c = plan.mapping[size_t(i)];
+    if (!mapping[size_t(i)].isEmpty() || c.isEmpty() || used.contains(c.toCaseFolded()) || !fits(i, c)) continue;
+    mapping[size_t(i)] = c;
+    used.insert(c.toCaseFolded());
+  }
+  return mapping;
 }
 
 HeaderRecognition RecogniseHeader(SourceTable& table, const FieldLayout& layout) {

@@ -57,6 +57,17 @@ class HeaderPlan {
 // mapping is empty and the table unchanged.
 HeaderRecognition RecogniseHeader(SourceTable& table, const FieldLayout& layout);
 
+// The columns named as the book's fields are (by the field's name or its label, compared as
+// header names are), onto those fields; the photo onto a long-binary column named "photo" or
+// as field 23 is. Binary columns are left out of the text fields.
+FieldMapping MapByFieldNames(const std::vector<SourceColumn>& columns, const FieldLayout& layout);
+
+// The mapping of a database table (Access, 2.x): the columns named as the book's fields, and
+// what the header recognition (plan, made for the same columns) maps onto the fields still
+// free, with columns not yet taken.
+FieldMapping MapTableColumns(const std::vector<SourceColumn>& columns, const FieldLayout& layout,
+                             const HeaderPlan& plan);
+
 // The name of a derived column for a field.
 QString DerivedColumnName(const FieldLayout& layout, int field);
 

@@ -277,7 +277,7 @@ std::unique_ptr<RowSource> ImportSource::rows() const {
       return std::make_unique<StreamRows<XbaseReading>>(table_.columns, plan_, file_, encoding_);
     case FormatKind::Access:
     case FormatKind::Notes2x:
-      return std::make_unique<StreamRows<AccessReading>>(table_.columns, nullptr, file_, tableName_,
+      return std::make_unique<StreamRows<AccessReading>>(table_.columns, plan_, file_, tableName_,
                                                          photosTruncated_);
     default:
       return std::make_unique<TableRows>(table_, notes_);
@@ -300,6 +300,11 @@ EngineError ImportSource::load(const QString& table) {
       table_.name = table;
       table_.columns = reader.columns();
       tableName_ = table;
+      // Columns named as the book's fields map themselves, as a known header does.
+      auto plan = std::make_shared<HeaderPlan>(HeaderPlan::make(table_.columns, layout_));
+      autoMapping_ = MapTableColumns(table_.columns, layout_, *plan);
+      for (const SourceColumn& c : plan->derivedColumns) table_.columns.push_back(c);
+      plan_ = std::move(plan);
       break;
     }
     case FormatKind::Xbase: {

@@ -104,7 +104,8 @@ class ImportSource {
   // 2.x: the photos of the companion file by record number; empty without the file.
   const QHash<QString, QByteArray>& photos() const { return photos_; }
   // The mapping a recognised source brings (vCard: every field; a known header: its
-  // columns); empty entries where nothing was recognised.
+  // columns; an Access or 2.x table: the columns named as the book's fields, then those of a
+  // known header); empty entries where nothing was recognised.
   FieldMapping autoMapping() const { return autoMapping_; }
   const SourceNotes& notes() const { return notes_; }
 

@@ -127,6 +127,29 @@ TEST_F(Cli, ImportIntoANewBookExportAndImportAgain) {
   }
 }
 
+// A 2.x file and an Access table whose columns carry the book's field names (or names a known
+// header uses) need no mapping file.
+TEST_F(Cli, DatabaseFilesMapColumnsNamedAsFields) {
+  const QString book = path(QStringLiteral("db.Kp3"));
+  CliRun r = cli({QStringLiteral("import"), Fixture(QStringLiteral("contacts-2x.txl")), book});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  auto got = records(book);
+  ASSERT_EQ(got.size(), 5u);  // the sixth row repeats the fifth
+  EXPECT_EQ(got[0].fields[3], QStringLiteral("张伟"));
+  EXPECT_FALSE(got[0].fields[10].isEmpty());
+  EXPECT_EQ(got[2].fields[17], QStringLiteral("15012345678"));
+  EXPECT_EQ(got[4].photo, Bytes(Fixture(QStringLiteral("photo-5.jpg"))));
+
+  r = cli({QStringLiteral("import"), Fixture(QStringLiteral("mixed-types.mdb")), book, QStringLiteral("--table"),
+           QStringLiteral("People")});
+  ASSERT_EQ(r.code, 0) << r.err.toStdString();
+  got = records(book);
+  ASSERT_EQ(got.size(), 10u);
+  EXPECT_EQ(got[5].fields[3], QStringLiteral("张三"));
+  EXPECT_EQ(got[5].fields[22], QStringLiteral("第一位测试人员。"));
+  EXPECT_EQ(got[5].photo, Bytes(Fixture(QStringLiteral("photo-1.jpg"))));
+}
+
 TEST_F(Cli, WhereSelectsAndNothingMatchingWritesNothing) {
   const QString book = path(QStringLiteral("b.Kp3"));
   ASSERT_EQ(cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}).code, 0);

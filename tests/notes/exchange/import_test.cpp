@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <map>
 
 #include "notes/dialogs/MessageBox.h"
 #include "notes/exchange/Import.h"
+#include "notes/exchange/core/HeaderMapping.h"
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/exchange/TextPreview.h"
@@ -174,6 +176,67 @@ TEST_F(ImportCore, MappingChecks) {
   }
 }
 
+// Database tables map the columns named as the book's fields (by name or label, compared as a
+// text file's header is), then what a known header would map; the rest is the user's.
+TEST_F(ImportCore, DatabaseTablesMapColumnsNamedAsFields) {
+  FieldLayout traditional = DefaultLayout(BuiltinLanguage::Traditional);
+  FieldLayout renamed = layout;
+  renamed.FieldNames[16] = QStringLiteral("微信_号");
+  renamed.FieldNames[19] = QStringLiteral("Skype");
+  struct Case {
+    const char* what;
+    FormatKind kind;
+    QString file, table;
+    const FieldLayout* layout;
+    std::map<int, QString> mapped;  // every mapped field; all others empty
+  };
+  const std::map<int, QString> all2x = {
+      {1, "昵称"},     {2, "组别"},      {3, "姓名"},      {4, "性别"},      {5, "出生日期"},  {7, "工作单位"},
+      {8, "部门"},     {9, "职务"},      {10, "办公电话"}, {11, "传真"},     {12, "家庭住址"}, {14, "住宅电话"},
+      {15, "邮政编码"}, {17, "手机号码"}, {20, "电子邮件"}, {21, "主页"},     {22, "备注"}};
+  // The traditional layout has the pager as field 17, the mobile as 18.
+  std::map<int, QString> traditional2x = all2x;
+  traditional2x.erase(17);
+  traditional2x[18] = QStringLiteral("手机号码");
+  const std::vector<Case> cases = {
+      {"2.x, its own field names", FormatKind::Notes2x, QStringLiteral("contacts-2x.txl"), k2xContacts, &layout, all2x},
+      // 暱稱, 公　　司, 郵遞區號 ... are not the 2.x names: the usual names of each field fill in.
+      {"2.x into a traditional layout", FormatKind::Notes2x, QStringLiteral("contacts-2x.txl"), k2xContacts,
+       &traditional, traditional2x},
+      {"Access, English names and a photo", FormatKind::Access, QStringLiteral("mixed-types.mdb"),
+       QStringLiteral("People"), &layout, {{3, "Name"}, {22, "Notes"}, {23, "Photo"}}},
+      {"Access, no column like a field", FormatKind::Access, QStringLiteral("mixed-types.mdb"),
+       QStringLiteral("Orders"), &layout, {}},
+  };
+  for (const Case& c : cases) {
+    ImportSource source;
+    source.setLayout(*c.layout);
+    ASSERT_TRUE(source.open(c.kind, Fixture(c.file)).ok()) << c.what;
+    ASSERT_TRUE(source.load(c.table).ok()) << c.what;
+    const FieldMapping m = source.autoMapping();
+    for (int i = 1; i <= kPhotoField; ++i) {
+      const auto it = c.mapped.find(i);
+      EXPECT_EQ(m[size_t(i)], it == c.mapped.end() ? QString() : it->second) << c.what << ", field " << i;
+    }
+  }
+
+  // Names as the panel labels them, and only columns of a kind the field takes.
+  const std::vector<SourceColumn> columns = {{QStringLiteral("姓名"), ColumnKind::Binary, 0},
+                                             {QStringLiteral("Name"), ColumnKind::Text, 0},
+                                             {QStringLiteral("微信 号："), ColumnKind::Text, 0},
+                                             {QStringLiteral("SKYPE"), ColumnKind::Text, 0},
+                                             {QStringLiteral("手机　号码"), ColumnKind::Text, 0},
+                                             {QStringLiteral("photo"), ColumnKind::Text, 0}};
+  const FieldMapping m = MapByFieldNames(columns, renamed);
+  EXPECT_EQ(m[3], QString());
+  EXPECT_EQ(m[16], QStringLiteral("微信 号："));
+  EXPECT_EQ(m[19], QStringLiteral("SKYPE"));
+  EXPECT_EQ(m[17], QStringLiteral("手机　号码"));
+  EXPECT_EQ(m[kPhotoField], QString());
+  // The known-header names fill what the field names left: "Name" becomes the name.
+  EXPECT_EQ(MapTableColumns(columns, layout, HeaderPlan::make(columns, layout))[3], QStringLiteral("Name"));
+}
+
 TEST_F(ImportCore, AccessPhotosAreCopiedUnchanged) {
   ImportSource source;
   ASSERT_TRUE(source.open(FormatKind::Access, Fixture(QStringLiteral("mixed-types.mdb"))).ok());
@@ -247,7 +310,7 @@ TEST_F(ImportCommand, CancellingAnyStepChangesNothing) {
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(9))
       .answerFile(Fixture(QStringLiteral("contacts-2x.txl")))
-      .answerDialog(QStringLiteral("fImport"), MapAndPress({{QStringLiteral("姓名"), 3}}, "Cancel"));
+      .answerDialog(QStringLiteral("fImport"), MapAndPress({}, "Cancel"));
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
   EXPECT_TRUE(all().empty());
   EXPECT_FALSE(App().FileDirty);
@@ -411,32 +474,51 @@ TEST_F(ImportCommand, PreviewShowsTheDecodedRowsAndTakesAnotherEncoding) {
   EXPECT_TRUE(all().empty());
 }
 
-TEST_F(ImportCommand, Version2xHasNoPhotoTargetAndAFixedTable) {
+TEST_F(ImportCommand, Version2xOpensMappedByFieldNamesAndTheMappingCanBeChanged) {
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(9))
       .answerFile(Fixture(QStringLiteral("contacts-2x.txl")))
       .answerDialog(QStringLiteral("fImport"),
                     [](QDialog& d) {
                       EXPECT_EQ(d.findChild<QListWidget*>(QStringLiteral("List3"))->count(), 22);
                       EXPECT_FALSE(d.findChild<QComboBox*>(QStringLiteral("Combo1"))->isEnabled());
-                      return MapAndPress({{QStringLiteral("姓名"), 3}, {QStringLiteral("昵称"), 1}})(d);
+                      // Every column named as a field is mapped; the record number is left.
+                      auto* mapped = d.findChild<QListWidget*>(QStringLiteral("List2"));
+                      EXPECT_EQ(mapped->item(0)->text(), QStringLiteral("昵称"));
+                      EXPECT_EQ(mapped->item(2)->text(), QStringLiteral("姓名"));
+                      EXPECT_EQ(mapped->item(21)->text(), QStringLiteral("备注"));
+                      EXPECT_EQ(mapped->item(5)->text(), QString());  // no initials in 2.x
+                      auto* sources = d.findChild<QListWidget*>(QStringLiteral("List1"));
+                      EXPECT_EQ(sources->count(), 1);
+                      EXPECT_EQ(sources->item(0)->text(), QStringLiteral("编号"));
+                      // The user still decides: the mobile number stays out of this import.
+                      d.findChild<QListWidget*>(QStringLiteral("List3"))->setCurrentRow(16);
+                      d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                      EXPECT_EQ(mapped->item(16)->text(), QString());
+                      return PressOk(d);
                     })
       .answerDialog(QStringLiteral("REP"), [](QDialog& d) {
         d.findChild<QPushButton*>(QStringLiteral("Command1"))->click();  // skip
         return d.result();
       });
   EXPECT_EQ(RunImport(db(), layout, hooks()).written, 5);
-  EXPECT_EQ(all()[4].photo.size(), 7278);
+  const auto records = all();
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0].fields[3], QStringLiteral("张伟"));
+  EXPECT_EQ(records[0].fields[2], QStringLiteral("同事"));
+  EXPECT_FALSE(records[0].fields[10].isEmpty());  // office telephone
+  EXPECT_EQ(records[2].fields[17], QString());  // 15012345678 was not mapped
+  EXPECT_EQ(records[4].photo.size(), 7278);
 }
 
 TEST_F(ImportCommand, WrongTypeIsRefusedBeforeWriting) {
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(0))
       .answerFile(Fixture(QStringLiteral("mixed-types.mdb")))
       .answerDialog(QStringLiteral("fImport"),
-                    MapAndPress({{QStringLiteral("Name"), 3}, {QStringLiteral("Photo"), 12}}))
+                    MapAndPress({{QStringLiteral("Token"), 12}}))
       .answerMessage(kResultOk, 12012)
       .answerDialog(QStringLiteral("fImport"), MapAndPress({}, "Cancel"));
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
-  EXPECT_EQ(host.asked()[3].prompt, QStringLiteral("字段的数据类型不同，字段“Photo”不能转换为“家庭住址”！ "));
+  EXPECT_EQ(host.asked()[3].prompt, QStringLiteral("字段的数据类型不同，字段“Token”不能转换为“家庭住址”！ "));
   EXPECT_EQ(host.asked()[3].style, kIconError);
   EXPECT_TRUE(all().empty());
 }
