@@ -23,7 +23,7 @@
 #include "notes/store/WorkingCopy.h"
 #include "notes/sync/DavClient.h"
 #include "notes/sync/SyncEngine.h"
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 #include "tests/notes/sync/DavServer.h"
 
 namespace {

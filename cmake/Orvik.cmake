@@ -37,3 +37,22 @@ function(orvik_dlopen_library target prefix define)
   target_compile_definitions(${target} INTERFACE ${define}="${CMAKE_MATCH_1}")
   target_link_libraries(${target} INTERFACE ${CMAKE_DL_LIBS})
 endfunction()
+
+# orvik_module(<target> ENTRY <file.cpp> ARCHIVES <static libraries...> LIBS <shared libraries...>)
+# A module notes loads the first time its feature is used (notes/modules): the entry file and
+# the code of ARCHIVES, which are built position independent for it. Everything else it calls
+# (store, dialogs, settings) it takes from the executable that loads it, which exports its
+# symbols for that; so it is built only into the module's own libraries, and the program's state
+# exists once. It lands beside the executables, where notes looks for it.
+function(orvik_module target)
+  cmake_parse_arguments(ARG "" "ENTRY" "ARCHIVES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${ARG_ENTRY})
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(archive IN LISTS ARG_ARCHIVES)
+    set_target_properties(${archive} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    target_link_libraries(${target} PRIVATE $<TARGET_FILE:${archive}>)
+    add_dependencies(${target} ${archive})
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+endfunction()

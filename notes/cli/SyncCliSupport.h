@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "notes/sync/SyncError.h"
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 
 namespace notes::cli {
 

@@ -28,7 +28,7 @@
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/mainwindow/Startup.h"
-#include "notes/printing/PrintRecords.h"
+#include "notes/modules/Modules.h"
 #include "notes/search/Search.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/CalendarLauncher.h"
@@ -207,6 +207,8 @@ void MainWindow::printRecords() {
     App().EditState = 0;
     list_->setEnabled(true);
   }
+  PrintFeature* printing = Print();
+  if (!printing) return;
   PrintSource source;
   source.db = db_;
   source.currentRecordId = App().CurrentRecordId;
@@ -214,7 +216,7 @@ void MainWindow::printRecords() {
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   for (const QModelIndex& index : rows) source.selectedIds.push_back(listModel_->entry(index.row()).id);
   source.recordSource = recordSource_;
-  PrintRecords(source, this);
+  printing->printRecords(source, this);
 }
 
 void MainWindow::updateContentCommands() {

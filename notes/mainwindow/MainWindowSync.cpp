@@ -11,9 +11,8 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/engine/Database.h"
-#include "notes/sync/SyncState.h"
-#include "notes/sync/ui/AccountDialog.h"
-#include "notes/sync/ui/SyncRun.h"
+#include "notes/modules/Modules.h"
+#include "notes/sync/state/SyncState.h"
 
 namespace notes {
 
@@ -29,21 +28,24 @@ void MainWindow::applySyncCaptions() {
 
 void MainWindow::editSyncAccount() {
   if (!db_) return;
-  if (sync::EditAccount(*db_, this)) App().FileDirty = true;
+  SyncFeature* feature = Sync();
+  if (feature && feature->editAccount(*db_, this)) App().FileDirty = true;
 }
 
 void MainWindow::syncBook(bool automatic) {
   if (!db_) return;
   // A change still in the panel goes up with the rest.
   if (!storeShownRecord()) return;
-  sync::SyncOutcome r;
+  SyncFeature* feature = Sync();
+  if (!feature) return;
+  bool changedBook = false;
   {
     // What the sync changed here is one step to undo (undone, it goes up with the next sync).
     UndoStep step(*db_, StepName{11772, {}});
-    r = sync::RunSync(*db_, App().layout, this, automatic);
+    changedBook = feature->runSync(*db_, App().layout, this, automatic);
   }
   refreshUndoCommands();
-  if (!r.changedBook) return;
+  if (!changedBook) return;
   App().FileDirty = true;
   FillList();
   SetUiMode(1);

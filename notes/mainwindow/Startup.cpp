@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QTextStream>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -9,6 +11,7 @@
 
 #include "notes/mainwindow/DeferredIconStyle.h"
 #include "notes/mainwindow/MainWindow.h"
+#include "notes/modules/Modules.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
@@ -26,6 +29,37 @@ void InitProgramFolder(const QString& executableDir) {
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   App().ProgramFolder = folder;
 }
+
+namespace {
+
+// The files of the shared libraries the process has mapped, one each.
+QStringList MappedLibraries() {
+  QStringList files;
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return files;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const qsizetype slash = line.indexOf('/');
+    if (slash < 0) continue;
+    const QString file = QString::fromLocal8Bit(line.mid(slash));
+    if (file.contains(QLatin1String(".so")) && !files.contains(file)) files << file;
+  }
+  return files;
+}
+
+// For the smoke test of the real program (ORVIK_CHECK_MODULES): what is mapped once the window
+// is shown, then both modules loaded as the first Sync and Print load them, and what is mapped
+// then. Ends the program with 0 when both loaded.
+void CheckModules() {
+  QTextStream out(stdout);
+  for (const QString& file : MappedLibraries()) out << "shown: " << file << '\n';
+  const QStringList failures = LoadModulesQuietly();
+  for (const QString& failure : failures) out << "failed: " << failure << '\n';
+  for (const QString& file : MappedLibraries()) out << "loaded: " << file << '\n';
+  out.flush();
+  QCoreApplication::exit(failures.isEmpty() ? 0 : 1);
+}
+
+}  // namespace
 
 void InitDefaultLayout() {
   FieldLayout& layout = App().layout;
@@ -105,6 +139,7 @@ int RunNotes(int argc, char** argv) {
     window.ShowUpcomingAtStart();
     // For the start-up benchmark: leave as soon as the window has been shown.
     if (qEnvironmentVariableIsSet("ORVIK_EXIT_AFTER_SHOW")) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (qEnvironmentVariableIsSet("ORVIK_CHECK_MODULES")) QTimer::singleShot(0, &app, &CheckModules);
     if (!ending) result = app.exec();
   }
   if (ending) window.EndKeepingWorkingCopy();

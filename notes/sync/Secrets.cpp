@@ -88,7 +88,7 @@ void ForgetForSession(const QString& key) {
 
 }  // namespace notes::sync
 
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 
 namespace notes::sync {
 

@@ -16,7 +16,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/store/engine/Database.h"
 #include "notes/sync/DavClient.h"
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 
 namespace notes::sync {
 

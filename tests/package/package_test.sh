@@ -24,7 +24,7 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 
 prog=$root/usr/lib/orvik-notes
-for f in notes calendar notes-mdb-read English.lng help/Start.htm help/Search.htm help/Key.htm help/en/Start.htm; do
+for f in notes orvik-notes-sync.so orvik-notes-print.so calendar notes-mdb-read English.lng help/Start.htm help/Search.htm help/Key.htm help/en/Start.htm; do
   [ -e "$prog/$f" ] || fail "missing /usr/lib/orvik-notes/$f"
 done
 for link in orvik-notes orvik-calendar; do
@@ -41,6 +41,18 @@ desktop-file-validate "$root"/usr/share/applications/*.desktop || fail "desktop 
 grep -q "MimeType=application/x-orvik-notes;" "$root/usr/share/applications/org.orvik.notes.desktop" ||
   fail "the desktop entry does not open *.kp3 files"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.orvik.notes.metainfo.xml" || fail "metainfo is not valid"
+
+# Sync and printing are modules notes loads from its own folder: the installed notes finds and
+# loads both (stripped as packed), and the package depends on what they need.
+for dep in libqt6network6 libqt6printsupport6 libqt6keychain1; do
+  dpkg-deb --info "$deb" | grep -q "Depends:.*$dep" || fail "the package does not depend on $dep"
+done
+mkdir -p "$scratch/check"
+HOME=$scratch/check TMPDIR=$scratch/check XDG_CONFIG_HOME=$scratch/check QT_QPA_PLATFORM=offscreen \
+  ORVIK_NO_DESKTOP=1 ORVIK_CHECK_MODULES=1 "$root/usr/bin/orvik-notes" >"$scratch/check.log" 2>&1 ||
+  { cat "$scratch/check.log" >&2; fail "the installed notes cannot load its modules"; }
+grep -q "^loaded: .*/usr/lib/orvik-notes/orvik-notes-sync.so$" "$scratch/check.log" || fail "the sync module was not loaded"
+grep -q "^loaded: .*/usr/lib/orvik-notes/orvik-notes-print.so$" "$scratch/check.log" || fail "the print module was not loaded"
 
 # notes from the unpacked folder, with a book, on the offscreen platform: it opens the book
 # (its working copy appears) and keeps running.

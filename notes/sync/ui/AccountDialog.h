@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 
 class QCheckBox;
 class QComboBox;

@@ -14,7 +14,7 @@
 #include "notes/store/WorkingCopy.h"
 #include "notes/sync/DavClient.h"
 #include "notes/sync/SyncEngine.h"
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 #include "tests/notes/sync/DavServer.h"
 #include "tests/support/TestFiles.h"
 

@@ -1,4 +1,4 @@
-#include "notes/sync/SyncState.h"
+#include "notes/sync/state/SyncState.h"
 
 #include <QCryptographicHash>
 
