@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include "notes/store/ErrorText.h"
 #include "notes/birthdays/core/Upcoming.h"
 #include "notes/cli/CliBook.h"
 #include "notes/cli/CliVerbs.h"
@@ -54,7 +55,7 @@ int RunBirthdays(const QStringList& argv) {
   }
   std::vector<BirthdayEntry> entries;
   if (EngineError e = ReadBirthdays(book.db(), field, entries)) {
-    Err() << "notes-cli birthdays: " << e.text << '\n';
+    Err() << "notes-cli birthdays: " << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
   for (const UpcomingBirthday& b : UpcomingBirthdays(entries, today, days)) {

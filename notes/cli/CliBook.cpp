@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "notes/store/DataFile.h"
+#include "notes/store/ErrorText.h"
 
 namespace notes::cli {
 
@@ -53,7 +54,7 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
     // Named as notes names a new book's fields: in the language file's language when it has its own.
     layout_ = NewBookLayout();
     if (EngineError e = book_.create(layout_)) {
-      error = Text(12617, {e.text});
+      error = Text(12617, {ErrorDetail(e)});
       return false;
     }
     created_ = true;
@@ -61,7 +62,7 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
   }
   const UnpackResult unpacked = book_.unpack(path);
   if (unpacked.status != UnpackStatus::Ok) {
-    error = Text(12618, {path, unpacked.error});
+    error = Text(12618, {path, ErrorDetail(unpacked.error)});
     return false;
   }
   EngineError e = book_.open();
@@ -81,12 +82,12 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
     return false;
   }
   if (e) {
-    error = QStringLiteral("%1: %2").arg(path, e.text);
+    error = QStringLiteral("%1: %2").arg(path, ErrorDetail(e));
     return false;
   }
   DictContents dict;
   if (EngineError d = LoadDict(book_.db(), DefaultLayout(), dict)) {
-    error = QStringLiteral("%1: %2").arg(path, d.text);
+    error = QStringLiteral("%1: %2").arg(path, ErrorDetail(d));
     return false;
   }
   layout_ = dict.layout;
@@ -95,7 +96,7 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
 
 bool CliBook::save(QString& error) {
   const SaveResult r = book_.save(path_);
-  if (!r.ok) error = Text(13586, {path_, r.error});
+  if (!r.ok) error = Text(13586, {path_, ErrorDetail(r.error)});
   return r.ok;
 }
 

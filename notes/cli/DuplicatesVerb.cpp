@@ -1,6 +1,7 @@
 // notes-cli duplicates: the groups of records that are likely the same person, one line per
 // record (group number, the rules that joined it, list text), for scripts.
 
+#include "notes/store/ErrorText.h"
 #include "notes/cli/CliBook.h"
 #include "notes/cli/CliVerbs.h"
 #include "notes/duplicates/core/Duplicates.h"
@@ -41,7 +42,7 @@ int RunDuplicates(const QStringList& argv) {
   }
   std::vector<DuplicateGroup> groups;
   if (EngineError e = ScanDuplicates(book.db(), book.layout(), rules, groups)) {
-    Err() << "notes-cli duplicates: " << e.text << '\n';
+    Err() << "notes-cli duplicates: " << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
   for (size_t n = 0; n < groups.size(); ++n) {

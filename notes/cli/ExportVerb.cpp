@@ -8,6 +8,7 @@
 #include "notes/cli/CliVerbs.h"
 #include "notes/exchange/core/ExchangeFormats.h"
 #include "notes/exchange/core/ExportCore.h"
+#include "notes/store/ErrorText.h"
 #include "notes/store/Records.h"
 
 namespace notes::cli {
@@ -39,7 +40,7 @@ int RunExport(const QStringList& argv) {
   const QString where = query.isEmpty() ? QString() : QStringLiteral(" where ") + query;
   int count = 0;
   if (EngineError e = CountRecords(book.db(), QStringLiteral("Select * from txl") + where, count)) {
-    Err() << "notes-cli export: " << (query.isEmpty() ? QString() : QStringLiteral("--where: ")) << e.text << '\n';
+    Err() << "notes-cli export: " << (query.isEmpty() ? QString() : QStringLiteral("--where: ")) << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
   if (count == 0) {
@@ -48,11 +49,11 @@ int RunExport(const QStringList& argv) {
   }
   const ExportStats stats = ExportRecords(book.db(), book.layout(), where, formatText, target);
   if (stats.error) {
-    Err() << "notes-cli export: " << target << ": " << stats.error.text << '\n';
+    Err() << "notes-cli export: " << target << ": " << ErrorDetail(stats.error) << '\n';
     return kExitFailed;
   }
   Out() << Text(12614, {QString::number(count), QFileInfo(bookPath).fileName()}) << '\n'
-        << Text(12606, {QString::number(stats.written), QFileInfo(target).fileName()}) << " (" << formatText << ")\n";
+        << Text(12606, {QString::number(stats.written), QFileInfo(target).fileName()}) << " (" << FormatName(formatText) << ")\n";
   if (stats.unencodable) Out() << Text(12615, {QString::number(stats.unencodable)}) << '\n';
   return kExitOk;
 }

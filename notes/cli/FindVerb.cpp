@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 
+#include "notes/store/ErrorText.h"
 #include "notes/cli/CliBook.h"
 #include "notes/cli/CliVerbs.h"
 #include "notes/mainwindow/FastFind.h"
@@ -56,12 +57,12 @@ int RunFind(const QStringList& argv) {
   const FastFindSource found = BuildFastFindSource(AsTyped(args.positional[1]), book.layout());
   std::vector<ListItem> items;
   if (EngineError e = ListRecords(book.db(), found.recordSource, items)) {
-    Err() << "notes-cli find: " << e.text << '\n';
+    Err() << "notes-cli find: " << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
   FindIndex index;
   if (EngineError e = index.attach(book.db())) {
-    Err() << "notes-cli find: " << e.text << '\n';
+    Err() << "notes-cli find: " << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
   index.completeFastFind(items, found.pinyinText, ListOrderFromNumber(order));

@@ -10,6 +10,7 @@
 #include "notes/exchange/core/ImportCore.h"
 #include "notes/exchange/core/MappingFile.h"
 #include "notes/shell/Language.h"
+#include "notes/store/ErrorText.h"
 
 namespace notes::cli {
 
@@ -55,7 +56,7 @@ int RunImport(const QStringList& argv) {
   source.setEncoding(args.option(QStringLiteral("encoding")));
   const FormatKind kind = KindOfFormat(formatText);
   if (EngineError e = source.open(kind, sourcePath)) {
-    Err() << "notes-cli import: " << sourcePath << ": " << e.text << '\n';
+    Err() << "notes-cli import: " << sourcePath << ": " << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
   QString table = args.option(QStringLiteral("table"));
@@ -70,7 +71,7 @@ int RunImport(const QStringList& argv) {
     return kExitFailed;
   }
   if (EngineError e = source.load(table)) {
-    Err() << "notes-cli import: " << sourcePath << ": " << e.text << '\n';
+    Err() << "notes-cli import: " << sourcePath << ": " << ErrorDetail(e) << '\n';
     return kExitFailed;
   }
 
@@ -78,7 +79,7 @@ int RunImport(const QStringList& argv) {
   if (args.options.contains(QStringLiteral("map"))) {
     QFile f(args.option(QStringLiteral("map")));
     if (!f.open(QIODevice::ReadOnly)) {
-      Err() << "notes-cli import: " << f.fileName() << ": " << f.errorString() << '\n';
+      Err() << "notes-cli import: " << f.fileName() << ": " << ErrorDetail(f.errorString()) << '\n';
       return kExitFailed;
     }
     QStringList columns;
@@ -118,7 +119,7 @@ int RunImport(const QStringList& argv) {
                                        kind == FormatKind::Notes2x ? &source.photos() : nullptr, {}, keepPartial);
   if (stats.error.number == kEngineCancelled) return kExitFailed;
   if (stats.error) {
-    Err() << "notes-cli import: " << Text(12604, {stats.error.text}) << '\n';
+    Err() << "notes-cli import: " << Text(12604, {ErrorDetail(stats.error)}) << '\n';
     return kExitFailed;
   }
   if (!book.save(error)) {

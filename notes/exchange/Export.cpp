@@ -10,6 +10,7 @@
 #include "notes/exchange/core/ExportCore.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/shell/Language.h"
+#include "notes/store/ErrorText.h"
 #include "notes/store/Records.h"
 
 namespace notes {
@@ -19,7 +20,7 @@ namespace {
 void ShowFailure(const EngineError& e) {
   MessageRequest r;
   r.textId = 12002;
-  r.prompt = GetText(12002) + u'\n' + e.text;
+  r.prompt = GetText(12002) + u'\n' + ErrorDetail(e);
   r.style = kIconError;
   r.title = TitleText();
   Host().message(r);

@@ -8,6 +8,7 @@
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/exchange/TextPreview.h"
 #include "notes/shell/Language.h"
+#include "notes/store/ErrorText.h"
 
 namespace notes {
 
@@ -19,6 +20,21 @@ void ShowProblem(const MappingProblem& p) {
   r.style = p.style;
   r.prompt = GetText(p.textId, p.arg);
   if (p.followedBy) r.prompt += GetText(p.followedBy, p.followedArg);
+  r.title = TitleText();
+  Host().message(r);
+}
+
+// The message of an engine error, with the reason below it where the message alone does not
+// tell (a file that cannot be read is not always a file of another format).
+void ShowFailure(const EngineError& e) {
+  MessageRequest r;
+  r.textId = ImportErrorMessage(e);
+  r.style = kIconError;
+  r.prompt = GetText(r.textId);
+  if (r.textId == 12003 || r.textId == 12016) {
+    const QString detail = ErrorDetail(e);
+    if (!detail.isEmpty() && detail != GetText(12883)) r.prompt += u'\n' + detail;
+  }
   r.title = TitleText();
   Host().message(r);
 }
@@ -52,7 +68,7 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
     source.setDelimiter(preview.delimiter());
   }
   if (EngineError e = source.open(kind, file)) {
-    ShowMessage(ImportErrorMessage(e), kIconError);
+    ShowFailure(e);
     return outcome;
   }
 
@@ -64,7 +80,7 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
   mapping.setTables(source.tables(), kind == FormatKind::Notes2x,
                     [&](const QString& table, QStringList& columns) {
                       if ((loadError = source.load(table))) {
-                        ShowMessage(ImportErrorMessage(loadError), kIconError);
+                        ShowFailure(loadError);
                         return false;
                       }
                       for (const SourceColumn& c : source.table().columns) columns << c.name;
@@ -110,7 +126,7 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
   if (stats.written > 0) App().FileDirty = true;
   if (stats.error) {
     outcome.failed = true;
-    ShowMessage(ImportErrorMessage(stats.error), kIconError);
+    ShowFailure(stats.error);
     return outcome;
   }
   if (hooks.status) {

@@ -1,5 +1,7 @@
 #include "notes/exchange/core/ExchangeFormats.h"
 
+#include "notes/shell/Language.h"
+
 namespace notes {
 
 const std::vector<ExchangeFormat>& ImportFormats() {
@@ -29,6 +31,19 @@ std::vector<ExchangeFormat> ExportFormats() {
   out.push_back(all.back());
   out.push_back({QStringLiteral("vCard 4.0 (*.vcf)"), kVCard4Format, QStringLiteral("vCard (*.vcf)|*.vcf")});
   return out;
+}
+
+QString FormatName(const QString& formatText) {
+  if (KindOfFormat(formatText) == FormatKind::Text) return GetText(13880);
+  for (const auto& list : {ImportFormats(), ExportFormats()})
+    for (const ExchangeFormat& f : list)
+      if (f.formatText == formatText) {
+        QString name = f.listText;
+        if (name.endsWith(u';')) name.chop(1);
+        if (const qsizetype pattern = name.indexOf(QLatin1String(" (*.")); pattern > 0) name.truncate(pattern);
+        return name;
+      }
+  return formatText;
 }
 
 FormatKind KindOfFormat(const QString& formatText) {

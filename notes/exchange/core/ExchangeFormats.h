@@ -25,6 +25,11 @@ std::vector<ExchangeFormat> ExportFormats();
 inline const QString kVCardFormat = QStringLiteral("vCard");
 inline const QString kVCard4Format = QStringLiteral("vCard 4.0");
 
+// The name a format is told by in messages and reports (notes-cli): the format list's text
+// without the engine's connect-string ";" and the file pattern ("Dbase IV", "vCard 4.0"), text
+// files named in the interface language.
+QString FormatName(const QString& formatText);
+
 FormatKind KindOfFormat(const QString& formatText);
 // True for the FoxPro dialects (memo file .fpt); the dBASE ones write .dbt.
 bool IsFoxProFormat(const QString& formatText);

@@ -1,5 +1,7 @@
 #include "notes/exchange/core/MappingFile.h"
 
+#include "notes/shell/Language.h"
+
 namespace notes {
 
 namespace {
@@ -21,7 +23,7 @@ bool ParseMappingFile(const QString& text, const FieldLayout& layout, const QStr
     if (line.isEmpty() || line.startsWith(u'#')) continue;
     const qsizetype eq = line.indexOf(u'=');
     if (eq < 0) {
-      error = QStringLiteral("line %1: expected FIELD = COLUMN").arg(n + 1);
+      error = GetText(12893, QString::number(n + 1));
       return false;
     }
     const QString fieldText = line.left(eq).trimmed();
@@ -35,14 +37,14 @@ bool ParseMappingFile(const QString& text, const FieldLayout& layout, const QStr
         if (Folded(layout.FieldNames[size_t(i)]) == Folded(fieldText)) field = i;
     }
     if (field < 1 || field > kPhotoField) {
-      error = QStringLiteral("line %1: no field \"%2\"").arg(n + 1).arg(fieldText);
+      error = GetText(12894, QString::number(n + 1)).replace(QLatin1String("%2"), fieldText);
       return false;
     }
     QString column;
     for (const QString& c : columns)
       if (c.compare(columnText, Qt::CaseInsensitive) == 0) column = c;
     if (column.isEmpty()) {
-      error = QStringLiteral("line %1: the source has no column \"%2\"").arg(n + 1).arg(columnText);
+      error = GetText(12895, QString::number(n + 1)).replace(QLatin1String("%2"), columnText);
       return false;
     }
     mapping[size_t(field)] = column;

@@ -150,6 +150,55 @@ TEST_F(Cli, DatabaseFilesMapColumnsNamedAsFields) {
   EXPECT_EQ(got[5].photo, Bytes(Fixture(QStringLiteral("photo-1.jpg"))));
 }
 
+// Formats by the names the program gives them, failures in the interface language: what the
+// system, the engine or a reader said is kept only where the program has no words for it.
+TEST_F(Cli, FormatsAndFailuresSpeakTheInterfaceLanguage) {
+  const QString book = path(QStringLiteral("f.Kp3"));
+  ASSERT_EQ(cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book}).code, 0);
+  const QString junk = path(QStringLiteral("junk.mdb"));
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'j'));
+  }
+  struct Case {
+    QStringList args;
+    int code;
+    QString says, never;  // on standard output for 0, else on standard error
+  };
+  const std::vector<Case> cases = {
+      {{QStringLiteral("export"), book, path(QStringLiteral("out.csv"))}, 0, QStringLiteral("(文本文件)"),
+       QStringLiteral("Text;")},
+      {{QStringLiteral("export"), book, path(QStringLiteral("out.dbf")), QStringLiteral("--format"),
+        QStringLiteral("dbase4")},
+       0, QStringLiteral("(Dbase IV)"), QStringLiteral("IV;")},
+      {{QStringLiteral("export"), book, path(QStringLiteral("out.vcf")), QStringLiteral("--format"),
+        QStringLiteral("vcard4")},
+       0, QStringLiteral("(vCard 4.0)"), QStringLiteral("*.vcf")},
+      {{QStringLiteral("export"), book, path(QStringLiteral("no/such/folder/out.csv"))}, 1,
+       QStringLiteral("文件或文件夹不存在"), QStringLiteral("No such file")},
+      {{QStringLiteral("import"), junk, book}, 1, QStringLiteral("junk.mdb: 不是可识别的数据库或文件格式"),
+       QStringLiteral("not an Access")},
+  };
+  for (const Case& c : cases) {
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(r.code, c.code) << c.args.join(u' ').toStdString() << r.err.toStdString();
+    const QString& said = c.code == 0 ? r.out : r.err;
+    EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+    EXPECT_FALSE(said.contains(c.never)) << said.toStdString();
+  }
+  // A book whose packed file was cut short.
+  const QByteArray whole = Bytes(book);
+  {
+    QFile f(path(QStringLiteral("cut.Kp3")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(whole.left(whole.size() - 10));
+  }
+  const CliRun r = cli({QStringLiteral("export"), path(QStringLiteral("cut.Kp3")), path(QStringLiteral("c.csv"))});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(r.err.contains(QStringLiteral("文件不完整，提前结束"))) << r.err.toStdString();
+}
+
 TEST_F(Cli, WhereSelectsAndNothingMatchingWritesNothing) {
   const QString book = path(QStringLiteral("b.Kp3"));
   ASSERT_EQ(cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/phone-21.vcf")), book}).code, 0);
@@ -216,7 +265,7 @@ TEST_F(Cli, UnrecognisedColumnsNeedAMappingFile) {
   bad.close();
   r = cli({QStringLiteral("import"), csv, book, QStringLiteral("--map"), map});
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains(QStringLiteral("Nobody"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("第 1 行：源文件中没有列“Nobody”"))) << r.err.toStdString();
 }
 
 TEST_F(Cli, EveryCsvShapeAndATruncatedSource) {
@@ -288,6 +337,8 @@ TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
   r = run({QStringLiteral("export"), book, path(QStringLiteral("x.csv")), QStringLiteral("--bogus")});
   EXPECT_EQ(r.code, 2);
   EXPECT_TRUE(r.err.contains(QStringLiteral("unknown option --bogus"))) << r.err.toStdString();
+  r = run({QStringLiteral("export"), book, path(QStringLiteral("no/such/folder/x.csv"))});
+  EXPECT_TRUE(r.err.contains(QStringLiteral("no such file or folder"))) << r.err.toStdString();
 }
 
 // Every verb speaks the interface language, the built-in table's or English where notes was

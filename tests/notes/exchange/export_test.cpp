@@ -159,6 +159,8 @@ TEST_F(ExportTest, WriteFailureLeavesNoFile) {
   const ExportOutcome outcome = RunExport(db(), layout, {}, hooks());
   EXPECT_TRUE(outcome.failed);
   EXPECT_FALSE(QFile::exists(file));
+  // The reason below the message is the interface's, not the system's English.
+  EXPECT_EQ(host.asked().back().prompt, GetText(12002) + u'\n' + GetText(12882));
 }
 
 }  // namespace

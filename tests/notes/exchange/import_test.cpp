@@ -534,6 +534,8 @@ TEST_F(ImportCommand, UnreadableFileEndsWithItsMessage) {
       .answerFile(junk)
       .answerMessage(kResultOk, 12003);
   EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  // The reader's own words ("not an Access database") say no more than the message.
+  EXPECT_EQ(host.asked().back().prompt, GetText(12003));
 }
 
 TEST(ImportDialogs, MappingSwapsAndUnmaps) {
