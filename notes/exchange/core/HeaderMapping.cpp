@@ -50,13 +50,13 @@ const std::vector<Synonym>& Synonyms() {
       {CardRole::HomeAddress, {"地址", "家庭住址", "住址", "家庭地址", "通讯地址", "通訊地址", "address", "homeaddress", "streetaddress"}},
       {CardRole::Spouse, {"配偶", "配偶姓名", "spouse", "spousename"}},
       {CardRole::HomePhone, {"住宅电话", "家庭电话", "家里电话", "住宅電話", "家庭電話", "homephone", "phonehome"}},
-      {CardRole::Postcode, {"邮编", "邮政编码", "郵編", "郵遞區號", "郵政編碼", "postcode", "postalcode", "zip", "zipcode", "homepostalcode"}},
+      {CardRole::Postcode, {"邮编", "邮政编码", "郵編", "郵遞區號", "郵政編碼", "postcode", "postalcode", "zip", "zipcode", "homepostalcode", "homezipcode"}},
       {CardRole::Qq, {"qq", "oicq", "qq号", "qq号码", "qq號", "qq號碼", "oicq号码", "oicq號碼"}},
       {CardRole::Mobile, {"手机", "手机号", "手机号码", "移动电话", "手機", "手機號", "手機號碼", "行動電話", "移動電話", "mobile", "mobilephone", "cell", "cellphone", "cellular", "mobilenumber", "phonemobile"}},
-      {CardRole::Pager, {"传呼", "传呼机", "传呼机号", "bp机", "傳呼", "傳呼機", "pager"}},
+      {CardRole::Pager, {"传呼", "传呼机", "传呼机号", "bp机", "傳呼", "傳呼機", "pager", "pagernumber"}},
       {CardRole::Icq, {"icq", "icq号码", "icq號碼"}},
-      {CardRole::Email, {"邮箱", "电子邮件", "电子邮箱", "邮件", "電子郵件", "郵箱", "電郵", "email", "emailaddress", "mail", "e-mail"}},
-      {CardRole::Url, {"主页", "网址", "个人主页", "网站", "主頁", "網址", "網站", "website", "webpage", "homepage", "url", "web"}},
+      {CardRole::Email, {"邮箱", "电子邮件", "电子邮箱", "邮件", "電子郵件", "郵箱", "電郵", "email", "emailaddress", "mail", "e-mail", "primaryemail"}},
+      {CardRole::Url, {"主页", "网址", "个人主页", "网站", "主頁", "網址", "網站", "website", "webpage", "homepage", "url", "web", "webpage1"}},
       {CardRole::Notes, {"备注", "備註", "备注信息", "說明", "说明", "notes", "note", "remarks", "comment", "comments"}},
   };
   return s;
@@ -211,6 +211,14 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
   else if (h.find({"firstname"}) >= 0 && h.find({"lastname"}) >= 0 &&
            (h.find({"mobilephone"}) >= 0 || h.find({"businessphone"}) >= 0 || h.find({"emailaddress"}) >= 0))
     dialect = HeaderDialect::Outlook;
+  else if (h.find({"primaryemail"}) >= 0 && (h.find({"displayname"}) >= 0 || h.find({"birthyear"}) >= 0))
+    dialect = HeaderDialect::Thunderbird;
+  // A birthday in parts (Thunderbird's "Birth Year", "Birth Month", "Birth Day"): its "Birth Day"
+  // is the day of the month, not the birthday.
+  plan.birthYear_ = h.find({"birthyear"});
+  plan.birthMonth_ = h.find({"birthmonth"});
+  const bool birthdayParts = plan.birthYear_ >= 0 || plan.birthMonth_ >= 0;
+  if (birthdayParts) plan.birthDay_ = h.find({"birthday"});
 
   // Direct columns by their usual names.
   auto& column = plan.column_;
@@ -218,6 +226,7 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
   for (const Synonym& s : Synonyms()) {
     const int field = fieldOf(s.role);
     if (!field) continue;
+    if (s.role == CardRole::Birthday && birthdayParts) continue;
     for (const char* n : s.names) {
       // Outlook's "Title" is the form of address (Mr., Dr.), not the position.
       if (dialect == HeaderDialect::Outlook && qstrcmp(n, "title") == 0) continue;
@@ -239,6 +248,7 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
   // Which fields get a derived column.
   std::set<int> derived;
   if (nameParts) derived.insert(3);
+  if (const int f = fieldOf(CardRole::Birthday); f && birthdayParts) derived.insert(f);
   if (dialect != HeaderDialect::Generic) {
     for (CardRole r : {CardRole::Birthday, CardRole::Sex})
       if (const int f = fieldOf(r); f && column[size_t(f)] >= 0) derived.insert(f);
@@ -278,6 +288,26 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
     plan.businessCountry_ = h.find({"businesscountryregion", "businesscountry"});
     plan.hasExtras_ = true;
   }
+  if (dialect == HeaderDialect::Thunderbird) {
+    // The home address in its parts ("Home Address" is the street); the second e-mail, the
+    // second web page and the work address go to the notes.
+    plan.homeStreet_ = h.find({"homeaddress"});
+    plan.homeStreet2_ = h.find({"homeaddress2"});
+    plan.homeCity_ = h.find({"homecity"});
+    plan.homeState_ = h.find({"homestate"});
+    plan.homeCountry_ = h.find({"homecountry"});
+    if (const int f = fieldOf(CardRole::HomeAddress); f && (plan.homeStreet_ >= 0 || plan.homeCity_ >= 0))
+      derived.insert(f);
+    for (const auto& [name, label] : {std::pair<const char*, int>{"secondaryemail", 11581}, {"webpage2", 11583}})
+      if (const int c = h.find(Norm(QString::fromLatin1(name))); c >= 0) plan.outlookExtras_.push_back({c, label});
+    plan.businessStreet_ = h.find({"workaddress"});
+    plan.businessStreet2_ = h.find({"workaddress2"});
+    plan.businessCity_ = h.find({"workcity"});
+    plan.businessState_ = h.find({"workstate"});
+    plan.businessPost_ = h.find({"workzipcode"});
+    plan.businessCountry_ = h.find({"workcountry"});
+    plan.hasExtras_ = true;
+  }
   if (plan.hasExtras_ && fieldOf(CardRole::Notes)) derived.insert(fieldOf(CardRole::Notes));
 
   for (int i = 1; i <= kFieldCount; ++i)
@@ -306,7 +336,17 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
     const QString full = cell(column_[3]);
     v[3] = full.isEmpty() ? JoinNameParts(cell(family_), cell(given_), cell(middle_)) : full;
   }
-  if (const int f = field(CardRole::Birthday); wanted(f)) v[f] = BirthdayText(cell(column_[size_t(f)]), dialect);
+  if (const int f = field(CardRole::Birthday); wanted(f)) {
+    if (birthYear_ >= 0 || birthMonth_ >= 0) {
+      // Year, month and day apart; without a year the birthday is "MM-DD", as for a vCard.
+      const int year = cell(birthYear_).toInt(), month = cell(birthMonth_).toInt(), day = cell(birthDay_).toInt();
+      if (QDate(year ? year : 2000, month, day).isValid())
+        v[f] = year ? QDate(year, month, day).toString(Qt::ISODate)
+                    : QStringLiteral("%1-%2").arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'));
+    } else {
+      v[f] = BirthdayText(cell(column_[size_t(f)]), dialect);
+    }
+  }
   if (const int f = field(CardRole::Sex); wanted(f)) v[f] = SexText(cell(column_[size_t(f)]));
 
   if (dialect == HeaderDialect::Google) {
@@ -371,7 +411,7 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
     }
   }
 
-  if (dialect == HeaderDialect::Outlook) {
+  if (dialect == HeaderDialect::Outlook || dialect == HeaderDialect::Thunderbird) {
     if (const int f = field(CardRole::HomeAddress); wanted(f))
       v[f] = JoinAddress((cell(homeStreet_) + u' ' + cell(homeStreet2_)).simplified(), cell(homeCity_), cell(homeState_),
                          cell(homeCountry_));
@@ -382,7 +422,8 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
       extra(label, value);
     }
     if (businessStreet_ >= 0 || businessCity_ >= 0)
-      extra(11582, (JoinAddress(cell(businessStreet_), cell(businessCity_), cell(businessState_), cell(businessCountry_)) +
+      extra(11582, (JoinAddress((cell(businessStreet_) + u' ' + cell(businessStreet2_)).simplified(), cell(businessCity_),
+                                cell(businessState_), cell(businessCountry_)) +
                     u' ' + cell(businessPost_))
                        .simplified());
   }

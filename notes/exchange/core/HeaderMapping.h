@@ -1,7 +1,7 @@
 #pragma once
-// Recognising the header of a table from another address book (Google Contacts, Outlook, a
-// spreadsheet with Chinese or English column names, our own export) and mapping its columns
-// onto the book's fields. Where a field is made of several columns (name parts, Google's
+// Recognising the header of a table from another address book (Google Contacts, Outlook,
+// Thunderbird, a spreadsheet with Chinese or English column names, our own export) and mapping
+// its columns onto the book's fields. Where a field is made of several columns (name parts, Google's
 // typed "Phone 1 - Type" / "Phone 1 - Value" slots, address parts) or a value needs reading
 // (Outlook's "0/0/00" birthday), a derived column is added to the table and mapped instead;
 // the original columns stay, so the user can still map every one by hand. See
@@ -16,7 +16,7 @@
 
 namespace notes {
 
-enum class HeaderDialect { Unknown, Book, Generic, Google, Outlook };
+enum class HeaderDialect { Unknown, Book, Generic, Google, Outlook, Thunderbird };
 
 struct HeaderRecognition {
   HeaderDialect dialect = HeaderDialect::Unknown;
@@ -47,7 +47,9 @@ class HeaderPlan {
   int family_ = -1, given_ = -1, middle_ = -1, groups_ = -1;
   std::map<int, HeaderSlot> phoneSlots_, emailSlots_, addressSlots_, webSlots_;
   int homeStreet_ = -1, homeStreet2_ = -1, homeCity_ = -1, homeState_ = -1, homeCountry_ = -1;
-  int businessStreet_ = -1, businessCity_ = -1, businessState_ = -1, businessPost_ = -1, businessCountry_ = -1;
+  int businessStreet_ = -1, businessStreet2_ = -1, businessCity_ = -1, businessState_ = -1, businessPost_ = -1,
+      businessCountry_ = -1;
+  int birthYear_ = -1, birthMonth_ = -1, birthDay_ = -1;
   std::vector<std::pair<int, int>> outlookExtras_;  // column, label text
   bool hasExtras_ = false;
 };

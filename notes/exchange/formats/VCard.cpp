@@ -456,6 +456,13 @@ void VCardReader::property(QByteArray line) {
     } else {
       param.name = NameText(raw.first(eq).trimmed());
       SplitOutsideQuotes(raw.sliced(eq + 1), ',', [&](QByteArrayView v) { param.values << Unquote(WordText(v.trimmed())); });
+      // 4.0 may quote a list of types as one value: TYPE="voice,cell" is two types.
+      if (param.name == QLatin1String("TYPE")) {
+        QStringList types;
+        for (const QString& v : param.values)
+          for (const QString& t : v.split(u',', Qt::SkipEmptyParts)) types << t.trimmed();
+        param.values = types;
+      }
       if (param.name == QLatin1String("ENCODING") && !param.values.isEmpty() && IsQpName(param.values.front()))
         qp = true;
       if (param.name == QLatin1String("CHARSET") && !param.values.isEmpty()) charset = param.values.front();

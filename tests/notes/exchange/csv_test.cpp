@@ -74,6 +74,28 @@ TEST_F(CsvImport, OutlookWithItsBirthdayAndAddressParts) {
   EXPECT_EQ(r[1].fields[4], QString());  // "Unspecified"
 }
 
+// Thunderbird's "Birth Day" is the day of the month: the birthday is made of its three parts.
+TEST_F(CsvImport, ThunderbirdWithItsBirthdayInParts) {
+  const auto r = importFile(CsvFixture(QStringLiteral("thunderbird.csv")));
+  ASSERT_EQ(r.size(), 2u);
+  const std::vector<std::pair<int, QString>> li = {
+      {1, QStringLiteral("Xiaoming")},      {3, QStringLiteral("Li Ming")},
+      {5, QStringLiteral("1984-07-19")},    {7, QStringLiteral("Acme")},
+      {8, QStringLiteral("R&D")},           {9, QStringLiteral("Engineer")},
+      {10, QStringLiteral("010-1111")},     {11, QStringLiteral("010-3333")},
+      {12, QStringLiteral("1 Home Rd Flat 2, Beijing, BJ, China")},
+      {14, QStringLiteral("010-2222")},     {15, QStringLiteral("100000")},
+      {17, QStringLiteral("13911112222")},  {18, QStringLiteral("96000")},
+      {20, QStringLiteral("liming@example.com")}, {21, QStringLiteral("https://a.example")},
+      {22, QStringLiteral("note, with comma\n其他电子邮件：lm@home.example\n其他网址：https://b.example\n"
+                          "其他地址：2 Work Rd, Beijing, BJ, China 100001")}};
+  for (const auto& [f, v] : li) EXPECT_EQ(r[0].fields[size_t(f)], v) << "field " << f;
+  EXPECT_EQ(r[1].fields[3], QStringLiteral("王芳"));
+  EXPECT_EQ(r[1].fields[5], QStringLiteral("03-08"));  // no year
+  EXPECT_EQ(r[1].fields[12], QStringLiteral("中国北京中关村大街1号"));
+  EXPECT_EQ(r[1].fields[20], QStringLiteral("wf@example.cn"));
+}
+
 TEST_F(CsvImport, DelimitersAndEncodingsOfEveryCommonShape) {
   struct Case {
     const char* file;

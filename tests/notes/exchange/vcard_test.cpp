@@ -97,6 +97,17 @@ TEST_F(VCardImport, Version40DataUriPhotoAndPhotoByAddress) {
   EXPECT_EQ(r[1].photo, FileBytes(VcfFixture(QStringLiteral("photo.png"))));
 }
 
+// 4.0 may quote a list of types: TYPE="voice,cell" is a mobile, not an unknown telephone.
+TEST_F(VCardImport, Version40QuotedTypeListsChooseTheField) {
+  const auto r = importFile(VcfFixture(QStringLiteral("quoted-types-40.vcf")));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].fields[3], QStringLiteral("张伟明"));
+  EXPECT_EQ(r[0].fields[17], QStringLiteral("+86-139-1234-5678"));
+  EXPECT_EQ(r[0].fields[10], QStringLiteral("+86-10-6000-1111"));
+  EXPECT_EQ(r[0].fields[11], QStringLiteral("+86-10-6000-1112"));
+  EXPECT_EQ(r[0].fields[22], QString());  // nothing left over for the remarks
+}
+
 // Whatever the format, rows of a source that ends early stay only when the user says so.
 TEST_F(VCardImport, ASourceThatEndsEarlyKeepsItsRowsOnlyWhenAsked) {
   QByteArray cut = FileBytes(VcfFixture(QStringLiteral("phone-21.vcf")));
