@@ -6,7 +6,6 @@
 
 #include "notes/shell/Settings.h"
 #include "notes/store/Schema.h"
-#include "notes/store/engine/RecordSet.h"
 
 namespace notes {
 
@@ -167,19 +166,21 @@ EngineError CreateDataFile(const QString& path, const FieldLayout& layout, const
 
 EngineError LoadDict(Database& db, const FieldLayout& start, DictContents& out) {
   out = DictContents{start, 0, {}};
-  RecordSet rs;
-  EngineError e = rs.open(db, QStringLiteral("Dict"));
+  // One statement in the table's own order (each row's own read would be a statement apiece).
+  EngineError e;
+  Statement st = db.prepare(QStringLiteral("SELECT [ID], [Value] FROM [Dict] ORDER BY rowid"), &e);
   if (e) return e;
-  for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-    const int id = rs.text(QStringLiteral("ID")).trimmed().toInt();  // empty counts as 0
-    const QString value = rs.text(QStringLiteral("Value"));
+  Statement::Step s;
+  while ((s = st.step()) == Statement::Step::Row) {
+    const int id = st.text(0).trimmed().toInt();  // empty counts as 0
+    const QString value = st.text(1);
     if (id >= 1) {
       out.valueLists.emplace_back(id, value);
     } else {
       ApplyLayoutRow(out.layout, out.dataVersion, id, value);
     }
   }
-  return {};
+  return s == Statement::Step::Error ? st.error() : EngineError{};
 }
 
 EngineError SaveLayout(Database& db, const FieldLayout& layout) {

@@ -10,6 +10,7 @@
 #include <future>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "notes/store/DataFile.h"
 #include "notes/store/KeyVerifier.h"
@@ -67,6 +68,7 @@ UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progres
   return r;
 }
 
+Book::Book() = default;
 Book::~Book() { close(); }
 
 namespace {
@@ -134,23 +136,46 @@ BookPagesCheck checkPages(Database& db) {
   return r;
 }
 
-// The page check of a plain book on a connection of its own, on a worker thread; nothing when
-// that connection cannot be had (then the book is checked on its own connection).
-std::future<std::optional<BookPagesCheck>> checkPagesBeside(const QString& path, const CipherSettings& cipher) {
-  try {
-    return std::async(std::launch::async, [path, cipher] {
-      Database checker;
-      if (!checker.open(path, {}, OpenMode::Existing, cipher).ok()) return std::optional<BookPagesCheck>();
-      return std::optional<BookPagesCheck>(checkPages(checker));
-    });
-  } catch (const std::system_error&) {
-    return {};  // no thread to be had
-  }
-}
-
 }  // namespace
 
+// The page check of a plain book on a connection of its own, on a worker thread. Its verdict is
+// handed over as soon as the check has run and its read has ended; the thread then closes its
+// connection by itself and is waited for before the book is next opened, rewritten or closed.
+class Book::PagesCheckBeside {
+ public:
+  // Nothing when no thread can be had (then the book is checked on its own connection).
+  static std::unique_ptr<PagesCheckBeside> start(const QString& path, const CipherSettings& cipher) {
+    auto c = std::make_unique<PagesCheckBeside>();
+    c->verdict_ = c->promise_.get_future();
+    try {
+      c->thread_ = std::thread([self = c.get(), path, cipher] { self->run(path, cipher); });
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    return c;
+  }
+  ~PagesCheckBeside() {
+    if (thread_.joinable()) thread_.join();
+  }
+  // Nothing when the worker could not open the book (then it is checked on its own connection).
+  std::optional<BookPagesCheck> verdict() { return verdict_.get(); }
+
+ private:
+  void run(const QString& path, const CipherSettings& cipher) {
+    Database checker;
+    std::optional<BookPagesCheck> found;
+    if (checker.open(path, {}, OpenMode::Existing, cipher).ok()) found = checkPages(checker);
+    promise_.set_value(std::move(found));
+  }
+  std::promise<std::optional<BookPagesCheck>> promise_;
+  std::future<std::optional<BookPagesCheck>> verdict_;
+  std::thread thread_;
+};
+
+void Book::settleChecker() { checker_.reset(); }
+
 EngineError Book::open(const QString& password) {
+  settleChecker();
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
   password_ = password;
@@ -160,14 +185,10 @@ EngineError Book::open(const QString& password) {
   // file safely, with cell sizes checked). A protected book would have to derive its key a
   // second time, and a journal left by a crash must be rolled back by one connection alone:
   // those are checked afterwards, on the book's own connection.
-  // A small book is checked sooner on its own connection, before the list: a second connection,
-  // its thread and its reading of the schema cost more than the two reads running side by side
-  // save.
-  std::future<std::optional<BookPagesCheck>> pages;
   if (password.isEmpty() && !(headerKnown_ && header_.encrypted) &&
-      QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_ &&
+      (pageCheckBesideFrom_ <= 0 || QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_) &&
       !QFile::exists(workingCopy_ + QStringLiteral("-journal")))
-    pages = checkPagesBeside(workingCopy_, cipher_);
+    checker_ = PagesCheckBeside::start(workingCopy_, cipher_);
   EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);
   // The header says whether a key is needed: an unreadable plain file is not a password case.
   if (e.number == kEngineBadPassword && headerKnown_ && !header_.encrypted) e.number = kEngineUnknownFormat;
@@ -176,9 +197,16 @@ EngineError Book::open(const QString& password) {
     // The right password, and still the database does not open: its pages are damaged.
     e.number = kEngineUnknownFormat;
   }
-  if (e.ok()) e = checkContents(pages);
-  if (pages.valid()) pages.wait();  // the worker's connection is gone before the book's closes
+  if (e.ok()) {
+    // The reads of the checks and the first list in one read transaction: one lock and one look
+    // at the file's change counter, not one per statement.
+    const bool reading = sqlite3_exec(db_.handle(), "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+    e = checkContents();
+    if (reading && sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
   if (e) {
+    settleChecker();  // the worker's connection is gone before the book's closes
     db_.close();
     return e;
   }
@@ -214,7 +242,7 @@ bool lacksBookColumns(Database& db) {
 
 // A book from anyone: its pages must check out and its schema must be the one we create
 // before the window reads a row of it. Either failing is a case for Repair (3049).
-EngineError Book::checkContents(std::future<std::optional<BookPagesCheck>>& checking) {
+EngineError Book::checkContents() {
   firstList_.clear();
   firstListRead_ = false;
   const SchemaCheck schema = CheckBookSchema(db_);
@@ -224,11 +252,11 @@ EngineError Book::checkContents(std::future<std::optional<BookPagesCheck>>& chec
   if (schema.verdict != SchemaVerdict::Ok && lacksBookColumns(db_))
     return {kEngineUnknownFormat, QStringLiteral("txl lacks the columns of a book"), 0};
   BookPagesCheck pages;
-  if (schema.verdict == SchemaVerdict::Ok && !db_.encrypted() && checking.valid()) {
+  if (schema.verdict == SchemaVerdict::Ok && !db_.encrypted() && checker_) {
     // The first list is read while the worker checks the pages; it is kept only if they check out.
     std::vector<ListItem> list;
     const bool listed = ListRecords(db_, QStringLiteral("txl"), list).ok();
-    const std::optional<BookPagesCheck> checked = checking.get();
+    const std::optional<BookPagesCheck> checked = checker_->verdict();
     pages = checked ? *checked : checkPages(db_);
     if (listed && pages.verdict == PagesVerdict::Ok) {
       firstList_ = std::move(list);
@@ -236,7 +264,7 @@ EngineError Book::checkContents(std::future<std::optional<BookPagesCheck>>& chec
       firstListChanges_ = sqlite3_total_changes(db_.handle());
     }
   } else {
-    const std::optional<BookPagesCheck> checked = checking.valid() ? checking.get() : std::nullopt;
+    const std::optional<BookPagesCheck> checked = checker_ ? checker_->verdict() : std::nullopt;
     pages = checked && !db_.encrypted() ? *checked : checkPages(db_);
   }
   if (pages.verdict == PagesVerdict::Failed) return pages.error;
@@ -261,6 +289,7 @@ bool Book::takeFirstList(std::vector<ListItem>& out) {
 }
 
 EngineError Book::repair(const std::function<bool(qint64)>& keepGoing) {
+  settleChecker();
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
   return RepairBook(workingCopy_, password_, cipher_, keepGoing);
@@ -268,6 +297,7 @@ EngineError Book::repair(const std::function<bool(qint64)>& keepGoing) {
 
 EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64)>& keepGoing) {
   figures = RepairFigures{};
+  settleChecker();
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
   {
@@ -292,6 +322,7 @@ EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64
 }
 
 SaveResult Book::save(const QString& target, const PackProgress& progress) {
+  settleChecker();
   SaveResult r;
   if (!db_.isOpen()) {
     r.error = QStringLiteral("no book is open");
@@ -344,6 +375,7 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
 
 EngineError Book::changePassword(const QString& newPassword) {
   if (!db_.isOpen()) return EngineError::Other(QStringLiteral("no book is open"));
+  settleChecker();
   const EngineError e = db_.changePassword(newPassword);
   if (e) return e;  // the old password stays in force
   wipe(password_);
@@ -365,6 +397,7 @@ void Book::registerWorkingCopy() {
 }
 
 void Book::release() {
+  settleChecker();
   db_.close();
   workingCopy_.clear();
   close();
@@ -382,6 +415,7 @@ void Book::adopt(const WorkingCopyRecord& record) {
 }
 
 void Book::close() {
+  settleChecker();
   db_.close();
   if (!workingCopy_.isEmpty()) {
     // Without a working copy these names would be ".rekey" and ".repair" in the current folder.

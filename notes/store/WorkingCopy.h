@@ -12,8 +12,7 @@
 // Close:  b.close() deletes the working copy (so does the destructor).
 
 #include <QString>
-#include <future>
-#include <optional>
+#include <memory>
 
 #include "notes/shell/AppState.h"
 #include "notes/store/engine/Database.h"
@@ -55,11 +54,9 @@ struct SaveResult {
   QString error;  // why the save failed; the old data file is unchanged whenever ok is false
 };
 
-struct BookPagesCheck;  // what the page check of an open found (WorkingCopy.cpp)
-
 class Book {
  public:
-  Book() = default;
+  Book();
   ~Book();
   Book(const Book&) = delete;
   Book& operator=(const Book&) = delete;
@@ -93,8 +90,9 @@ class Book {
   void setCompactInMemoryLimit(qint64 bytes) { compactInMemoryLimit_ = bytes; }
   // The pages of a plain book from this size of working copy on are checked on a second
   // connection beside the open and the first list; a smaller one on its own connection (a test
-  // sets either to reach both ways).
-  static constexpr qint64 kPageCheckBesideFrom = 2 << 20;
+  // sets either to reach both ways). Even the smallest book is opened sooner with the check
+  // beside it: a thread and a second connection cost less time than checking first.
+  static constexpr qint64 kPageCheckBesideFrom = 0;
   void setPageCheckBesideFrom(qint64 bytes) { pageCheckBesideFrom_ = bytes; }
   // Sets a new password on the working copy; empty removes protection. The data file on disk
   // keeps its old password until the next save.
@@ -124,8 +122,12 @@ class Book {
   bool takeFirstList(std::vector<ListItem>& out);
 
  private:
-  EngineError checkContents(std::future<std::optional<BookPagesCheck>>& checking);
+  class PagesCheckBeside;  // the page check on a worker thread (WorkingCopy.cpp)
+  EngineError checkContents();
+  // Waits until a page check started by the last open has let go of the working copy.
+  void settleChecker();
   void registerWorkingCopy();
+  std::unique_ptr<PagesCheckBeside> checker_;
   Database db_;
   std::vector<ListItem> firstList_;
   bool firstListRead_ = false;

@@ -30,6 +30,13 @@ constexpr int kChecksumSize = 8;
 constexpr int kHeaderSize2 = kHeaderSize1 + PackHeader::kVerifierSaltSize + PackHeader::kVerifierSize + kChecksumSize;
 constexpr uint32_t kMaxHeaderSize = 64 * 1024;  // later versions may append fields
 constexpr qint64 kChunk = 1 << 20;
+// Up to this size a packed file is unpacked in one pass into a buffer of its whole size, which
+// zstd fills directly (no copies through its window), and written at once.
+constexpr qint64 kOnePassLimit = 16 << 20;
+qint64& onePassLimit() {
+  static qint64 limit = kOnePassLimit;
+  return limit;
+}
 
 struct CCtxDeleter {
   void operator()(ZSTD_CCtx* c) const { ZSTD_freeCCtx(c); }
@@ -505,6 +512,54 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   ProgressReporter reporter(progress, in.size());
   reporter.report(in.pos());
 
+  if (r.header.unpackedSize <= uint64_t(onePassLimit()) && in.size() - in.pos() <= onePassLimit()) {
+    const QByteArray packed = in.read(in.size() - in.pos());
+    if (in.error() != QFileDevice::NoError) {
+      out.cancelWriting();
+      return failed(in.errorString());
+    }
+    QByteArray unpacked(qsizetype(r.header.unpackedSize), Qt::Uninitialized);
+    ZSTD_inBuffer input{packed.constData(), size_t(packed.size()), 0};
+    ZSTD_outBuffer output{unpacked.data(), size_t(unpacked.size()), 0};
+    size_t pending = 1;
+    for (;;) {
+      const size_t before = input.pos + output.pos;
+      pending = ZSTD_decompressStream(dctx.get(), &output, &input);
+      if (ZSTD_isError(pending)) {
+        out.cancelWriting();
+        return failed(QString::fromUtf8(ZSTD_getErrorName(pending)));
+      }
+      if (pending == 0 || input.pos + output.pos == before) break;
+    }
+    if (pending == 0 && input.pos < input.size) {
+      out.cancelWriting();
+      return failed(QStringLiteral("unexpected data after the packed frame"));
+    }
+    if (pending != 0) {
+      out.cancelWriting();
+      // Out of room: the frame holds more than the header promised; else it was cut short.
+      return failed(output.pos == output.size ? QStringLiteral("unpacked size does not match the header")
+                                              : QStringLiteral("packed file is truncated"));
+    }
+    if (output.pos != r.header.unpackedSize) {
+      out.cancelWriting();
+      return failed(QStringLiteral("unpacked size does not match the header"));
+    }
+    if (output.pos && out.write(unpacked.constData(), qint64(output.pos)) != qint64(output.pos)) {
+      const QString why = out.errorString();
+      out.cancelWriting();
+      r.outputFailed = true;
+      return failed(why);
+    }
+    if (!out.commit()) {
+      r.outputFailed = true;
+      return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+    }
+    reporter.finish();
+    r.ok = true;
+    return r;
+  }
+
   uint64_t written = 0;
   size_t pending = 1;  // what ZSTD_decompressStream last said it still wants; 0 = frame complete
   QByteArray chunk;
@@ -553,6 +608,8 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   r.ok = true;
   return r;
 }
+
+void SetOnePassUnpackLimit(qint64 bytes) { onePassLimit() = bytes > 0 ? bytes : kOnePassLimit; }
 
 PackResult ReadPackHeader(const QString& inputPath) {
   PackResult r;

@@ -63,6 +63,9 @@ PackResult CompData(const QString& outputPath, const char* data, qint64 size, in
 // its checksum matched; a damaged, truncated or foreign file leaves no output (so it is
 // shorter than 2 bytes, which is how callers have always told a failed unpack).
 PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress = {});
+// Files up to this size (packed and unpacked) are unpacked in one pass in memory, bigger ones a
+// piece at a time. A test lowers it to reach the second way; 0 restores the default.
+void SetOnePassUnpackLimit(qint64 bytes);
 
 // The header frame CompFile writes in front of the data frame (format 2, checksummed).
 QByteArray EncodePackHeader(const PackHeader& header);

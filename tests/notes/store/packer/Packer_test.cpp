@@ -114,14 +114,23 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
       {"header size too small", smaller},
       {"header size too large", larger},
   };
-  for (const Case& c : cases) {
-    WriteFileBytes(path("bad.Kp3"), c.bytes);
-    WriteFileBytes(path("out.db"), "stale content from before");
-    const PackResult r = DecompFile(path("out.db"), path("bad.Kp3"));
-    EXPECT_FALSE(r.ok) << c.name;
-    EXPECT_FALSE(r.error.isEmpty()) << c.name;
-    EXPECT_LT(QFile(path("out.db")).size(), 2) << c.name;
+  // Unpacked in one pass in memory (small files) and a piece at a time (big ones).
+  for (const qint64 onePassUpTo : {qint64(0), qint64(1)}) {
+    SetOnePassUnpackLimit(onePassUpTo);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(onePassUpTo);
+      WriteFileBytes(path("bad.Kp3"), c.bytes);
+      WriteFileBytes(path("out.db"), "stale content from before");
+      const PackResult r = DecompFile(path("out.db"), path("bad.Kp3"));
+      EXPECT_FALSE(r.ok) << c.name;
+      EXPECT_FALSE(r.error.isEmpty()) << c.name;
+      EXPECT_LT(QFile(path("out.db")).size(), 2) << c.name;
+    }
+    // The undamaged file still unpacks whole either way.
+    ASSERT_TRUE(DecompFile(path("out.db"), path("book.Kp3")).ok);
+    EXPECT_EQ(ReadFileBytes(path("out.db")), data);
   }
+  SetOnePassUnpackLimit(0);
   EXPECT_FALSE(DecompFile(path("out.db"), path("missing.Kp3")).ok);
 }
 
