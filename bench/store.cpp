@@ -34,8 +34,9 @@ void BM_OpenProtected(benchmark::State& state) {
       notes::Book b;
       if (b.unpack(file).status != notes::UnpackStatus::Ok || b.open(bench::kPassword).number)
         state.SkipWithError("open failed");
+      // The list as the window's first fill takes it: the one the open read beside its check.
       std::vector<notes::ListItem> items;
-      notes::ListRecords(b.db(), QStringLiteral("txl"), items);
+      if (!b.takeFirstList(items)) notes::ListRecords(b.db(), QStringLiteral("txl"), items);
       if (int(items.size()) != records) state.SkipWithError("wrong count");
     });  // closing deletes the working copy, as the program does
     pair.baseline([&] {

@@ -19,6 +19,12 @@
 #include "notes/store/Schema.h"
 #include "notes/shell/Language.h"
 
+// SQLCipher's own: the key material of an open connection's database, and the wiping free for it.
+extern "C" {
+void sqlcipherCodecGetKey(sqlite3* db, int nDb, void** zKey, int* nKey);
+void sqlcipher_free(void* ptr, sqlite3_uint64 sz);
+}
+
 namespace notes {
 namespace {
 
@@ -123,6 +129,21 @@ struct BookPagesCheck {
 
 namespace {
 
+// The key a protected book's connection derived when it was opened, as the engine's raw key
+// ("x'<key><salt>'"): a second connection to the same file keyed with it derives nothing. Empty
+// when the connection has no derived key. (The engine's own call, as its ATTACH uses it.)
+QString derivedKeyOf(Database& db) {
+  void* key = nullptr;
+  int size = 0;
+  sqlcipherCodecGetKey(db.handle(), 0, &key, &size);
+  if (!key) return {};
+  const auto* p = static_cast<const char*>(key);
+  QString raw;
+  if (size > 3 && p[0] == 'x' && p[1] == '\'' && p[size - 1] == '\'') raw = QString::fromLatin1(p, size);
+  sqlcipher_free(key, sqlite3_uint64(size));  // wipes it
+  return raw;
+}
+
 BookPagesCheck checkPages(Database& db) {
   BookPagesCheck r;
   Statement st = db.prepare(QStringLiteral("PRAGMA quick_check(1)"), &r.error);
@@ -138,22 +159,30 @@ BookPagesCheck checkPages(Database& db) {
 
 }  // namespace
 
-// The page check of a plain book on a connection of its own, on a worker thread. Its verdict is
-// handed over as soon as the check has run and its read has ended; the thread then closes its
+// The page check of a book on a connection of its own, on a worker thread; a protected book's
+// connection is keyed with the raw key the book's own connection derived. Its verdict is handed
+// over as soon as the check has run and its read has ended; the thread then closes its
 // connection by itself and is waited for before the book is next opened, rewritten or closed.
 class Book::PagesCheckBeside {
  public:
-  // Nothing when no thread can be had (then the book is checked on its own connection).
-  static std::unique_ptr<PagesCheckBeside> start(const QString& path, const CipherSettings& cipher) {
+  // Nothing when no thread can be had (then the book is checked on its own connection). The raw
+  // key is wiped once the worker's connection has it (or no thread took it).
+  static std::unique_ptr<PagesCheckBeside> start(const QString& path, const CipherSettings& cipher,
+                                                 QString rawKey = {}) {
     auto c = std::make_unique<PagesCheckBeside>();
     c->verdict_ = c->promise_.get_future();
+    c->keyed_ = !rawKey.isEmpty();
+    c->key_ = std::move(rawKey);
     try {
       c->thread_ = std::thread([self = c.get(), path, cipher] { self->run(path, cipher); });
     } catch (const std::system_error&) {
+      wipe(c->key_);
       return nullptr;
     }
     return c;
   }
+  // Whether the checker's connection was keyed (its verdict is about the file as that reads it).
+  bool keyed() const { return keyed_; }
   ~PagesCheckBeside() {
     if (thread_.joinable()) thread_.join();
   }
@@ -164,9 +193,13 @@ class Book::PagesCheckBeside {
   void run(const QString& path, const CipherSettings& cipher) {
     Database checker;
     std::optional<BookPagesCheck> found;
-    if (checker.open(path, {}, OpenMode::Existing, cipher).ok()) found = checkPages(checker);
+    const bool opened = checker.open(path, key_, OpenMode::Existing, cipher).ok();
+    wipe(key_);
+    if (opened) found = checkPages(checker);
     promise_.set_value(std::move(found));
   }
+  bool keyed_ = false;
+  QString key_;  // the raw key until the worker's connection is keyed
   std::promise<std::optional<BookPagesCheck>> promise_;
   std::future<std::optional<BookPagesCheck>> verdict_;
   std::thread thread_;
@@ -183,13 +216,19 @@ EngineError Book::open(const QString& password) {
   // book it starts at once, on a connection of its own on a worker thread, and runs beside all
   // of them. Nothing of the book is believed before its verdict (the engine reads a damaged
   // file safely, with cell sizes checked). A protected book would have to derive its key a
-  // second time, and a journal left by a crash must be rolled back by one connection alone:
-  // those are checked afterwards, on the book's own connection.
-  if (password.isEmpty() && !(headerKnown_ && header_.encrypted) &&
-      (pageCheckBesideFrom_ <= 0 || QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_) &&
-      !QFile::exists(workingCopy_ + QStringLiteral("-journal")))
+  // second time: its check starts once its own connection has derived the key, on a connection
+  // keyed with that key as it is. A journal left by a crash must be rolled back by one
+  // connection alone: such a book is checked afterwards, on the book's own connection.
+  const bool beside = (pageCheckBesideFrom_ <= 0 || QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_) &&
+                      !QFile::exists(workingCopy_ + QStringLiteral("-journal"));
+  if (beside && password.isEmpty() && !(headerKnown_ && header_.encrypted))
     checker_ = PagesCheckBeside::start(workingCopy_, cipher_);
   EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);
+  if (e.ok() && beside && !checker_ && db_.encrypted()) {
+    QString key = derivedKeyOf(db_);
+    if (!key.isEmpty()) checker_ = PagesCheckBeside::start(workingCopy_, cipher_, std::move(key));
+    wipe(key);
+  }
   // The header says whether a key is needed: an unreadable plain file is not a password case.
   if (e.number == kEngineBadPassword && headerKnown_ && !header_.encrypted) e.number = kEngineUnknownFormat;
   if (e.number == kEngineBadPassword && !password.isEmpty() && hasKeyVerifier() &&
@@ -252,7 +291,8 @@ EngineError Book::checkContents() {
   if (schema.verdict != SchemaVerdict::Ok && lacksBookColumns(db_))
     return {kEngineUnknownFormat, QStringLiteral("txl lacks the columns of a book"), 0};
   BookPagesCheck pages;
-  if (schema.verdict == SchemaVerdict::Ok && !db_.encrypted() && checker_) {
+  if (checker_ && checker_->keyed() != db_.encrypted()) settleChecker();  // not a check of this file as read
+  if (schema.verdict == SchemaVerdict::Ok && checker_) {
     // The first list is read while the worker checks the pages; it is kept only if they check out.
     std::vector<ListItem> list;
     const bool listed = ListRecords(db_, QStringLiteral("txl"), list).ok();
@@ -265,7 +305,7 @@ EngineError Book::checkContents() {
     }
   } else {
     const std::optional<BookPagesCheck> checked = checker_ ? checker_->verdict() : std::nullopt;
-    pages = checked && !db_.encrypted() ? *checked : checkPages(db_);
+    pages = checked ? *checked : checkPages(db_);
   }
   if (pages.verdict == PagesVerdict::Failed) return pages.error;
   if (pages.verdict != PagesVerdict::Ok || schema.verdict != SchemaVerdict::Ok) {

@@ -219,6 +219,60 @@ TEST_F(BookTest, DamagedBookIsRepairedAndOpens) {
   }
 }
 
+TEST_F(BookTest, ProtectedBookPagesAreCheckedBesideTheListToo) {
+  // A protected book's pages, checked on a second connection keyed with the key the book's own
+  // connection derived, and on the book's own connection: the same verdicts either way.
+  const QString password = QStringLiteral("Geheim");
+  {
+    Book b;
+    ASSERT_TRUE(b.create(layout).ok());
+    Transaction t(b.db());
+    for (int i = 0; i < 1500; ++i) {
+      RecordData r = record(QStringLiteral("Person %1").arg(i).toUtf8().constData());
+      r.fields[12] = QStringLiteral("Street %1, some long address text to fill pages").arg(i);
+      ASSERT_TRUE(WriteRecord(b.db(), layout, r).ok());
+    }
+    ASSERT_TRUE(t.commit().ok());
+    ASSERT_TRUE(b.changePassword(password).ok());
+    ASSERT_TRUE(b.save(path(QStringLiteral("locked.Kp3"))).ok);
+  }
+  const PackHeader header = ReadPackHeader(path(QStringLiteral("locked.Kp3"))).header;
+  ASSERT_TRUE(DecompFile(path(QStringLiteral("locked.db")), path(QStringLiteral("locked.Kp3"))).ok);
+  QByteArray pages = readAll(path(QStringLiteral("locked.db")));
+  pages.replace((pages.size() / 4096 / 2) * 4096 + 8, 2000, QByteArray(2000, '\x33'));
+  QFile spoiled(path(QStringLiteral("spoiled.db")));
+  ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly));
+  spoiled.write(pages);
+  spoiled.close();
+  ASSERT_TRUE(CompFile(path(QStringLiteral("spoiled.Kp3")), path(QStringLiteral("spoiled.db")), 9, header).ok);
+
+  for (const qint64 besideFrom : {qint64(0), std::numeric_limits<qint64>::max()}) {
+    SCOPED_TRACE(besideFrom);
+    Book b;
+    b.setPageCheckBesideFrom(besideFrom);
+    ASSERT_EQ(b.unpack(path(QStringLiteral("locked.Kp3"))).status, UnpackStatus::Ok);
+    EXPECT_EQ(b.open(QStringLiteral("geheim")).number, kEngineBadPassword);
+    ASSERT_TRUE(b.open(password).ok());
+    std::vector<ListItem> list;
+    if (!b.takeFirstList(list)) {
+      ASSERT_TRUE(ListRecords(b.db(), QStringLiteral("txl"), list).ok());
+    }
+    EXPECT_EQ(list.size(), 1500u);
+    addRecord(b, "WrittenAfterTheCheck");
+    b.close();
+
+    ASSERT_EQ(b.unpack(path(QStringLiteral("spoiled.Kp3"))).status, UnpackStatus::Ok);
+    const EngineError e = b.open(password);
+    EXPECT_EQ(e.number, kEngineDamaged);
+    EXPECT_EQ(e.text, GetText(12540));
+    EXPECT_FALSE(b.isOpen());
+    EXPECT_FALSE(b.takeFirstList(list));
+    ASSERT_TRUE(b.repair().ok());
+    ASSERT_TRUE(b.open(password).ok());
+    EXPECT_TRUE(b.isProtected());
+  }
+}
+
 TEST_F(BookTest, ProtectedBookNeedsItsPasswordAndLeaksNoText) {
   const QString file = path(QStringLiteral("secret.Kp3"));
   makeBook(file, QStringLiteral("Geheim 密码"));
