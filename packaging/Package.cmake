@@ -12,6 +12,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.orvik.example/notes/)
 # The libraries the programs link, found by dpkg-shlibdeps; the desktop's openers are wanted.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Libraries loaded with dlopen when first used (OpenCC, TurboJPEG): dpkg-shlibdeps does not see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libopencc1.1, libturbojpeg0")
+# Libraries loaded with dlopen when first used (OpenCC, TurboJPEG, libcrypto): dpkg-shlibdeps does
+# not see them.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libopencc1.1, libturbojpeg0, libssl3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-wqy-microhei")

@@ -1,5 +1,7 @@
 #include "notes/store/KeyVerifier.h"
 
+#include "notes/store/crypto/CryptoNames.h"  // before the OpenSSL headers
+
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 

@@ -70,6 +70,8 @@ done
 [ -n "$opened" ] || { cat "$scratch/notes.log" >&2; fail "notes did not open the book"; }
 sleep 1
 kill -0 "$notes_pid" 2>/dev/null || { cat "$scratch/notes.log" >&2; fail "notes ended by itself"; }
+# The engine's cipher library, which notes loads with the first book, is there now.
+grep -q "/libcrypto\.so" "/proc/$notes_pid/maps" || fail "notes opened the book without loading libcrypto"
 kill "$notes_pid"
 wait "$notes_pid" 2>/dev/null || true
 notes_pid=

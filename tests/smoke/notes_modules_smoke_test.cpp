@@ -1,5 +1,5 @@
 // The real notes starts to a shown window without mapping the network, the desktop's secret
-// store or the printer system, and loads them with its sync and print modules, from its own
+// store, the printer system or libcrypto, and loads them with its sync and print modules, from its own
 // folder only (ORVIK_CHECK_MODULES makes it list what it has mapped, load both modules as the
 // first Sync and Print do, list again and end).
 #include <gtest/gtest.h>
@@ -51,8 +51,10 @@ bool Maps(const QStringList& files, const QString& library) {
   return false;
 }
 
-// What sync and printing need, directly or through Qt Network and the secret store.
+// What sync and printing need, directly or through Qt Network and the secret store, and the
+// engine's cipher library, loaded with the first book.
 const char* const kLoadedOnDemand[] = {
+    "libcrypto.so",
     "libQt6Network.so",  "libQt6PrintSupport.so", "libqt6keychain.so", "libgssapi_krb5.so",
     "libkrb5.so",        "libk5crypto.so",        "libkrb5support.so", "libproxy.so",
     "orvik-notes-sync.so", "orvik-notes-print.so",
