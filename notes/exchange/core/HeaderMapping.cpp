@@ -45,8 +45,8 @@ const std::vector<Synonym>& Synonyms() {
       {CardRole::Company, {"单位", "公司", "工作单位", "公司名称", "單位", "工作單位", "公司名稱", "company", "organization", "organisation", "employer", "organization1name", "organizationname", "companyname"}},
       {CardRole::Department, {"部门", "部門", "department", "organization1department", "organizationdepartment"}},
       {CardRole::Title, {"职务", "职位", "職務", "職位", "头衔", "頭銜", "jobtitle", "position", "title", "organization1title", "organizationtitle"}},
-      {CardRole::WorkPhone, {"办公电话", "工作电话", "公司电话", "單位電話", "辦公電話", "工作電話", "公司電話", "workphone", "businessphone", "officephone", "phonework"}},
-      {CardRole::Fax, {"传真", "傳真", "fax", "businessfax", "workfax", "faxnumber"}},
+      {CardRole::WorkPhone, {"办公电话", "工作电话", "公司电话", "單位電話", "辦公電話", "工作電話", "公司電話", "商务电话", "商務電話", "workphone", "businessphone", "officephone", "phonework"}},
+      {CardRole::Fax, {"传真", "傳真", "商务传真", "商務傳真", "fax", "businessfax", "workfax", "faxnumber"}},
       {CardRole::HomeAddress, {"地址", "家庭住址", "住址", "家庭地址", "通讯地址", "通訊地址", "address", "homeaddress", "streetaddress"}},
       {CardRole::Spouse, {"配偶", "配偶姓名", "spouse", "spousename"}},
       {CardRole::HomePhone, {"住宅电话", "家庭电话", "家里电话", "住宅電話", "家庭電話", "homephone", "phonehome"}},
@@ -55,8 +55,8 @@ const std::vector<Synonym>& Synonyms() {
       {CardRole::Mobile, {"手机", "手机号", "手机号码", "移动电话", "手機", "手機號", "手機號碼", "行動電話", "移動電話", "mobile", "mobilephone", "cell", "cellphone", "cellular", "mobilenumber", "phonemobile"}},
       {CardRole::Pager, {"传呼", "传呼机", "传呼机号", "bp机", "傳呼", "傳呼機", "pager", "pagernumber"}},
       {CardRole::Icq, {"icq", "icq号码", "icq號碼"}},
-      {CardRole::Email, {"邮箱", "电子邮件", "电子邮箱", "邮件", "電子郵件", "郵箱", "電郵", "email", "emailaddress", "mail", "e-mail", "primaryemail"}},
-      {CardRole::Url, {"主页", "网址", "个人主页", "网站", "主頁", "網址", "網站", "website", "webpage", "homepage", "url", "web", "webpage1"}},
+      {CardRole::Email, {"邮箱", "电子邮件", "电子邮箱", "邮件", "電子郵件", "郵箱", "電郵", "电子邮件地址", "電子郵件地址", "邮件地址", "email", "emailaddress", "mail", "e-mail", "primaryemail"}},
+      {CardRole::Url, {"主页", "网址", "个人主页", "网站", "主頁", "網址", "網站", "网页", "個人網頁", "个人网页", "網頁", "website", "webpage", "homepage", "url", "web", "webpage1"}},
       {CardRole::Notes, {"备注", "備註", "备注信息", "說明", "说明", "notes", "note", "remarks", "comment", "comments"}},
   };
   return s;

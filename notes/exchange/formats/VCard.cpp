@@ -92,21 +92,33 @@ void SplitOutsideQuotes(QByteArrayView s, char sep, Part&& part) {
   part(s.sliced(start));
 }
 
-// "QUOTED-PRINTABLE" anywhere in s, in any letter case.
-bool ContainsQp(QByteArrayView s) {
-  static constexpr char kQp[] = "QUOTED-PRINTABLE";
-  constexpr qsizetype n = sizeof(kQp) - 1;
+// word (upper case) anywhere in s, in any letter case.
+bool ContainsWord(QByteArrayView s, QByteArrayView word) {
+  const qsizetype n = word.size();
   for (qsizetype i = 0; i + n <= s.size(); ++i) {
     qsizetype j = 0;
     while (j < n) {
       char c = s[i + j];
       if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-      if (c != kQp[j]) break;
+      if (c != word[j]) break;
       ++j;
     }
     if (j == n) return true;
   }
   return false;
+}
+
+// "QUOTED-PRINTABLE" anywhere in s, in any letter case.
+bool ContainsQp(QByteArrayView s) { return ContainsWord(s, "QUOTED-PRINTABLE"); }
+
+// A line that can only be more of a base64 value: base64 letters, no ":" of a property.
+bool IsBase64Line(QByteArrayView s) {
+  if (s.isEmpty()) return false;
+  for (char c : s)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+          c == '='))
+      return false;
+  return true;
 }
 
 bool AllBlank(QByteArrayView s) { return s.trimmed().isEmpty(); }
@@ -395,11 +407,19 @@ void VCardReader::line(QByteArrayView raw) {
     pending_.append(raw);
     return;
   }
+  // 2.1 base64 (a photo): its lines need not be indented; an empty line ends the value.
+  if (pendingBase64_ && IsBase64Line(raw)) {
+    pending_.append(raw);
+    return;
+  }
   if (!pending_.isEmpty()) property(std::exchange(pending_, raw.toByteArray()));
   else pending_ = raw.toByteArray();
-  pendingQp_ = false;
+  pendingQp_ = pendingBase64_ = false;
   const qsizetype colon = ValueColon(raw);
-  if (colon > 0) pendingQp_ = ContainsQp(raw.first(colon));
+  if (colon > 0) {
+    pendingQp_ = ContainsQp(raw.first(colon));
+    pendingBase64_ = ContainsWord(raw.first(colon), "BASE64");
+  }
 }
 
 QString VCardReader::decodeText(QByteArrayView bytes, bool knownUtf8) {

@@ -97,6 +97,7 @@ class VCardReader {
   QStringDecoder utf16Decoder_;
   QByteArray pending_;  // the logical line being unfolded
   bool pendingQp_ = false;
+  bool pendingBase64_ = false;  // the logical line is a base64 value (2.1 may leave it unindented)
   QString forced_;
   QString encoding_;
   QString legacy_;  // the code page of values that are not UTF-8, once one was seen

@@ -97,6 +97,18 @@ TEST_F(VCardImport, Version40DataUriPhotoAndPhotoByAddress) {
   EXPECT_EQ(r[1].photo, FileBytes(VcfFixture(QStringLiteral("photo.png"))));
 }
 
+// 2.1 base64 lines need not be indented: the photo runs to the empty line, and what follows
+// is read as usual.
+TEST_F(VCardImport, Version21PhotoWithUnindentedBase64Lines) {
+  SourceNotes notes;
+  const auto r = importFile(VcfFixture(QStringLiteral("photo-unindented-21.vcf")), &notes);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].fields[3], QStringLiteral("Wang Fang"));
+  EXPECT_EQ(r[0].photo, FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
+  EXPECT_EQ(r[0].fields[20], QStringLiteral("wf@example.cn"));
+  EXPECT_EQ(notes.brokenLines, 0);
+}
+
 // 4.0 may quote a list of types: TYPE="voice,cell" is a mobile, not an unknown telephone.
 TEST_F(VCardImport, Version40QuotedTypeListsChooseTheField) {
   const auto r = importFile(VcfFixture(QStringLiteral("quoted-types-40.vcf")));
