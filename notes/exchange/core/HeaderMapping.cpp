@@ -264,6 +264,10 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
     if (!plan.addressSlots_.empty())
       for (CardRole r : {CardRole::HomeAddress, CardRole::Postcode})
         if (const int f = fieldOf(r)) derived.insert(f);
+    // Google's "Photo" is the address of the picture, which is not fetched: kept in the notes,
+    // as a vCard's photo link is.
+    if (const int c = h.find({"photo"}); c >= 0 && columns[size_t(c)].kind != ColumnKind::LongBinary)
+      plan.photoLink_ = c;
     plan.hasExtras_ = true;
   }
   if (dialect == HeaderDialect::Outlook) {
@@ -383,6 +387,7 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
     };
     firstAndRest(field(CardRole::Email), emailSlots_, 11581);
     firstAndRest(field(CardRole::Url), webSlots_, 11583);
+    if (const QString link = cell(photoLink_); link.contains(QLatin1String("://"))) extra(11588, link);
     if (!addressSlots_.empty()) {
       const int fAddr = field(CardRole::HomeAddress), fPost = field(CardRole::Postcode);
       // The home address fills the fields; without one, the first address does.

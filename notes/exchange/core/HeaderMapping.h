@@ -44,7 +44,7 @@ class HeaderPlan {
   std::array<int, kFieldCount + 1> column_{};
   std::array<int, 23> fields_{};  // field of each role
   std::vector<int> derivedFields_;
-  int family_ = -1, given_ = -1, middle_ = -1, groups_ = -1;
+  int family_ = -1, given_ = -1, middle_ = -1, groups_ = -1, photoLink_ = -1;
   std::map<int, HeaderSlot> phoneSlots_, emailSlots_, addressSlots_, webSlots_;
   int homeStreet_ = -1, homeStreet2_ = -1, homeCity_ = -1, homeState_ = -1, homeCountry_ = -1;
   int businessStreet_ = -1, businessStreet2_ = -1, businessCity_ = -1, businessState_ = -1, businessPost_ = -1,

@@ -54,6 +54,21 @@ TEST_F(CsvImport, GoogleContactsByTypedSlots) {
   EXPECT_EQ(r[2].fields[22], QStringLiteral("其他电话：13700000001 (mobile)"));
 }
 
+// Google's current export: "Label" columns, "Labels" for the groups, the photo as an address.
+TEST_F(CsvImport, GoogleContactsCurrentExportKeepsThePhotoLink) {
+  const auto r = importFile(CsvFixture(QStringLiteral("google-labels.csv")));
+  ASSERT_EQ(r.size(), 1u);
+  const std::vector<std::pair<int, QString>> zhang = {
+      {1, QStringLiteral("小张")},          {2, QStringLiteral("同事")},
+      {3, QStringLiteral("张伟")},          {5, QStringLiteral("1984-07-19")},
+      {7, QStringLiteral("星辰科技")},      {8, QStringLiteral("研发部")},
+      {9, QStringLiteral("工程师")},        {10, QStringLiteral("010-62345678")},
+      {15, QStringLiteral("100080")},       {17, QStringLiteral("138 0013 8000")},
+      {20, QStringLiteral("zw@example.cn")}, {21, QStringLiteral("https://example.cn/zw")},
+      {22, QStringLiteral("老同学\n照片链接：https://lh3.googleusercontent.com/contacts/zw")}};
+  for (const auto& [f, v] : zhang) EXPECT_EQ(r[0].fields[size_t(f)], v) << "field " << f;
+}
+
 TEST_F(CsvImport, OutlookWithItsBirthdayAndAddressParts) {
   const auto r = importFile(CsvFixture(QStringLiteral("outlook.csv")));
   ASSERT_EQ(r.size(), 2u);
