@@ -37,6 +37,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/shell/Settings.h"
+#include "notes/store/DataFile.h"
 #include "notes/store/WorkingCopy.h"
 
 namespace notes {
@@ -296,6 +297,9 @@ void MainWindow::SetTitle() {
 
 void MainWindow::ApplyLanguage() {
   AppState& app = App();
+  // A language chosen while a book is open keeps what the status line shows, data version too.
+  const bool versionShown =
+      db_ && dataVersion_ > 10 && plan_->st1()->text() == DataVersionCaption(dataVersion_);
   setFont(InterfaceFont());
   bar_->applyCaptions([](int number) { return GetMenu(number); });
   refreshUndoCommands();
@@ -315,8 +319,7 @@ void MainWindow::ApplyLanguage() {
   }
   bar_->setRecentFiles(LoadRecentFiles());
   l0_->setText(GetText(11011));
-  plan_->st1()->clear();
-  plan_->st2()->setText(TitleText());
+  showModeStatus(versionShown);
   ApplyInterfaceFont(this);
   bar_->setBarFont(InterfaceFont());
   placeLabels();  // the remarks' first line moves with the font
@@ -427,6 +430,24 @@ void MainWindow::SetUiMode(int mode) {
   SetTitle();
 }
 
+
+void MainWindow::showModeStatus(bool versionShown) {
+  if (mode_ == 0) {
+    plan_->st2()->setText(GetText(11100));
+    plan_->setSt1(TitleText());
+    return;
+  }
+  if (mode_ == 3) {
+    plan_->st2()->setText(GetText(11066));
+  } else {
+    plan_->st2()->setText(listModel_->count() ? GetText(11072, QString::number(listModel_->count()))
+                                              : GetText(11065));
+    if (mode_ == 2) selectionStatus();
+  }
+  plan_->setSt1(versionShown ? DataVersionCaption(dataVersion_)
+                             : GetText(recordSource_.compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0 ? 11062
+                                                                                                             : 11063));
+}
 
 void MainWindow::selectionStatus() {
   const QModelIndexList sel = list_->selectionModel()->selectedIndexes();

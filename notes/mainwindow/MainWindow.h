@@ -194,6 +194,9 @@ class MainWindow : public QMainWindow {
   std::optional<ListEntry> currentEntry() const;
   void updateContentCommands();
   void selectionStatus();
+  // St1 and St2 as the mode shows them, again in the current language; versionShown keeps the
+  // data version caption in St1.
+  void showModeStatus(bool versionShown);
   void openInternet();
   void openEmail();
   void startCalendar();
@@ -279,6 +282,7 @@ class MainWindow : public QMainWindow {
   std::unique_ptr<Book> book_;
   std::unique_ptr<History> history_;  // after book_: ends before the book's connection does
   int mode_ = 0;
+  double dataVersion_ = 0;  // of the open book, for its caption in St1
   std::unique_ptr<FindIndex> findIndex_;
   QTimer* typePause_ = nullptr;  // as-you-type: runs fast find once the typing pauses
   std::vector<ListItem> openedList_;  // read by the open of the book, for its first list

@@ -189,7 +189,8 @@ bool MainWindow::OpenWorkingCopy(QString password) {
   for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
   applyLayout();
   SetUiMode(1);
-  if (dict.dataVersion > 10) plan_->setSt1(DataVersionCaption(dict.dataVersion));
+  dataVersion_ = dict.dataVersion;
+  if (dataVersion_ > 10) plan_->setSt1(DataVersionCaption(dataVersion_));
   app.CurrentRecordId = -1;
   if (repaired_) {
     reportRepair(*repaired_);

@@ -72,6 +72,44 @@ TEST_F(EnglishWindowTest, ThePickListsCommandEntryFollowsALanguageChange) {
   EXPECT_EQ(App().EditState, 0);
 }
 
+// A language chosen with a book open: the status line keeps its parts (the data version too),
+// in the new language, whatever the window's mode.
+TEST_F(EnglishWindowTest, StatusLineKeepsItsPartsAcrossALanguageChange) {
+  newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}, {QStringLiteral("Bob Li"), {}}});
+  const QString file = path(QStringLiteral("two.Kp3"));
+  host.answerFile(file);
+  ASSERT_EQ(window->SaveDataFile(QString()), 0);
+  window->CloseDataFile(false);
+  window->OpenFile(file);
+  ASSERT_EQ(window->uiMode(), 1);
+  auto* st1 = window->findChild<QLabel*>(QStringLiteral("St1"));
+  auto* st2 = window->findChild<QLabel*>(QStringLiteral("St2"));
+  const QString version = st1->text();
+  ASSERT_TRUE(version.startsWith(QStringLiteral("Data Version："))) << version.toStdString();
+  EXPECT_EQ(st2->text(), QStringLiteral("Records: 2"));
+  const auto language = [this](const char* file) {
+    App().settings.LanguageFile = QLatin1String(file);
+    window->ApplyLanguage();
+  };
+  language("");
+  EXPECT_EQ(st1->text(), version);
+  EXPECT_EQ(st2->text(), QStringLiteral("共 2 条记录"));
+  // A record shown: St2 names it, St1 says what the list shows once the version is gone.
+  window->SetUiMode(1);
+  EXPECT_EQ(st1->text(), QStringLiteral("全部记录显示"));
+  select(1);
+  ASSERT_EQ(window->uiMode(), 2);
+  const QString shown = st2->text();
+  EXPECT_FALSE(shown.isEmpty());
+  language("English.lng");
+  EXPECT_EQ(st1->text(), QStringLiteral("All records"));
+  EXPECT_EQ(st2->text(), shown);
+  window->CloseDataFile(false);
+  language("");
+  EXPECT_EQ(st2->text(), GetText(11100));
+  EXPECT_EQ(st1->text(), TitleText());
+}
+
 TEST_F(EnglishWindowTest, NewBooksTakeTheEnglishFieldNames) {
   InitDefaultLayout();
   EXPECT_EQ(App().layout.FieldNames[3], QStringLiteral("Name"));
