@@ -330,7 +330,7 @@ TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
   EXPECT_TRUE(r.out.contains(QStringLiteral("records written to english.Kp3: 2 (new book)"))) << r.out.toStdString();
   r = run({QStringLiteral("import"), Fixture(QStringLiteral("csv/truncated.csv")), path(QStringLiteral("cut.Kp3"))});
   EXPECT_EQ(r.code, 1);
-  EXPECT_TRUE(r.err.contains(QStringLiteral("read 2 rows; the file ends early"))) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("the file ends early; rows read: 2"))) << r.err.toStdString();
   r = run({QStringLiteral("import"), QStringLiteral("--help")});
   EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: notes-cli import SOURCE"))) << r.out.toStdString();
   EXPECT_TRUE(r.out.contains(QStringLiteral("\n  --keep-partial    keep the rows"))) << r.out.toStdString();

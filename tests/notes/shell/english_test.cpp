@@ -70,6 +70,20 @@ TEST(EnglishFile, HoldsEveryEntryOfTheCalendarTable) {
                  [](int) { return QStringLiteral("Calendar"); });
 }
 
+// A count put before a plural noun reads "1 records" for one: counts stand after a label
+// ("Records: %1") instead. The "In" column's days are shown from two on ("tomorrow" for one).
+TEST(EnglishFile, CountsReadWellForOne) {
+  const QRegularExpression plural(QStringLiteral(
+      "%[1-9] (\\w+ )?(records|rows|values|bytes|photos|lines|characters|days|seconds|groups|duplicates|"
+      "birthdays|items|fields|files|contacts|entries|books|changes|conflicts)\\b"));
+  QFile f(shippedFile());
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QStringList found;
+  for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n'))
+    if (plural.match(line).hasMatch() && !line.startsWith(QLatin1String("11685="))) found << line;
+  EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
 TEST(EnglishFile, IsReadAsTheInterfaceLanguage) {
   App().ProgramFolder = qEnvironmentVariable("ORVIK_BIN_DIR") + u'/';
   App().settings.LanguageFile = QStringLiteral("english.lng");  // any letter case
