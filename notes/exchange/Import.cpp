@@ -5,6 +5,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Progress.h"
 #include "notes/exchange/core/ImportCore.h"
+#include "notes/exchange/formats/AccessFile.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/exchange/TextPreview.h"
 #include "notes/shell/Language.h"
@@ -30,7 +31,8 @@ void ShowFailure(const EngineError& e) {
   MessageRequest r;
   r.textId = ImportErrorMessage(e);
   r.style = kIconError;
-  r.prompt = GetText(r.textId);
+  r.arg = AccessErrorArgument(e);  // where the missing reader program was looked for
+  r.prompt = GetText(r.textId, r.arg);
   if (r.textId == 12003 || r.textId == 12016) {
     const QString detail = ErrorDetail(e);
     if (!detail.isEmpty() && detail != GetText(12883)) r.prompt += u'\n' + detail;

@@ -495,6 +495,8 @@ int ImportErrorMessage(const EngineError& error) {
     case kEngineNoTable:
     case kEngineUnknownFormat:
       return 12003;
+    case kAccessReaderMissing:
+      return 12870;
     default:
       return 12016;
   }

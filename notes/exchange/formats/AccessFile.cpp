@@ -46,10 +46,13 @@ bool ReadHeader(QDataStream& s, EngineError& error) {
   return true;
 }
 
+EngineError readerMissing(const QString& program) {
+  return {kAccessReaderMissing, GetText(12870, QDir::toNativeSeparators(program)), 0};
+}
+
 EngineError RunReader(const QStringList& args, QByteArray& output) {
   const QString program = AccessReaderPath();
-  if (!QFileInfo(program).isExecutable())
-    return EngineError::Other(QStringLiteral("the Access reader %1 is missing").arg(program));
+  if (!QFileInfo(program).isExecutable()) return readerMissing(program);
   QProcess child;
   child.setProcessChannelMode(QProcess::SeparateChannels);
   child.setStandardErrorFile(QProcess::nullDevice());
@@ -77,8 +80,7 @@ EngineError RunReader(const QStringList& args, QByteArray& output) {
 // The same, with the answer written to a file instead of held in memory.
 EngineError RunReaderToFile(const QStringList& args, const QString& outputFile) {
   const QString program = AccessReaderPath();
-  if (!QFileInfo(program).isExecutable())
-    return EngineError::Other(QStringLiteral("the Access reader %1 is missing").arg(program));
+  if (!QFileInfo(program).isExecutable()) return readerMissing(program);
   QProcess child;
   child.setStandardOutputFile(outputFile, QIODevice::Truncate);
   child.setStandardErrorFile(QProcess::nullDevice());
@@ -102,6 +104,9 @@ QString AccessReaderPath() {
 }
 
 void SetAccessReaderPath(const QString& path) { readerOverride() = path; }
+QString AccessErrorArgument(const EngineError& error) {
+  return error.number == kAccessReaderMissing ? QDir::toNativeSeparators(AccessReaderPath()) : QString();
+}
 void SetAccessReaderTimeout(int milliseconds) { readerTimeout() = milliseconds; }
 
 ColumnKind AccessColumnKind(int mdbType) {

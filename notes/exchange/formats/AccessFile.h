@@ -16,6 +16,11 @@ namespace notes {
 
 // The reader program: by default notes-mdb-read beside the running executable.
 QString AccessReaderPath();
+// The error number when the reader program is not there (beside the engine's numbers: no file
+// is at fault, the installation is); its text names where it was looked for.
+inline constexpr int kAccessReaderMissing = 2;
+// Message 12870 for kAccessReaderMissing, naming the path; other errors have no argument.
+QString AccessErrorArgument(const EngineError& error);
 void SetAccessReaderPath(const QString& path);  // for tests; empty restores the default
 
 // How long one call of the reader program may take before it is killed.
@@ -23,7 +28,7 @@ void SetAccessReaderTimeout(int milliseconds);
 
 // The user tables of the database (no system, linked or hidden tables), in stored order.
 // Errors: 3343 not an Access file, 3049 the reader crashed or ran out of time on it, 3031
-// protected by a password, other: the reader program is missing or failed.
+// protected by a password, kAccessReaderMissing, other: the reader program failed.
 EngineError ListAccessTables(const QString& path, QStringList& tables);
 
 // One table, whole; 3078 when it does not exist. promised receives the row count the table's

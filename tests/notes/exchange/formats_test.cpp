@@ -408,8 +408,13 @@ TEST_F(AccessFile, FailuresCarryTheirNumbers) {
     SetAccessReaderPath(p);
     EXPECT_EQ(ListAccessTables(junk, tables).number, kEngineDamaged) << p.toStdString();
   }
-  SetAccessReaderPath(dir.filePath(QStringLiteral("missing")));
-  EXPECT_EQ(ListAccessTables(junk, tables).number, kEngineOther);
+  // A missing reader is the installation's fault, not the file's: the error says where it looked.
+  const QString missing = dir.filePath(QStringLiteral("missing"));
+  SetAccessReaderPath(missing);
+  const EngineError e = ListAccessTables(junk, tables);
+  EXPECT_EQ(e.number, kAccessReaderMissing);
+  EXPECT_TRUE(e.text.contains(missing)) << e.text.toStdString();
+  EXPECT_EQ(AccessTableReader().open(junk, QStringLiteral("t")).number, kAccessReaderMissing);
 }
 
 TEST(AccessStream, MalformedOutputIsAnError) {

@@ -538,6 +538,23 @@ TEST_F(ImportCommand, UnreadableFileEndsWithItsMessage) {
   EXPECT_EQ(host.asked().back().prompt, GetText(12003));
 }
 
+// Without its reader program an Access or 2.x import says the program is missing, and where it
+// was looked for, instead of blaming the file.
+TEST_F(ImportCommand, MissingReaderProgramIsNamed) {
+  const QString missing = path(QStringLiteral("bin/notes-mdb-read"));
+  SetAccessReaderPath(missing);
+  for (const int format : {0, 9}) {
+    host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(format))
+        .answerFile(Fixture(format == 0 ? QStringLiteral("mixed-types.mdb") : QStringLiteral("contacts-2x.txl")))
+        .answerMessage(kResultOk, 12870);
+    EXPECT_FALSE(RunImport(db(), layout, hooks()).ran) << format;
+    EXPECT_EQ(host.asked().back().arg, missing) << format;
+    EXPECT_EQ(host.asked().back().style, kIconError);
+  }
+  SetAccessReaderPath({});
+  EXPECT_TRUE(all().empty());
+}
+
 TEST(ImportDialogs, MappingSwapsAndUnmaps) {
   FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
   FImport d(layout);
