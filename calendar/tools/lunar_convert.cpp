@@ -2,6 +2,7 @@
 // engine and for scripts. "YYYY-MM-DD" is a Gregorian date, anything else a lunar date in the
 // engine's input form ("20020405", "20020405R" for a leap month). See docs/calendar.md.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,14 +51,47 @@ std::vector<std::string> marksOf(const calendar::SolarDate& d, LunarLanguage lan
   return calendar::MarkNames(month[size_t(d.day - 1)], lang);
 }
 
-void convertLine(const std::string& line, LunarLanguage lang, std::string& out) {
+// Why a line did not convert, for the message on standard error. Read as the engine reads the
+// line, so the reason names what it refused.
+std::string whyNot(const std::string& line) {
+  using calendar::kFirstYear;
+  using calendar::kLastYear;
+  const std::string range = "outside the years " + std::to_string(kFirstYear) + "-" + std::to_string(kLastYear);
+  calendar::SolarDate sol;
+  if (parseGregorian(line, sol)) {
+    if (!calendar::IsValidSolarDate(sol)) return "no such date";
+    return range;
+  }
+  std::string digits;
+  for (char c : line)
+    if (c != 'R' && c != 'r') digits += c;
+  const bool leap = digits.size() != line.size();
+  if (digits.size() < 8 || !std::all_of(digits.begin(), digits.begin() + 8, isDigit))
+    return "not a date (YYYY-MM-DD, or a lunar YYYYMMDD with R for a leap month)";
+  const int year = std::atoi(digits.substr(0, 4).c_str());
+  const int month = std::atoi(digits.substr(4, 2).c_str());
+  const int day = std::atoi(digits.substr(6, 2).c_str());
+  if (year < kFirstYear || year > kLastYear) return "lunar year " + range;
+  if (month < 1 || month > 12) return "no lunar month " + std::to_string(month);
+  if (day < 1 || day > 30) return "no lunar day " + std::to_string(day);
+  calendar::LunarYearInfo info;
+  calendar::LoadLunarYear(year, info);
+  if (leap && info.leapMonth != month)
+    return std::to_string(year) + " has no leap month " + std::to_string(month);
+  const int length = leap ? info.leapMonthLength : info.monthLengths[month - 1];
+  return (leap ? "leap month " : "month ") + std::to_string(month) + " of " + std::to_string(year) + " has " +
+         std::to_string(length) + " days";
+}
+
+// False when the line does not convert; its output line is then "error".
+bool convertLine(const std::string& line, LunarLanguage lang, std::string& out) {
   ChineseDate cd(lang);  // a fresh object per date: a failure is sticky
   calendar::SolarDate sol;
   if (parseGregorian(line, sol)) {
     cd.SetSolDate(sol);
     if (!cd.Sol2Lun()) {
       out += "error\n";
-      return;
+      return false;
     }
     appendNumber(out, cd.LunarYear(), 1);
     out += '\t';
@@ -69,7 +103,7 @@ void convertLine(const std::string& line, LunarLanguage lang, std::string& out) 
     cd.SetLunDate(line);
     if (!cd.Lun2Sol()) {
       out += "error\n";
-      return;
+      return false;
     }
     const calendar::SolarDate d = cd.SolDate();
     appendNumber(out, d.year, 4);
@@ -90,6 +124,7 @@ void convertLine(const std::string& line, LunarLanguage lang, std::string& out) 
     out += mark;
   }
   out += '\n';
+  return true;
 }
 
 LunarLanguage languageFromEnvironment() {
@@ -115,7 +150,8 @@ int main(int argc, char** argv) {
                    "  YYYY-MM-DD  -> lunar year, month, day, leap flag, year name, animal, text\n"
                    "  YYYYMMDD[R] -> YYYY-MM-DD, year name, animal, text\n"
                    "  then the day's festivals and solar term, if any\n"
-                   "  'error' for a date that does not convert (years 1910-2070)\n",
+                   "  'error' for a date that does not convert (years 1910-2070), and why on stderr;\n"
+                   "  the exit status is then 1\n",
                    argv[0]);
       return std::strcmp(argv[i], "--help") == 0 ? 0 : 2;
     }
@@ -124,15 +160,23 @@ int main(int argc, char** argv) {
   std::string line;
   std::string out;
   out.reserve(1 << 16);
+  // A line that does not convert keeps its place in the output ("error"), so a script can pair
+  // lines; standard error says which line and why, and the exit status tells the script.
+  bool allConverted = true;
+  unsigned long lineNumber = 0;
   while (std::getline(std::cin, line)) {
+    ++lineNumber;
     while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
       line.pop_back();
-    convertLine(line, lang, out);
+    if (!convertLine(line, lang, out)) {
+      allConverted = false;
+      std::fprintf(stderr, "lunar-convert: line %lu: \"%s\": %s\n", lineNumber, line.c_str(), whyNot(line).c_str());
+    }
     if (out.size() > (1 << 15)) {
       std::fwrite(out.data(), 1, out.size(), stdout);
       out.clear();
     }
   }
   std::fwrite(out.data(), 1, out.size(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return std::fflush(stdout) == 0 && allConverted ? 0 : 1;
 }
