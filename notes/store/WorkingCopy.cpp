@@ -44,12 +44,13 @@ void wipe(QString& secret) {
 bool MakeTempName(QString& path) {
   const QString folder = QDir::tempPath();
   if (folder.isEmpty()) return false;
-  // One open(O_CREAT | O_EXCL) makes the name ours; only the name is wanted, not the file.
+  // One open(O_CREAT | O_EXCL) makes the name ours (an empty file, 0600). The file stays: in a
+  // shared temporary folder a name let go could be taken by someone else's file or link before
+  // the working copy is written; what is written later replaces it or writes into it.
   QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("~qodXXXXXX.tmp")));
   const int fd = ::mkstemps(name.data(), 4);
   if (fd < 0) return false;
   ::close(fd);
-  ::unlink(name.constData());
   path = QFile::decodeName(name);
   return true;
 }

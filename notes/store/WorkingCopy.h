@@ -28,8 +28,9 @@ namespace notes {
 constexpr int kPlainPackLevel = 9;
 constexpr int kProtectedPackLevel = -(1 << 17);
 
-// Reserves a fresh name "~qod….tmp" in the temporary folder; only the name is kept (the file
-// is not left behind). False when no name could be made.
+// Reserves a fresh name "~qod….tmp" in the temporary folder by making an empty file there,
+// readable by its owner only; the caller writes into it or replaces it, and removes it when
+// done. False when no name could be made.
 bool MakeTempName(QString& path);
 
 enum class UnpackStatus {

@@ -296,15 +296,30 @@ class SafeOutput {
 
 // Unpacked output goes to a scratch file beside the target and is renamed into place only
 // when the frame checked out. Unlike QSaveFile it does not sync to disk: the output is a
-// temporary working copy, and the packed file it came from stays where it was.
+// temporary working copy, and the packed file it came from stays where it was. The scratch gets
+// a fresh name of its own, made with O_EXCL (mkstemps): in a shared temporary folder no one else
+// can have put a file or a link at it, and the rename replaces whatever is at the target (the
+// name reserved for it) without following it.
 class ScratchOutput {
  public:
-  explicit ScratchOutput(const QString& target) : target_(target), file_(target + QStringLiteral(".part")) {}
+  explicit ScratchOutput(const QString& target) : target_(target) {}
   ~ScratchOutput() { cancelWriting(); }
-  // The unpacked book is for its owner's eyes only.
+  // The unpacked book is for its owner's eyes only: mkstemps makes it 0600.
   bool open(QIODevice::OpenMode) {
-    return file_.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray name = QFile::encodeName(target_) + ".XXXXXX.part";
+    const int fd = ::mkstemps(name.data(), 5);
+    if (fd < 0) {
+      injectedError_ = QString::fromLocal8Bit(strerror(errno));
+      return false;
+    }
+    scratch_ = name;
+    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      ::unlink(scratch_.constData());
+      scratch_.clear();
+      return false;
+    }
+    return true;
   }
   qint64 write(const char* data, qint64 n) {
     if (const int err = injected(FileOp::Write)) {
@@ -318,7 +333,7 @@ class ScratchOutput {
     if (done_) return;
     done_ = true;
     file_.close();
-    file_.remove();
+    if (!scratch_.isEmpty()) ::unlink(scratch_.constData());
   }
   bool commit() {
     file_.close();
@@ -327,9 +342,9 @@ class ScratchOutput {
       return false;
     }
     done_ = true;
-    if (std::rename(QFile::encodeName(file_.fileName()).constData(),
-                    QFile::encodeName(target_).constData()) != 0) {
-      file_.remove();
+    if (std::rename(scratch_.constData(), QFile::encodeName(target_).constData()) != 0) {
+      injectedError_ = QString::fromLocal8Bit(strerror(errno));
+      ::unlink(scratch_.constData());
       return false;
     }
     return true;
@@ -337,6 +352,7 @@ class ScratchOutput {
 
  private:
   QString target_;
+  QByteArray scratch_;  // the scratch file's name, once made
   QFile file_;
   QString injectedError_;
   bool done_ = false;

@@ -1,5 +1,8 @@
 #include <unistd.h>
+#include <cerrno>
 #include <limits>
+
+#include <QFileInfo>
 
 #include "StoreFixture.h"
 #include "notes/store/KeyVerifier.h"
@@ -101,6 +104,34 @@ TEST_F(BookTest, ClosingWithoutAWorkingCopyTouchesNoOtherFile) {
   QDir::setCurrent(before);
   EXPECT_EQ(left,
             (QStringList{QStringLiteral("-journal"), QStringLiteral(".rekey"), QStringLiteral(".repair")}));
+}
+
+// The temporary folder is shared with other users: the working copy's name stays taken by a
+// private file of ours from the moment it is chosen, so no one can put a file or a link there
+// for the unpack to write through.
+TEST_F(BookTest, TheWorkingCopysNameStaysOursUntilItIsWritten) {
+  constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                          QFileDevice::WriteOther;
+  QString name;
+  ASSERT_TRUE(MakeTempName(name));
+  const QFileInfo reserved(name);
+  EXPECT_TRUE(reserved.isFile() && !reserved.isSymLink());
+  EXPECT_EQ(reserved.permissions() & others, 0);
+  EXPECT_NE(::symlink("/dev/null", QFile::encodeName(name).constData()), 0);
+  EXPECT_EQ(errno, EEXIST);
+  QFile::remove(name);
+
+  const QString file = path(QStringLiteral("book.Kp3"));
+  makeBook(file);
+  Book b;
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  const QFileInfo copy(b.workingCopy());
+  EXPECT_TRUE(copy.isFile() && !copy.isSymLink());
+  EXPECT_EQ(copy.permissions() & others, 0);
+  EXPECT_TRUE(b.open({}).ok());
+  // Nothing but the working copy and what notes keeps beside it.
+  const QStringList beside = copy.dir().entryList({copy.fileName() + u'*'}, QDir::Files | QDir::Hidden);
+  for (const QString& n : beside) EXPECT_FALSE(n.endsWith(QLatin1String(".part"))) << n.toStdString();
 }
 
 TEST_F(BookTest, UnreadableDataFilesGiveNoWorkingCopy) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/support/TestFiles.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -132,6 +135,28 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
   }
   SetOnePassUnpackLimit(0);
   EXPECT_FALSE(DecompFile(path("out.db"), path("missing.Kp3")).ok);
+}
+
+// The unpack writes only into a scratch file it made itself: a file or a link someone put
+// beside the target in a shared folder is never written through, nor left in place of the book.
+TEST_F(PackerTest, UnpackingWritesThroughNoLinkBesideTheTarget) {
+  const QByteArray data = sampleBytes(200000);
+  WriteFileBytes(path("book.db"), data);
+  ASSERT_TRUE(CompFile(path("book.Kp3"), path("book.db"), 3, {}).ok);
+  WriteFileBytes(path("victim"), "someone else's file");
+  ASSERT_EQ(::symlink(QFile::encodeName(path("victim")).constData(), QFile::encodeName(path("out.db.part")).constData()), 0);
+  WriteFileBytes(path("out.db"), "");  // the name reserved for the output
+  const PackResult r = DecompFile(path("out.db"), path("book.Kp3"));
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_EQ(ReadFileBytes(path("out.db")), data);
+  EXPECT_FALSE(QFileInfo(path("out.db")).isSymLink());
+  EXPECT_EQ(QFileInfo(path("out.db")).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+  EXPECT_EQ(ReadFileBytes(path("victim")), QByteArray("someone else's file"));
+  // No scratch is left behind, on success or on failure.
+  WriteFileBytes(path("bad.Kp3"), ReadFileBytes(path("book.Kp3")).left(5000));
+  EXPECT_FALSE(DecompFile(path("out2.db"), path("bad.Kp3")).ok);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            (QStringList{"bad.Kp3", "book.db", "book.Kp3", "out.db", "out.db.part", "victim"}));
 }
 
 TEST_F(PackerTest, FailedPackLeavesTheOldFileAlone) {
