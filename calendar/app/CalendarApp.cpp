@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 
+#include "calendar/app/CalendarLanguage.h"
 #include "calendar/app/CalendarSettings.h"
 #include "calendar/app/CalendarText.h"
 #include "calendar/app/CalendarWindow.h"
@@ -73,23 +75,36 @@ bool CalendarApp::Start() {
   }
   // A hidden start without a tray would leave nothing to bring the window back with.
   if (!options_.startHidden || !trayAvailable_) window_->ShowWindow();
+  watchLanguage();
   return listening;
 }
 
+namespace {
+// The popup menu's entries and their texts.
+constexpr std::pair<const char*, int> kMenuTexts[] = {{"M0", 129}, {"M1", 127}, {"M2", 126}, {"MMarks", 137}, {"M4", 124}};
+
+void setMenuTexts(QMenu& menu) {
+  for (QAction* a : menu.actions())
+    for (const auto& [name, id] : kMenuTexts)
+      if (a->objectName() == QLatin1String(name)) a->setText(CalText(id));
+}
+}  // namespace
+
 void CalendarApp::buildMenu() {
-  QAction* m0 = menu_.addAction(CalText(129));
+  QAction* m0 = menu_.addAction(QString());
   m0->setObjectName(QStringLiteral("M0"));
-  QAction* m1 = menu_.addAction(CalText(127));
+  QAction* m1 = menu_.addAction(QString());
   m1->setObjectName(QStringLiteral("M1"));
-  QAction* m2 = menu_.addAction(CalText(126));
+  QAction* m2 = menu_.addAction(QString());
   m2->setObjectName(QStringLiteral("M2"));
-  QAction* marks = menu_.addAction(CalText(137));
+  QAction* marks = menu_.addAction(QString());
   marks->setObjectName(QStringLiteral("MMarks"));
   marks->setCheckable(true);
   marks->setChecked(window_->ShowMarks());
   menu_.addSeparator()->setObjectName(QStringLiteral("M3"));
-  QAction* m4 = menu_.addAction(CalText(124));
+  QAction* m4 = menu_.addAction(QString());
   m4->setObjectName(QStringLiteral("M4"));
+  setMenuTexts(menu_);
   menu_.setDefaultAction(m0);
   connect(m0, &QAction::triggered, window_.get(), &CalendarWindow::ShowWindow);
   connect(m1, &QAction::triggered, window_.get(), &CalendarWindow::OpenSearchPanel);
@@ -127,6 +142,42 @@ void CalendarApp::ShowAbout() {
   about_->show();
   about_->raise();
   about_->activateWindow();
+}
+
+void CalendarApp::watchLanguage() {
+  if (programFolder_.isEmpty()) return;
+  if (!languageWatch_) {
+    languageWatch_ = new QFileSystemWatcher(this);
+    languageCheck_.setSingleShot(true);
+    languageCheck_.setInterval(200);
+    connect(languageWatch_, &QFileSystemWatcher::fileChanged, &languageCheck_, qOverload<>(&QTimer::start));
+    connect(languageWatch_, &QFileSystemWatcher::directoryChanged, &languageCheck_, qOverload<>(&QTimer::start));
+    connect(&languageCheck_, &QTimer::timeout, this, [this] {
+      if (shutDown_) return;
+      if (UseLanguageFileOf(programFolder_)) applyLanguage();
+      watchLanguage();  // a replaced file is a new one to watch
+    });
+  }
+  const QStringList wanted = LanguageWatchPaths(programFolder_);
+  const QStringList watched = languageWatch_->files() + languageWatch_->directories();
+  for (const QString& p : watched)
+    if (!wanted.contains(p) || !QFileInfo::exists(p)) languageWatch_->removePath(p);
+  for (const QString& p : wanted)
+    if (!languageWatch_->files().contains(p) && !languageWatch_->directories().contains(p)) languageWatch_->addPath(p);
+}
+
+void CalendarApp::applyLanguage() {
+  setMenuTexts(menu_);
+  if (tray_) {
+    tray_->setIcon(skin::AppIcon(CalText(140)));
+    tray_->setToolTip(CalText(130));
+  }
+  if (about_) {
+    about_->setWindowTitle(CalText(126));
+    about_->setText(AboutText());
+    if (auto* help = about_->findChild<QPushButton*>(QStringLiteral("cmdHelp"))) help->setText(CalText(139));
+  }
+  window_->ApplyLanguage();
 }
 
 bool CalendarApp::TrayVisible() const { return tray_ && tray_->isVisible(); }

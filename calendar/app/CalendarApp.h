@@ -15,6 +15,7 @@
 #include <optional>
 
 class QAction;
+class QFileSystemWatcher;
 
 class QSystemTrayIcon;
 
@@ -54,6 +55,9 @@ class CalendarApp : public QObject {
   // (the calendar runs all the same).
   bool Start();
   void Shutdown();
+  // The folder whose notes settings name the language file: from Start on, a change of language
+  // there (notes' options) is followed while the calendar runs. Without one none is watched.
+  void FollowLanguageOf(const QString& programFolder) { programFolder_ = programFolder; }
 
   CalendarWindow* Window() const { return window_.get(); }
   InstanceServer* Server() const { return server_.get(); }
@@ -70,8 +74,11 @@ class CalendarApp : public QObject {
  private:
   void buildMenu();
   void checkTray();
+  void watchLanguage();
+  void applyLanguage();
 
   CalendarOptions options_;
+  QString programFolder_;
   bool trayAvailable_ = false;
   bool shutDown_ = false;
   std::unique_ptr<InstanceServer> server_;
@@ -81,6 +88,8 @@ class CalendarApp : public QObject {
   QMenu menu_;
   QSystemTrayIcon* tray_ = nullptr;
   QTimer trayPoll_;  // while the platform has no tray yet
+  QFileSystemWatcher* languageWatch_ = nullptr;
+  QTimer languageCheck_;  // a short pause after a change: a settings write is several events
   QPointer<QMessageBox> about_;
   std::function<bool(const QUrl&)> openUrl_ = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 };

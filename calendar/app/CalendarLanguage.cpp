@@ -109,7 +109,32 @@ LanguageFileTexts ReadLanguageFileTexts(const QString& programFolder) {
   return out;
 }
 
-void UseLanguageFileOf(const QString& programFolder) { inUse() = ReadLanguageFileTexts(programFolder); }
+bool UseLanguageFileOf(const QString& programFolder) {
+  LanguageFileTexts next = ReadLanguageFileTexts(programFolder);
+  const bool changed = next.language != inUse().language || next.texts != inUse().texts;
+  inUse() = std::move(next);
+  return changed;
+}
+
+QStringList LanguageWatchPaths(const QString& programFolder) {
+  if (programFolder.isEmpty()) return {};
+  QStringList paths{programFolder};
+  const QString settings = NotesSettingsPath(programFolder);
+  if (!settings.isEmpty()) {
+    paths << settings << QFileInfo(settings).absolutePath();
+    const QString name = readFile(settings).value(keyOf(QStringLiteral("Default"), QStringLiteral("LanguageFile")));
+    if (const QString file = findNoCase(programFolder, name); !file.isEmpty()) paths << file;
+  } else {
+    // No settings yet: notes' per-user folder, where they may appear.
+    paths << QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                 QStringLiteral("/Orvik/orvik-notes");
+  }
+  QStringList existing;
+  for (const QString& p : paths)
+    if (QFileInfo::exists(p) && !existing.contains(QFileInfo(p).absoluteFilePath()))
+      existing << QFileInfo(p).absoluteFilePath();
+  return existing;
+}
 
 const LanguageFileTexts& LanguageFile() { return inUse(); }
 

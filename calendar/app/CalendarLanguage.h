@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 namespace calendar {
 
@@ -23,8 +24,14 @@ struct LanguageFileTexts {
 // chosen or the chosen one is missing.
 LanguageFileTexts ReadLanguageFileTexts(const QString& programFolder);
 
-// Makes CalText use the language file chosen for programFolder (an empty folder: none).
-void UseLanguageFileOf(const QString& programFolder);
+// Makes CalText use the language file chosen for programFolder (an empty folder: none). True
+// when the texts differ from the ones in use before.
+bool UseLanguageFileOf(const QString& programFolder);
+
+// What to watch for a change of the language chosen for programFolder: notes' settings, the
+// language file they name, and the folders holding them (files there are replaced, not
+// rewritten). Only paths that exist.
+QStringList LanguageWatchPaths(const QString& programFolder);
 
 // The texts in use, as UseLanguageFileOf left them.
 const LanguageFileTexts& LanguageFile();

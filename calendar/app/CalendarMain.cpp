@@ -32,6 +32,7 @@ int RunCalendar(int argc, char** argv) {
   QApplication::setFont(font);
 
   CalendarApp calendarApp({hidden, std::nullopt, name});
+  calendarApp.FollowLanguageOf(QApplication::applicationDirPath());
   // A logout, kill or Ctrl+C ends the calendar the way its Exit does.
   QuitSignals quitSignals;
   QObject::connect(&quitSignals, &QuitSignals::QuitRequested, &app, [&calendarApp] {

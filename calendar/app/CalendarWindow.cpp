@@ -1,5 +1,6 @@
 #include "calendar/app/CalendarWindow.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -102,7 +103,6 @@ CalendarWindow::CalendarWindow(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("Calendar"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setFixedSize(px(kClientWidth), px(kClientHeight));
-  setWindowIcon(skin::AppIcon(CalText(140)));
   buildControls();
 
   const QDate today = clock_().date();
@@ -121,7 +121,10 @@ FltBtn* CalendarWindow::makeButton(const char* name, QRect twips, int tooltipId)
   b->setGeometry(pxRect(twips.x(), twips.y(), twips.width(), twips.height()));
   b->SetBackColor(skin::Paper());
   b->SetFlat(true);
-  if (tooltipId) b->SetToolTipText(CalText(tooltipId));
+  if (tooltipId) {
+    b->setProperty("toolTipId", tooltipId);  // for a change of language
+    b->SetToolTipText(CalText(tooltipId));
+  }
   b->ClearPropertiesChanged();
   return b;
 }
@@ -181,15 +184,11 @@ void CalendarWindow::buildControls() {
 
   // Year entry.
   frame1_ = makeFrame(this, "Frame1", pxRect(3210, 2415, 2670, 525));
-  auto* label3 = makeLabel(frame1_, "Label3", pxRect(90, 180, 0, 0).topLeft());
-  label3->setText(CalText(109));
-  label3->adjustSize();
+  makeLabel(frame1_, "Label3", pxRect(90, 180, 0, 0).topLeft());
   text1_ = makeEdit(frame1_, "Text1", pxRect(2040, 165, 540, 270));
   // Month entry.
   frame2_ = makeFrame(this, "Frame2", pxRect(480, 15, 2055, 480));
-  auto* label4 = makeLabel(frame2_, "Label4", pxRect(90, 165, 0, 0).topLeft());
-  label4->setText(CalText(110));
-  label4->adjustSize();
+  makeLabel(frame2_, "Label4", pxRect(90, 165, 0, 0).topLeft());
   text2_ = makeEdit(frame2_, "Text2", pxRect(1605, 150, 360, 270));
   for (QLineEdit* e : {text1_, text2_}) {
     e->installEventFilter(this);
@@ -206,9 +205,7 @@ void CalendarWindow::buildControls() {
   const int labelLeft[3] = {675, 1230, 1785};
   for (int i = 0; i < 3; ++i) {
     sd_[i] = makeEdit(frame3_, sdNames[i], pxRect(sdLeft[i], 195, sdWidth[i], 270));
-    auto* l = makeLabel(frame3_, labelNames[i], pxRect(labelLeft[i], 240, 0, 0).topLeft());
-    l->setText(CalText(117 + i));
-    l->adjustSize();
+    makeLabel(frame3_, labelNames[i], pxRect(labelLeft[i], 240, 0, 0).topLeft());
   }
   sd_[0]->setMaxLength(4);
   sd_[1]->setMaxLength(2);
@@ -219,21 +216,18 @@ void CalendarWindow::buildControls() {
   connect(sd_[1], &QLineEdit::textChanged, this, [this](const QString& t) {
     if (t.size() == 2) sd_[2]->setFocus();
   });
-  check1_ = new QCheckBox(CalText(120), frame3_);
+  check1_ = new QCheckBox(frame3_);
   check1_->setObjectName(QStringLiteral("Check1"));
   check1_->move(pxRect(2010, 225, 0, 0).topLeft());
-  check1_->adjustSize();
-  auto* frame4 = new QGroupBox(CalText(123), frame3_);
+  auto* frame4 = new QGroupBox(frame3_);
   frame4->setObjectName(QStringLiteral("Frame4"));
   frame4->setGeometry(pxRect(2745, 225, 1425, 1005));
-  option1_ = new QRadioButton(CalText(121), frame4);
+  option1_ = new QRadioButton(frame4);
   option1_->setObjectName(QStringLiteral("Option1"));
   option1_->move(pxRect(105, 315, 0, 0).topLeft());
-  option1_->adjustSize();
-  option2_ = new QRadioButton(CalText(122), frame4);
+  option2_ = new QRadioButton(frame4);
   option2_->setObjectName(QStringLiteral("Option2"));
   option2_->move(pxRect(105, 630, 0, 0).topLeft());
-  option2_->adjustSize();
   option1_->setChecked(true);
   connect(option1_, &QRadioButton::clicked, check1_, [this] { check1_->setEnabled(true); });
   connect(option2_, &QRadioButton::clicked, check1_, [this] { check1_->setEnabled(false); });
@@ -242,19 +236,49 @@ void CalendarWindow::buildControls() {
   auto* b1 = new FltBtn(frame3_);
   b1->setObjectName(QStringLiteral("FltBtn1"));
   b1->setGeometry(pxRect(255, 540, 1005, 330));
-  b1->SetCaption(CalText(111));
   auto* b2 = new FltBtn(frame3_);
   b2->setObjectName(QStringLiteral("FltBtn2"));
   b2->setGeometry(pxRect(1425, 540, 1005, 330));
-  b2->SetCaption(CalText(112));
   onRelease(b1, [this] { SearchDate(); });
   onRelease(b2, [this] { frame3_->hide(); });
 }
 
 void CalendarWindow::applyTexts() {
   setWindowTitle(CalText(130));
+  setWindowIcon(skin::AppIcon(CalText(140)));
   lYear_->setToolTip(CalText(131));
   lMonth_->setToolTip(CalText(132));
+  // Every caption by its control's name, so a change of language reaches them all.
+  static constexpr std::pair<const char*, int> kCaptions[] = {
+      {"Label3", 109}, {"Label4", 110}, {"Label5", 117}, {"Label6", 118},  {"Label7", 119},
+      {"Check1", 120}, {"Option1", 121}, {"Option2", 122}, {"Frame4", 123},
+  };
+  for (const auto& [name, id] : kCaptions) {
+    QWidget* w = findChild<QWidget*>(QLatin1String(name));
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      label->setText(CalText(id));
+      label->adjustSize();
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      button->setText(CalText(id));
+      button->adjustSize();
+    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+      box->setTitle(CalText(id));
+    }
+  }
+  static constexpr std::pair<const char*, int> kButtonCaptions[] = {{"FltBtn1", 111}, {"FltBtn2", 112}};
+  for (const auto& [name, id] : kButtonCaptions)
+    if (auto* b = findChild<FltBtn*>(QLatin1String(name))) b->SetCaption(CalText(id));
+  for (FltBtn* b : findChildren<FltBtn*>())
+    if (const int id = b->property("toolTipId").toInt(); id && b->toolTip() != CalText(id))
+      b->SetToolTipText(CalText(id));
+}
+
+void CalendarWindow::ApplyLanguage() {
+  applyTexts();
+  DispDay();  // the month's length in the caption
+  lastHour_ = -1;  // today's line at once
+  ClockTick();
+  update();  // the weekday names of the background
 }
 
 void CalendarWindow::placeLabels() {

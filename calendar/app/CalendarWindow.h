@@ -59,6 +59,8 @@ class CalendarWindow : public QWidget {
   // Solar terms and festivals in the day cells and the search results (menu "显示节气和节日").
   bool ShowMarks() const { return showMarks_; }
   void SetShowMarks(bool on);
+  // Every text again, from the texts CalText gives now (the language file may have changed).
+  void ApplyLanguage();
   // Without a tray the hide button minimises, so the window stays reachable.
   void SetTrayAvailable(bool on) { trayAvailable_ = on; }
 

@@ -16,6 +16,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include "calendar/app/CalendarApp.h"
+#include "calendar/app/CalendarLanguage.h"
 #include "calendar/app/CalendarSettings.h"
 #include "calendar/app/CalendarText.h"
 #include "calendar/app/CalendarWindow.h"
@@ -416,6 +418,53 @@ TEST(SingleInstanceTest, DefaultNameIsInAFolderOfThisUserAlone) {
   const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
   EXPECT_EQ(folder.permissions() & others, QFileDevice::Permissions()) << folder.filePath().toStdString();
+}
+
+// notes' options change the language while the calendar runs: the calendar follows at once,
+// everywhere it shows text, without a restart (notes replaces its settings file as a whole).
+TEST_F(CalendarAppTest, FollowsTheLanguageNotesIsSetTo) {
+  QTemporaryDir program;
+  ASSERT_TRUE(QFile::copy(qEnvironmentVariable("ORVIK_BIN_DIR") + QStringLiteral("/English.lng"),
+                          QDir(program.path()).filePath(QStringLiteral("English.lng"))));
+  const QString settings = QDir(program.path()).filePath(QStringLiteral("txl.ini"));
+  const auto choose = [&](const QByteArray& file) {
+    QSaveFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Default]\nPhotoQuality=2\nLanguageFile=" + file + "\n");
+    ASSERT_TRUE(f.commit());
+  };
+  choose("");
+  UseLanguageFileOf(program.path());
+  CalendarApp app({true, true, name});
+  app.FollowLanguageOf(program.path());
+  ASSERT_TRUE(app.Start());
+  CalendarWindow* w = app.Window();
+  ASSERT_EQ(w->windowTitle(), QStringLiteral("Orvik日历"));
+  const auto action = [&](const char* objectName) {
+    for (QAction* a : app.PopupMenu()->actions())
+      if (a->objectName() == QLatin1String(objectName)) return a->text();
+    return QString();
+  };
+  const auto label = [&](const char* objectName) { return w->findChild<QLabel*>(QLatin1String(objectName))->text(); };
+  const auto titleBecomes = [&](const QString& title) {
+    return QTest::qWaitFor([&] { return w->windowTitle() == title; }, 5000);
+  };
+
+  choose("English.lng");
+  ASSERT_TRUE(titleBecomes(QStringLiteral("Orvik Calendar"))) << w->windowTitle().toStdString();
+  EXPECT_EQ(action("M4"), QStringLiteral("Exit"));
+  EXPECT_EQ(label("Label3"), QStringLiteral("Year (1910-2070):"));
+  EXPECT_EQ(w->findChild<QRadioButton*>(QStringLiteral("Option1"))->text(), QStringLiteral("Lunar >> Gregorian"));
+  EXPECT_EQ(w->findChild<FltBtn*>(QStringLiteral("FltBtn3"))->toolTip(), QStringLiteral("Minimise"));
+  EXPECT_TRUE(label("Label1").startsWith(QStringLiteral("Today: "))) << label("Label1").toStdString();
+
+  // Back to the built-in texts when notes goes back to them.
+  choose("");
+  ASSERT_TRUE(titleBecomes(QStringLiteral("Orvik日历"))) << w->windowTitle().toStdString();
+  EXPECT_EQ(action("M4"), QStringLiteral("退出"));
+  EXPECT_EQ(label("Label3"), CalText(109));
+  app.Shutdown();
+  UseLanguageFileOf(QString());
 }
 
 }  // namespace
