@@ -42,7 +42,9 @@ void ApplyInterfaceFont(QWidget* window) {
   if (!window) return;
   const QFont& font = InterfaceFont();
   for (QWidget* w : window->findChildren<QWidget*>())
-    if (takesFont(w) && !insideBar(w, window)) w->setFont(font);
+    // A control that already shows the font (from its window) is left as it is: setting it
+    // again would have it lay out its text anew for nothing.
+    if (w->font() != font && takesFont(w) && !insideBar(w, window)) w->setFont(font);
 }
 
 }  // namespace notes

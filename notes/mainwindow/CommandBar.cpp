@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "notes/mainwindow/CommandTable.h"
+#include "notes/mainwindow/ToolBarStyle.h"
 
 namespace notes {
 namespace {
@@ -115,8 +116,6 @@ CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
   toolBar_->setFloatable(false);
   toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   toolBar_->setIconSize(QSize(18, 18));
-  // Twenty commands share the width of the panel: keep the buttons tight.
-  toolBar_->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 0px 1px; margin: 0px; }"));
   toolBar_->layout()->setContentsMargins(0, 0, 0, 0);
   window->addToolBar(Qt::TopToolBarArea, toolBar_);
 
@@ -147,6 +146,7 @@ CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
   for (int id : FindBand(QStringLiteral("Tools"))->ids) toolBar_->addAction(actions_.value(id));
   if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(actions_.value(307))))
     b->setPopupMode(QToolButton::InstantPopup);
+  ToolBarStyle::apply(toolBar_);  // once every button is there
 
   recentSeparator_ = new QAction(window);
   recentSeparator_->setSeparator(true);
@@ -252,9 +252,11 @@ void CommandBar::setBackground(const QPixmap& picture) {
 }
 
 void CommandBar::setBarFont(const QFont& font) {
-  toolBar_->setFont(font);
-  menuBar_->setFont(font);
-  for (QMenu* m : menus_) m->setFont(font);
+  // Only a real change: each new font has a bar measure all its captions again.
+  for (QWidget* w : {static_cast<QWidget*>(toolBar_), static_cast<QWidget*>(menuBar_)})
+    if (w->font() != font) w->setFont(font);
+  for (QMenu* m : menus_)
+    if (m->font() != font) m->setFont(font);
 }
 
 void CommandBar::popup(const QString& name, const QPoint& globalPos) {

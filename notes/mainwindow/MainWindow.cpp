@@ -100,6 +100,8 @@ void setColours(QWidget* w, const QColor& text, const QColor& back, bool withBac
 
 MainWindow::MainWindow() {
   setObjectName(QStringLiteral("fMain"));
+  // Every control is made in the interface font, so none has to be measured again for it.
+  setFont(InterfaceFont());
   bar_ = new CommandBar(this);
   connect(bar_, &CommandBar::command, this, [this](int id, const QString& path) { Dispatch(id, path); });
   buildPanel();
