@@ -22,28 +22,34 @@ namespace {
 
 struct Extra {
   int id;
-  const char* icon;      // freedesktop icon name
-  const char* shortcut;  // conventional key
+  const char* icon;  // freedesktop icon name
+  QKeyCombination shortcut;  // conventional key (none: Qt::Key_unknown)
 };
 
-// Icons from the desktop's theme, shortcuts as desktop programs usually have them.
+constexpr QKeyCombination kNoKey{Qt::Key_unknown};
+constexpr QKeyCombination ctrl(Qt::Key key) { return Qt::CTRL | key; }
+constexpr QKeyCombination ctrlShift(Qt::Key key) { return Qt::CTRL | Qt::SHIFT | key; }
+
+// Icons from the desktop's theme, shortcuts as desktop programs usually have them (given as
+// keys rather than texts: parsing a key text looks up every modifier's translated name).
 const Extra kExtras[] = {
-    {201, "document-new", "Ctrl+N"},       {202, "document-open", "Ctrl+O"},
-    {203, "window-close", "Ctrl+W"},       {204, "document-save", "Ctrl+S"},
-    {205, "document-save-as", "Ctrl+Shift+S"}, {206, "document-export", ""},
-    {207, "document-import", ""},          {208, "document-print", "Ctrl+P"},
-    {209, "application-exit", "Ctrl+Q"},   {301, "edit-undo", "Ctrl+Z"},     {308, "edit-redo", "Ctrl+Shift+Z"},
-    {302, "edit-delete", "Shift+Del"},     {303, "list-add", "Ctrl+Ins"},
-    {304, "edit-clear", "Esc"},            {305, "view-refresh", "F5"},
-    {306, "list-add", "Ctrl+Return"},      {307, "camera-photo", ""},
-    {401, "edit-find", "Ctrl+F"},          {402, "edit-find-replace", "Ctrl+H"},
-    {501, "preferences-system", ""},       {502, "dialog-password", ""},
-    {503, "x-office-calendar", ""},        {504, "internet-web-browser", ""},
-    {505, "mail-message-new", ""},         {508, "emblem-synchronizing", ""},
-    {509, "network-server", ""},         {601, "help-contents", "F1"},
-    {602, "go-home", ""},                  {603, "mail-send", ""},
-    {604, "help-about", ""},               {701, "insert-image", ""},
-    {702, "edit-delete", ""},              {703, "document-save", ""},
+    {201, "document-new", ctrl(Qt::Key_N)},        {202, "document-open", ctrl(Qt::Key_O)},
+    {203, "window-close", ctrl(Qt::Key_W)},        {204, "document-save", ctrl(Qt::Key_S)},
+    {205, "document-save-as", ctrlShift(Qt::Key_S)}, {206, "document-export", kNoKey},
+    {207, "document-import", kNoKey},              {208, "document-print", ctrl(Qt::Key_P)},
+    {209, "application-exit", ctrl(Qt::Key_Q)},    {301, "edit-undo", ctrl(Qt::Key_Z)},
+    {308, "edit-redo", ctrlShift(Qt::Key_Z)},      {302, "edit-delete", Qt::SHIFT | Qt::Key_Delete},
+    {303, "list-add", ctrl(Qt::Key_Insert)},       {304, "edit-clear", QKeyCombination(Qt::Key_Escape)},
+    {305, "view-refresh", QKeyCombination(Qt::Key_F5)}, {306, "list-add", ctrl(Qt::Key_Return)},
+    {307, "camera-photo", kNoKey},                 {401, "edit-find", ctrl(Qt::Key_F)},
+    {402, "edit-find-replace", ctrl(Qt::Key_H)},   {501, "preferences-system", kNoKey},
+    {502, "dialog-password", kNoKey},              {503, "x-office-calendar", kNoKey},
+    {504, "internet-web-browser", kNoKey},         {505, "mail-message-new", kNoKey},
+    {508, "emblem-synchronizing", kNoKey},         {509, "network-server", kNoKey},
+    {601, "help-contents", QKeyCombination(Qt::Key_F1)}, {602, "go-home", kNoKey},
+    {603, "mail-send", kNoKey},                    {604, "help-about", kNoKey},
+    {701, "insert-image", kNoKey},                 {702, "edit-delete", kNoKey},
+    {703, "document-save", kNoKey},
 };
 
 // Our own fallback when the theme has no such icon: a small rounded tile with the command's
@@ -177,7 +183,7 @@ QAction* CommandBar::makeAction(int id) {
   a->setData(id);
   for (const Extra& e : kExtras) {
     if (e.id != id) continue;
-    if (*e.shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(e.shortcut)));
+    if (e.shortcut != kNoKey) a->setShortcut(QKeySequence(e.shortcut));
     a->setProperty("iconName", QString::fromLatin1(e.icon));
   }
   if (id == 204) a->setStatusTip(QStringLiteral("保存文件"));

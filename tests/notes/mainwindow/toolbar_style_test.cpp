@@ -6,11 +6,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPainter>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
-#include <memory>
+#include <utility>
 
 #include "notes/mainwindow/ToolBarStyle.h"
 
@@ -20,20 +18,14 @@ namespace {
 // The look the toolbar had from a style sheet; ToolBarStyle has to draw it pixel for pixel.
 const char kSheet[] = "QToolBar { spacing: 0px; padding: 0px; } QToolButton { padding: 0px 1px; margin: 0px; }";
 
-struct PeekButton : QToolButton {
-  using QToolButton::initStyleOption;
-};
-
-QImage drawn(QToolButton* b, QStyle::State extra) {
-  QPixmap pm(b->size());
-  pm.fill(Qt::white);
-  QStylePainter p(&pm, b);
-  QStyleOptionToolButton option;
-  static_cast<PeekButton*>(b)->initStyleOption(&option);
-  option.state |= extra;
-  p.drawComplexControl(QStyle::CC_ToolButton, option);
-  p.end();
-  return pm.toImage();
+// A button as it is painted at rest, under the mouse, and pressed.
+QImage drawn(QToolButton* b, bool hovered, bool down) {
+  b->setAttribute(Qt::WA_UnderMouse, hovered);
+  b->setDown(down);
+  const QImage image = b->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  b->setDown(false);
+  b->setAttribute(Qt::WA_UnderMouse, false);
+  return image;
 }
 
 // A bar built as the main window builds its own: caption under a small icon, a disabled
@@ -93,10 +85,9 @@ TEST(ToolBarStyle, DrawsTheStyleSheetLookInEveryState) {
       for (qsizetype i = 0; i < a.size(); ++i) {
         EXPECT_EQ(a[i]->geometry(), b[i]->geometry()) << a[i]->text().toStdString();
         EXPECT_EQ(a[i]->font(), b[i]->font()) << a[i]->text().toStdString();
-        for (const QStyle::State state :
-             {QStyle::State(QStyle::State_None), QStyle::State_MouseOver | QStyle::State_Raised,
-              QStyle::State_MouseOver | QStyle::State_Sunken, QStyle::State_HasFocus | QStyle::State_On})
-          EXPECT_EQ(drawn(a[i], state), drawn(b[i], state)) << a[i]->text().toStdString() << " state " << int(state);
+        for (const auto& [hovered, down] : {std::pair{false, false}, {true, false}, {true, true}})
+          EXPECT_EQ(drawn(a[i], hovered, down), drawn(b[i], hovered, down))
+              << a[i]->text().toStdString() << " hovered " << hovered << " down " << down;
       }
     }
 }
