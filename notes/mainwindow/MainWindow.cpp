@@ -236,10 +236,6 @@ void MainWindow::placeLabels() {
   // its text centred in it as the box centres its own: the label's background ends where the box
   // starts and both texts stand on one line. A caption longer than the room is cut at the box,
   // which would cover it anyway.
-  const auto designOf = [](const QWidget* w) {
-    const QVariant d = w->property("designRect");
-    return d.isValid() ? d.toRect() : w->geometry();
-  };
   const auto alongside = [](QLabel* label, int left, const QRect& box, int top, int height) {
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return QRect(left, top, std::max(0, box.left() - left), height);
@@ -247,7 +243,7 @@ void MainWindow::placeLabels() {
   for (int i = 1; i <= kFieldCount; ++i) {
     QLabel* label = ll_[size_t(i)];
     const QWidget* shown = i == 2 ? static_cast<QWidget*>(cTxt2_) : i == 4 ? static_cast<QWidget*>(cTxt4_) : fieldBox(i);
-    const QRect box = designOf(shown);
+    const QRect box = design_.value(shown, shown->geometry());
     const int left = Tw(kFields[i].labelLeft - kListPaneWidth);
     QRect r;
     if (i == 22) {
@@ -257,7 +253,7 @@ void MainWindow::placeLabels() {
     } else {
       r = alongside(label, left, box, box.top(), box.height());
     }
-    label->setProperty("designRect", r);
+    design_.insert(label, r);
     label->setGeometry(r);
   }
   const QRect find = fstFind_->geometry();

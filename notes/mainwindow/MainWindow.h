@@ -3,6 +3,7 @@
 // photo on the right, the status strip below; every command arrives through the CommandBar.
 
 #include <QDate>
+#include <QHash>
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
@@ -223,6 +224,7 @@ class MainWindow : public QMainWindow {
   void statusText(const QString& text);
   void placeLabels();
   void watchGrowth();
+  QRect designOf(const QWidget* w);
   void growPanel();
   void restoreWindowPlace();
   void storeWindowPlace();
@@ -260,6 +262,9 @@ class MainWindow : public QMainWindow {
   QLabel* photoTag_ = nullptr;
   StatusStrip* plan_ = nullptr;
   QTimer* timer1_ = nullptr;
+  // Where each control of the panel (and the list) sits in the designed, smallest layout; the
+  // window's growth is added to it.
+  QHash<const QWidget*, QRect> design_;
   QImage photoSrc_;
   // The shown record as stored, and which of its fields (23: the photo) the user changed since:
   // only those are written back, everything else keeps its stored bytes.

@@ -49,14 +49,9 @@ class ResizeWatch : public QObject {
   std::function<void()> onResize_;
 };
 
-// Places a control at its designed rectangle (kept from the first placement) plus growth.
-void place(QWidget* w, int dx, int dy, const Growth* g) {
-  QVariant design = w->property("designRect");
-  if (!design.isValid()) {
-    w->setProperty("designRect", w->geometry());
-    design = w->geometry();
-  }
-  QRect r = design.toRect();
+// Places a control at its designed rectangle plus growth.
+void place(QWidget* w, const QRect& design, int dx, int dy, const Growth* g) {
+  QRect r = design;
   if (g) {
     if (g->x) r.translate(dx, 0);
     if (g->x2) r.translate(dx / 2, 0);
@@ -72,8 +67,8 @@ void place(QWidget* w, int dx, int dy, const Growth* g) {
 void MainWindow::watchGrowth() {
   // The designed places, taken before any resize.
   for (QWidget* w : panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-    w->setProperty("designRect", w->geometry());
-  list_->setProperty("designRect", list_->geometry());
+    design_.insert(w, w->geometry());
+  design_.insert(list_, list_->geometry());
   panel_->installEventFilter(new ResizeWatch(panel_, [this] { growPanel(); }));
   listPane_->installEventFilter(new ResizeWatch(listPane_, [this] { growPanel(); }));
 }
@@ -86,15 +81,22 @@ void MainWindow::growPanel() {
     const Growth* g = nullptr;
     for (const Growth& candidate : kGrowth)
       if (w->objectName() == QLatin1String(candidate.name)) g = &candidate;
-    place(w, dx, dy, g);
+    place(w, designOf(w), dx, dy, g);
   }
   // The list takes the pane's extra width and height.
   const QSize listBase = listPane_->minimumSize();
   const int lx = std::max(0, listPane_->width() - listBase.width());
   const int ly = std::max(0, listPane_->height() - listBase.height());
   const Growth listGrowth{"List", false, true, false, false, true};
-  place(list_, lx, ly, &listGrowth);
+  place(list_, designOf(list_), lx, ly, &listGrowth);
   if (!photoSrc_.isNull()) FitPhoto();
+}
+
+QRect MainWindow::designOf(const QWidget* w) {
+  // A control first placed after the panel was laid out keeps the place it had then.
+  auto it = design_.find(w);
+  if (it == design_.end()) it = design_.insert(w, w->geometry());
+  return *it;
 }
 
 void MainWindow::restoreWindowPlace() {
