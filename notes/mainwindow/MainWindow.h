@@ -240,6 +240,7 @@ class MainWindow : public QMainWindow {
   bool keysWanted() const;
   bool listWithKeys(std::vector<ListItem>& items);
   void completeList(std::vector<ListItem>& items);
+  FindIndex& findIndex();
   void releaseFind();
   // Find duplicates and merge them (MainWindowDuplicates.cpp).
   void findDuplicates();

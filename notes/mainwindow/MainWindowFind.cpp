@@ -17,7 +17,6 @@ constexpr int kTypePauseMs = 150;
 }  // namespace
 
 void MainWindow::setupFind() {
-  findIndex_ = std::make_unique<FindIndex>();
   typePause_ = new QTimer(this);
   typePause_->setObjectName(QStringLiteral("TypePause"));
   typePause_->setSingleShot(true);
@@ -58,23 +57,30 @@ bool MainWindow::keysWanted() const {
 bool MainWindow::listWithKeys(std::vector<ListItem>& items) {
   // The keys are made when first wanted, not with the book: opening waits for no key, and a
   // book that is never searched by pinyin costs none.
-  if (findIndex_->database() == db_ || !keysWanted()) return false;
+  if (!keysWanted() || findIndex().database() == db_) return false;
   if (recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0)
-    return findIndex_->attach(*db_, &items).ok();
-  findIndex_->attach(*db_);
+    return findIndex().attach(*db_, &items).ok();
+  findIndex().attach(*db_);
   return false;
 }
 
 void MainWindow::completeList(std::vector<ListItem>& items) {
   if (!db_ || !keysWanted()) return;
-  if (findIndex_->database() != db_) findIndex_->attach(*db_);
+  if (findIndex().database() != db_) findIndex().attach(*db_);
   const bool fastFind = !pinyinText_.isEmpty() && recordSource_ == pinyinSource_;
-  findIndex_->completeFastFind(items, fastFind ? pinyinText_ : QString(), ListOrderFromNumber(listOrder_));
+  findIndex().completeFastFind(items, fastFind ? pinyinText_ : QString(), ListOrderFromNumber(listOrder_));
+}
+
+FindIndex& MainWindow::findIndex() {
+  // Made when first wanted: its collator loads the Chinese collation data, which a start-up (or
+  // a book never found by pinyin nor listed in pinyin or stroke order) does not need.
+  if (!findIndex_) findIndex_ = std::make_unique<FindIndex>();
+  return *findIndex_;
 }
 
 void MainWindow::releaseFind() {
   typePause_->stop();
-  findIndex_->detach();
+  if (findIndex_) findIndex_->detach();
   pinyinSource_.clear();
   pinyinText_.clear();
 }
