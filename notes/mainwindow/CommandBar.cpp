@@ -112,7 +112,8 @@ class ThemeIcon final : public QIconEngine {
 
 }  // namespace
 
-CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
+CommandBar::CommandBar(QMainWindow* window, const std::function<QString(int)>& menuText)
+    : QObject(window), window_(window) {
   menuBar_ = new QMenuBar(window);
   menuBar_->setObjectName(QStringLiteral("MnuBand"));
   window->setMenuBar(menuBar_);
@@ -127,6 +128,8 @@ CommandBar::CommandBar(QMainWindow* window) : QObject(window), window_(window) {
 
   for (const CommandInfo& c : Commands())
     if (c.id != kRecentFileId) actions_.insert(c.id, makeAction(c.id));
+  // Captioned before any bar or menu holds them, no button or menu entry has to follow.
+  if (menuText) applyCaptions(menuText);
 
   // Pop-up bands first, so that 101-105 and 307 can open them. A band gets its commands when it
   // is first opened (or asked for): start-up shows none of them. The commands that no toolbar
@@ -203,7 +206,11 @@ void CommandBar::applyCaptions(const std::function<QString(int)>& menuText) {
     a->setIconText(shortText);
     a->setToolTip(a->statusTip().isEmpty() ? shortText : a->statusTip());
     const QString iconName = a->property("iconName").toString();
-    if (!iconName.isEmpty()) a->setIcon(QIcon(new ThemeIcon(iconName, shortText.left(1), id)));
+    // A new icon only when its stand-in letter changes with the caption.
+    const QString letter = shortText.left(1);
+    if (iconName.isEmpty() || (iconLetters_.contains(id) && iconLetters_.value(id) == letter)) continue;
+    a->setIcon(QIcon(new ThemeIcon(iconName, letter, id)));
+    iconLetters_.insert(id, letter);
   }
 }
 

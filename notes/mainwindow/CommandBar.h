@@ -23,7 +23,8 @@ namespace notes {
 class CommandBar : public QObject {
   Q_OBJECT
  public:
-  explicit CommandBar(QMainWindow* window);
+  // With menuText the commands are captioned from the start (as applyCaptions does).
+  explicit CommandBar(QMainWindow* window, const std::function<QString(int)>& menuText = {});
 
   QAction* action(int id) const { return actions_.value(id); }
   QMenu* band(const QString& name) const;  // "PopupBand1".."6", its commands in it
@@ -65,6 +66,7 @@ class CommandBar : public QObject {
   QMap<QString, QMenu*> menus_;
   mutable QSet<QString> filled_;
   QList<QAction*> recent_;
+  QHash<int, QString> iconLetters_;  // the letter each command's icon stands in with
   QAction* recentSeparator_ = nullptr;
   int mode_ = 0;
 };

@@ -102,7 +102,7 @@ MainWindow::MainWindow() {
   setObjectName(QStringLiteral("fMain"));
   // Every control is made in the interface font, so none has to be measured again for it.
   setFont(InterfaceFont());
-  bar_ = new CommandBar(this);
+  bar_ = new CommandBar(this, [](int number) { return GetMenu(number); });
   connect(bar_, &CommandBar::command, this, [this](int id, const QString& path) { Dispatch(id, path); });
   buildPanel();
   connectPanel();
