@@ -16,6 +16,7 @@
 #include "notes/shell/Language.h"
 #include "notes/shell/LegacyText.h"
 #include "notes/store/DataFile.h"
+#include "notes/store/ErrorText.h"
 
 namespace notes {
 namespace {
@@ -112,7 +113,7 @@ QString ComboEdit::MyInputbox(const QString& title, const QString& cap, const QS
 int ComboEdit::ChangeFieldValue(const QString& oldValue, const QString& newValue) {
   int count = 0;
   if (EngineError e = CountFieldValue(db_, FieldNo, oldValue, count)) {
-    MessageBox(e.text, kIconError);
+    MessageBox(ErrorDetail(e), kIconError);
     return -2;
   }
   if (count == 0) return 0;
@@ -122,7 +123,7 @@ int ComboEdit::ChangeFieldValue(const QString& oldValue, const QString& newValue
   int changed = 0;
   if (EngineError e = ReplaceFieldValue(db_, FieldNo, oldValue, newValue, changed)) {
     // Nothing was rewritten: the list keeps the item, so list and records stay in step.
-    MessageBox(e.text, kIconError);
+    MessageBox(ErrorDetail(e), kIconError);
     return -2;
   }
   recordsChanged_ += changed;

@@ -29,6 +29,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
+#include "notes/store/ErrorText.h"
 #include "notes/store/WorkingCopy.h"
 
 namespace notes {
@@ -169,7 +170,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
       default:
         // An engine failure nobody foresaw: say what the engine said. The book stays closed; the
         // program goes on (a file from anyone must not be able to end it).
-        MessageBox(error.text, kIconError);
+        MessageBox(ErrorDetail(error), kIconError);
         dropBook();
         app.WorkingCopy.clear();
         SetUiMode(0);

@@ -13,6 +13,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
+#include "notes/store/ErrorText.h"
 #include "notes/store/engine/Database.h"
 
 namespace notes {
@@ -21,7 +22,7 @@ void MainWindow::startHistory() {
   if (!db_) return;
   if (history_ && history_->isAttached()) {
     // The same book on a reopened connection.
-    if (const EngineError e = history_->reattach()) MessageBox(e.text, kIconError);
+    if (const EngineError e = history_->reattach()) MessageBox(ErrorDetail(e), kIconError);
     return;
   }
   history_ = std::make_unique<History>();
@@ -55,7 +56,7 @@ void MainWindow::reloadDict() {
   AppState& app = App();
   DictContents dict;
   if (const EngineError e = LoadDict(*db_, app.layout, dict)) {
-    MessageBox(e.text, kIconError);
+    MessageBox(ErrorDetail(e), kIconError);
     return;
   }
   app.layout = dict.layout;

@@ -17,6 +17,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Progress.h"
 #include "notes/shell/Language.h"
+#include "notes/store/ErrorText.h"
 #include "notes/sync/DavClient.h"
 #include "notes/sync/Secrets.h"
 #include "notes/sync/ui/OffThread.h"
@@ -180,7 +181,7 @@ bool AccountDialog::store() {
   a.syncOnOpen = onOpen_->isChecked();
   a.syncOnSave = onSave_->isChecked();
   if (EngineError e = SaveAccount(db_, a)) {
-    MessageBox(e.text, kIconError);
+    MessageBox(ErrorDetail(e), kIconError);
     return false;
   }
   if (account_.isSet() && account_.secretKey() != a.secretKey()) {
@@ -199,7 +200,7 @@ void AccountDialog::removeAccount() {
     Secrets().remove(account_.secretKey());
     ForgetForSession(account_.secretKey());
   }
-  if (EngineError e = RemoveAccount(db_)) MessageBox(e.text, kIconError);
+  if (EngineError e = RemoveAccount(db_)) MessageBox(ErrorDetail(e), kIconError);
   changed_ = true;
 }
 

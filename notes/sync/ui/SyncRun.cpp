@@ -6,6 +6,7 @@
 #include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Progress.h"
 #include "notes/shell/Language.h"
+#include "notes/store/ErrorText.h"
 #include "notes/sync/Secrets.h"
 #include "notes/sync/ui/AccountDialog.h"
 #include "notes/sync/ui/OffThread.h"
@@ -85,7 +86,7 @@ SyncOutcome RunSync(Database& db, const FieldLayout& layout, QWidget* owner, boo
   SyncOutcome out;
   Account account;
   if (EngineError e = LoadAccount(db, account)) {
-    MessageBox(e.text, kIconError);
+    MessageBox(ErrorDetail(e), kIconError);
     return out;
   }
   if (!account.isSet()) {
