@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDateTime>
+#include <QFileInfo>
 
 #include "notes/dialogs/MessageBox.h"
 #include "notes/history/History.h"
@@ -15,12 +16,23 @@
 
 namespace notes {
 
+namespace {
+
+// When the unsaved work was last touched: the working copy's last write, not the open that made
+// it (a book open all day and edited just before the crash would read as the morning's work).
+QDateTime UnsavedWorkTime(const WorkingCopyRecord& r) {
+  const QDateTime written = QFileInfo(r.workingCopy).lastModified();
+  return written.isValid() && written > r.created ? written : r.created;
+}
+
+}  // namespace
+
 bool MainWindow::OfferRecovery() {
   for (const WorkingCopyRecord& r : FindOrphanedWorkingCopies()) {
     const QString book = r.bookPath.isEmpty() ? GetText(11540) : QDir::toNativeSeparators(r.bookPath);
     // Numbers only, as the status line's clock: the system locale's month names need not be
     // the interface language.
-    const QString when = r.created.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString when = UnsavedWorkTime(r).toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     const int answer = ShowMessage(12542, kYesNoCancel + kIconQuestion, book + QStringLiteral(", ") + when);
     if (answer == kResultYes) {
       // One book at a time; the others are offered again at the next start.

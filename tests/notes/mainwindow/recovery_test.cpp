@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -95,6 +97,25 @@ TEST_F(RecoveryFlow, KilledWhileEditingOffersTheUnsavedRecordsBack) {
   int count = 0;
   ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
   EXPECT_EQ(count, 3);
+}
+
+TEST_F(RecoveryFlow, TheOfferGivesTheTimeOfTheLastUnsavedWrite) {
+  // A book opened in the morning and edited until the crash: the time is the last write's.
+  const QString file = savedBook(QStringLiteral("book.Kp3"));
+  editAndDie(file, {}, {QStringLiteral("Li")});
+  const std::vector<WorkingCopyRecord> left = FindOrphanedWorkingCopies();
+  ASSERT_EQ(left.size(), 1);
+  const QDateTime lastWrite = left[0].created.toLocalTime().addSecs(3 * 3600);
+  {
+    QFile wc(left[0].workingCopy);
+    ASSERT_TRUE(wc.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(wc.setFileTime(lastWrite, QFileDevice::FileModificationTime));
+  }
+  host.answerMessage(kResultCancel, 12542);
+  EXPECT_FALSE(window->OfferRecovery());
+  EXPECT_EQ(host.asked().back().arg,
+            QDir::toNativeSeparators(file) + QStringLiteral(", ") + lastWrite.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+
 }
 
 TEST_F(RecoveryFlow, ProtectedCopiesAskForThePasswordAndDiscardedOnesGo) {
