@@ -1,5 +1,7 @@
 #include "calendar/app/CalendarWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "calendar/app/CalendarLanguage.h"
 #include "calendar/app/CalendarText.h"
 #include "calendar/app/FltBtn.h"
 #include "calendar/app/Skin.h"
@@ -256,7 +259,8 @@ void CalendarWindow::applyTexts() {
   for (const auto& [name, id] : kCaptions) {
     QWidget* w = findChild<QWidget*>(QLatin1String(name));
     if (auto* label = qobject_cast<QLabel*>(w)) {
-      label->setText(CalText(id));
+      // The year label is a caption, not a lunar date: the language file's word is used here.
+      label->setText(id == 117 ? LanguageFile().texts.value(117, CalText(117)) : CalText(id));
       label->adjustSize();
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
       button->setText(CalText(id));
@@ -271,6 +275,73 @@ void CalendarWindow::applyTexts() {
   for (FltBtn* b : findChildren<FltBtn*>())
     if (const int id = b->property("toolTipId").toInt(); id && b->toolTip() != CalText(id))
       b->SetToolTipText(CalText(id));
+  fitDateSearch();
+}
+
+void CalendarWindow::fitDateSearch() {
+  // The panel's places suit the built-in texts; a language file's longer ones (English) would
+  // run into the next control. Each control of the date row keeps its place unless the one
+  // before it reaches it, the buttons take their caption's width, the direction box goes below
+  // the date row when that row needs its place, and the panel grows, upwards, to hold it all.
+  const int gap = px(60);
+  // From the built-in places each time: the language may change while the calendar runs.
+  if (converterPlaces_.empty())
+    for (QWidget* w : frame3_->findChildren<QWidget*>()) converterPlaces_.emplace_back(w, w->geometry());
+  for (const auto& [w, place] : converterPlaces_) {
+    if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+      w->move(place.topLeft());  // their texts give their size
+    else
+      w->setGeometry(place);
+  }
+  if (!frame3Place_.isValid()) frame3Place_ = frame3_->geometry();
+  frame3_->setGeometry(frame3Place_);
+  auto* frame4 = frame3_->findChild<QGroupBox*>(QStringLiteral("Frame4"));
+  QLabel* labels[3] = {frame3_->findChild<QLabel*>(QStringLiteral("Label5")),
+                       frame3_->findChild<QLabel*>(QStringLiteral("Label6")),
+                       frame3_->findChild<QLabel*>(QStringLiteral("Label7"))};
+  // Moves w right of left (the right edge of the control before it) when the two would meet.
+  const auto after = [gap](QWidget* w, int left) {
+    if (left >= w->x()) w->move(left + gap, w->y());
+  };
+  int left = -1;
+  for (int i = 0; i < 3; ++i) {
+    after(sd_[i], left);
+    after(labels[i], sd_[i]->geometry().right());
+    left = labels[i]->geometry().right();
+  }
+  after(check1_, left);
+  const int dateRowRight = check1_->geometry().right();
+
+  int buttonsRight = 0;
+  for (const char* name : {"FltBtn1", "FltBtn2"}) {
+    auto* b = frame3_->findChild<FltBtn*>(QString::fromLatin1(name));
+    const int need = b->fontMetrics().horizontalAdvance(b->Caption()) + px(180);
+    b->setGeometry(buttonsRight >= b->x() ? buttonsRight + gap : b->x(), b->y(), std::max(b->width(), need), b->height());
+    buttonsRight = b->geometry().right();
+  }
+
+  int boxWidth = frame4->width();
+  for (QRadioButton* o : {option1_, option2_})
+    if (o->x() + o->width() > boxWidth) boxWidth = o->x() + o->width() + gap;
+  frame4->resize(boxWidth, frame4->height());
+  const int maxWidth = this->width() - frame3_->x();
+  if (dateRowRight >= frame4->x()) {
+    // Below the date row: beside the buttons when there is room, else beside the result box
+    // under them.
+    const QWidget* b1 = frame3_->findChild<FltBtn*>(QStringLiteral("FltBtn1"));
+    const int besideButtons = std::max({frame4->x(), buttonsRight + gap, text6_->geometry().right() + gap});
+    if (besideButtons + boxWidth + gap <= maxWidth)
+      frame4->move(besideButtons, b1->y());
+    else
+      frame4->move(std::max(frame4->x(), text6_->geometry().right() + gap), b1->geometry().bottom() + gap);
+  }
+
+  const QRect box = frame4->geometry();
+  const int width = std::max({frame3_->width(), box.right() + gap, dateRowRight + gap, buttonsRight + gap});
+  const int height = std::max(frame3_->height(), box.bottom() + gap);
+  int top = frame3_->y();
+  if (top + height > this->height()) top = std::max(0, this->height() - height);
+  frame3_->setGeometry(frame3_->x(), top, std::min(width, maxWidth), height);
 }
 
 void CalendarWindow::ApplyLanguage() {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "calendar/app/CalendarCore.h"
 
@@ -80,6 +82,9 @@ class CalendarWindow : public QWidget {
 
  private:
   void buildControls();
+  void fitDateSearch();
+  std::vector<std::pair<QWidget*, QRect>> converterPlaces_;  // the converter panel's built-in places
+  QRect frame3Place_;
   void applyTexts();
   void navigate(YearMonth ym);
   void toggleSearchPanel();

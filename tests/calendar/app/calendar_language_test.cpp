@@ -6,6 +6,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QTemporaryDir>
 
 #include "calendar/app/CalendarCore.h"
@@ -77,6 +79,35 @@ TEST_F(CalendarLanguageTest, WithoutAFileOrAnEntryTheBuiltInTextStays) {
     UseLanguageFileOf(folder.path());
     EXPECT_EQ(CalText(130), c.expected130) << (c.settings ? c.settings : "-") << (c.file ? c.file : "-");
     EXPECT_EQ(CalText(113), QStringLiteral("年份超出范围，无法查询！"));
+  }
+}
+
+TEST_F(CalendarLanguageTest, TheConverterPanelHoldsItsControlsInEveryLanguage) {
+  // The panel's places suit the built-in texts; English ones are longer and must neither run
+  // into each other nor be cut by the panel or the window.
+  shipEnglish();
+  for (const bool english : {false, true}) {
+    SCOPED_TRACE(english);
+    write(QStringLiteral("txl.ini"), english ? "[Default]\nLanguageFile=English.lng\n" : "[Default]\n");
+    UseLanguageFileOf(folder.path());
+    CalendarWindow window;
+    const auto* panel = window.findChild<QFrame*>(QStringLiteral("Frame3"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(window.rect().contains(panel->geometry())) << panel->geometry().width();
+    const QWidget* boxes[] = {panel, panel->findChild<QWidget*>(QStringLiteral("Frame4"))};
+    for (const QWidget* box : boxes) {
+      ASSERT_NE(box, nullptr);
+      const QList<QWidget*> controls = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+      for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QRect a = controls[i]->geometry();
+        EXPECT_TRUE(box->rect().contains(a)) << controls[i]->objectName().toStdString();
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+          EXPECT_FALSE(a.intersects(controls[j]->geometry()))
+              << controls[i]->objectName().toStdString() << " / " << controls[j]->objectName().toStdString();
+      }
+    }
+    if (english)
+      EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("year"));
   }
 }
 

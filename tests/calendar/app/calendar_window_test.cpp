@@ -71,7 +71,11 @@ TEST_F(CalendarWindowTest, ControlsAndGeometry) {
   for (const char* name : {"Text1", "Text2", "SD0", "SD1", "SD2", "Text6"}) Find<QLineEdit>(&window, name);
   EXPECT_EQ(Find<QWidget>(&window, "PR")->geometry(), QRect(267, 22, 124, 122));
   EXPECT_EQ(Find<FltBtn>(&window, "FltBtn8")->geometry(), QRect(231, 15, 24, 12));
-  EXPECT_EQ(Find<QFrame>(&window, "Frame3")->geometry(), QRect(11, 139, 283, 92));
+  // At least its own size: the panel grows to hold longer texts (the language test checks that).
+  const QRect panel = Find<QFrame>(&window, "Frame3")->geometry();
+  EXPECT_EQ(panel.topLeft(), QPoint(11, 139));
+  EXPECT_GE(panel.width(), 283);
+  EXPECT_EQ(panel.height(), 92);
   EXPECT_EQ(Find<FltBtn>(&window, "FltBtn3")->toolTip(), CalText(125));
   EXPECT_EQ(Find<QLabel>(&window, "LYear")->toolTip(), CalText(131));
   EXPECT_EQ(Find<FltBtn>(&window, "FltBtn1")->Caption(), CalText(111));
