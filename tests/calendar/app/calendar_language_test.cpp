@@ -84,13 +84,13 @@ TEST_F(CalendarLanguageTest, WithoutAFileOrAnEntryTheBuiltInTextStays) {
 
 TEST_F(CalendarLanguageTest, TheConverterPanelHoldsItsControlsInEveryLanguage) {
   // The panel's places suit the built-in texts; English ones are longer and must neither run
-  // into each other nor be cut by the panel or the window.
+  // into each other nor be cut by the panel or the window, also after a change while it runs.
   shipEnglish();
-  for (const bool english : {false, true}) {
-    SCOPED_TRACE(english);
+  const auto use = [this](bool english) {
     write(QStringLiteral("txl.ini"), english ? "[Default]\nLanguageFile=English.lng\n" : "[Default]\n");
     UseLanguageFileOf(folder.path());
-    CalendarWindow window;
+  };
+  const auto holds = [](const CalendarWindow& window) {
     const auto* panel = window.findChild<QFrame*>(QStringLiteral("Frame3"));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(window.rect().contains(panel->geometry())) << panel->geometry().width();
@@ -106,9 +106,28 @@ TEST_F(CalendarLanguageTest, TheConverterPanelHoldsItsControlsInEveryLanguage) {
               << controls[i]->objectName().toStdString() << " / " << controls[j]->objectName().toStdString();
       }
     }
-    if (english)
-      EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("year"));
+  };
+  use(false);
+  CalendarWindow window;
+  holds(window);
+  const QRect builtIn = window.findChild<QFrame*>(QStringLiteral("Frame3"))->geometry();
+
+  use(true);
+  {
+    SCOPED_TRACE("English from the start");
+    CalendarWindow english;
+    holds(english);
+    EXPECT_EQ(english.findChild<QLabel*>(QStringLiteral("Label5"))->text(), QStringLiteral("year"));
   }
+  {
+    SCOPED_TRACE("English while it runs");
+    window.ApplyLanguage();
+    holds(window);
+  }
+  use(false);
+  window.ApplyLanguage();
+  holds(window);
+  EXPECT_EQ(window.findChild<QFrame*>(QStringLiteral("Frame3"))->geometry(), builtIn);
 }
 
 }  // namespace
