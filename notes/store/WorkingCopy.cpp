@@ -55,14 +55,14 @@ bool MakeTempName(QString& path) {
   return true;
 }
 
-UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progress) {
+UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progress, const UnpackedBytes& unpacked) {
   UnpackResult r;
   QString workingCopy;
   if (!MakeTempName(workingCopy)) {
     r.status = UnpackStatus::NoTempName;
     return r;
   }
-  const PackResult p = DecompFile(workingCopy, dataFile, progress);
+  const PackResult p = DecompFile(workingCopy, dataFile, progress, unpacked);
   r.header = p.header;
   r.error = p.error;
   if (!p.ok || QFile(workingCopy).size() < 2) {
@@ -105,20 +105,6 @@ EngineError Book::create(const FieldLayout& layout) {
   if (e) close();
   else registerWorkingCopy();
   return e;
-}
-
-UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress) {
-  close();
-  UnpackResult r = UnpackDataFile(dataFile, progress);
-  if (r.status == UnpackStatus::Ok) {
-    workingCopy_ = r.workingCopy;
-    header_ = r.header;
-    headerKnown_ = true;
-    cipher_ = cipherOf(header_);
-    bookPath_ = QFileInfo(dataFile).absoluteFilePath();
-    registerWorkingCopy();
-  }
-  return r;
 }
 
 enum class PagesVerdict { Ok, Damaged, Failed };
@@ -182,6 +168,18 @@ class Book::PagesCheckBeside {
     }
     return c;
   }
+  // The check of a plain database's bytes in memory; they are let go once it has run.
+  static std::unique_ptr<PagesCheckBeside> startOnBytes(const QByteArray& bytes) {
+    auto c = std::make_unique<PagesCheckBeside>();
+    c->verdict_ = c->promise_.get_future();
+    c->bytes_ = bytes;
+    try {
+      c->thread_ = std::thread([self = c.get()] { self->run({}, {}); });
+    } catch (const std::system_error&) {
+      return nullptr;
+    }
+    return c;
+  }
   // Whether the checker's connection was keyed (its verdict is about the file as that reads it).
   bool keyed() const { return keyed_; }
   ~PagesCheckBeside() {
@@ -192,13 +190,18 @@ class Book::PagesCheckBeside {
 
  private:
   void run(const QString& path, const CipherSettings& cipher) {
-    Database checker;
-    std::optional<BookPagesCheck> found;
-    const bool opened = checker.open(path, key_, OpenMode::Existing, cipher).ok();
-    wipe(key_);
-    if (opened) found = checkPages(checker);
-    promise_.set_value(std::move(found));
+    {
+      Database checker;
+      std::optional<BookPagesCheck> found;
+      const bool opened = bytes_.isNull() ? checker.open(path, key_, OpenMode::Existing, cipher).ok()
+                                          : checker.openImage(bytes_).ok();
+      wipe(key_);
+      if (opened) found = checkPages(checker);
+      promise_.set_value(std::move(found));
+    }
+    bytes_ = QByteArray();  // the connection that read them is closed
   }
+  QByteArray bytes_;  // what is checked when it is not the file
   bool keyed_ = false;
   QString key_;  // the raw key until the worker's connection is keyed
   std::promise<std::optional<BookPagesCheck>> promise_;
@@ -206,9 +209,37 @@ class Book::PagesCheckBeside {
   std::thread thread_;
 };
 
-void Book::settleChecker() { checker_.reset(); }
+void Book::settleChecker() {
+  checker_.reset();
+  unpackedChecker_.reset();
+}
+
+UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress) {
+  close();
+  // A plain book unpacked in one pass has its pages checked in memory at once, from the very
+  // bytes its working copy is written from, beside that writing and the open up to the list.
+  std::unique_ptr<PagesCheckBeside> early;
+  const UnpackedBytes checkEarly = [&](const PackHeader& header, const QByteArray& bytes) {
+    if (!header.encrypted && (pageCheckBesideFrom_ <= 0 || bytes.size() >= pageCheckBesideFrom_))
+      early = PagesCheckBeside::startOnBytes(bytes);
+  };
+  UnpackResult r = UnpackDataFile(dataFile, progress, checkEarly);
+  if (r.status == UnpackStatus::Ok) {
+    unpackedChecker_ = std::move(early);
+    workingCopy_ = r.workingCopy;
+    header_ = r.header;
+    headerKnown_ = true;
+    cipher_ = cipherOf(header_);
+    bookPath_ = QFileInfo(dataFile).absoluteFilePath();
+    registerWorkingCopy();
+  }
+  return r;
+}
 
 EngineError Book::open(const QString& password) {
+  // The check the unpack started, of the bytes the working copy was written from: good for this
+  // first open only, and only while no journal can have changed the file since.
+  std::unique_ptr<PagesCheckBeside> early = std::move(unpackedChecker_);
   settleChecker();
   db_.close();
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
@@ -223,7 +254,8 @@ EngineError Book::open(const QString& password) {
   const bool beside = (pageCheckBesideFrom_ <= 0 || QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_) &&
                       !QFile::exists(workingCopy_ + QStringLiteral("-journal"));
   if (beside && password.isEmpty() && !(headerKnown_ && header_.encrypted))
-    checker_ = PagesCheckBeside::start(workingCopy_, cipher_);
+    checker_ = early ? std::move(early) : PagesCheckBeside::start(workingCopy_, cipher_);
+  early.reset();
   EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);
   if (e.ok() && beside && !checker_ && db_.encrypted()) {
     QString key = derivedKeyOf(db_);

@@ -48,7 +48,9 @@ struct UnpackResult {
 };
 
 // Unpacks dataFile into a new working copy. Whatever is left of a failed unpack is removed.
-UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progress = {});
+// unpacked: see DecompFile.
+UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progress = {},
+                            const UnpackedBytes& unpacked = {});
 
 struct SaveResult {
   bool ok = false;
@@ -129,6 +131,7 @@ class Book {
   void settleChecker();
   void registerWorkingCopy();
   std::unique_ptr<PagesCheckBeside> checker_;
+  std::unique_ptr<PagesCheckBeside> unpackedChecker_;  // started by unpack(), for the next open()
   Database db_;
   std::vector<ListItem> firstList_;
   bool firstListRead_ = false;

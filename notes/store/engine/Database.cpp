@@ -105,6 +105,19 @@ void registerDialect(sqlite3* db) {
   sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, noCaseCollation);
 }
 
+// A book may come from anyone: opened the way SQLite advises for untrusted databases. No
+// writes to the schema through SQL, no functions with side effects from schema text, every
+// cell's size checked against its page, and no memory map (a damaged file could not be read
+// safely through one). Sorts and temporary tables stay in memory, never in a scratch file.
+void guardUntrusted(sqlite3* db) {
+  registerDialect(db);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+  sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr,
+               nullptr, nullptr);
+}
+
 EngineError lastError(sqlite3* db, int rc) {
   return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
 }
@@ -414,17 +427,7 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
       return e;
     }
   }
-  registerDialect(db);
-  // A book may come from anyone: opened the way SQLite advises for untrusted databases. No
-  // writes to the schema through SQL, no functions with side effects from schema text, every
-  // cell's size checked against its page, and no memory map (a damaged file could not be
-  // read safely through one).
-  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
-  // Sorts and temporary tables stay in memory, never in a scratch file beside the key.
-  sqlite3_exec(db, "PRAGMA temp_store = MEMORY; PRAGMA cell_size_check = ON; PRAGMA mmap_size = 0", nullptr,
-               nullptr, nullptr);
+  guardUntrusted(db);
   rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     EngineError e = lastError(db, rc);
@@ -434,6 +437,30 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
   db_ = db;
   path_ = path;
   encrypted_ = !password.isEmpty();
+  installWatch();
+  return {};
+}
+
+EngineError Database::openImage(const QByteArray& bytes) {
+  close();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+  if (rc == SQLITE_OK) {
+    guardUntrusted(db);
+    // Read-only: the engine never writes to (or frees) the caller's bytes.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(bytes.constData()));
+    rc = sqlite3_deserialize(db, "main", data, bytes.size(), bytes.size(), SQLITE_DESERIALIZE_READONLY);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    EngineError e = lastError(db, rc);
+    sqlite3_close_v2(db);
+    if (e.ok()) e = EngineError::Other(QStringLiteral("unable to open database image"));
+    return e;
+  }
+  db_ = db;
+  path_.clear();
+  encrypted_ = false;
   installWatch();
   return {};
 }

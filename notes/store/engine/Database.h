@@ -98,6 +98,9 @@ class Database {
   // opened with a password opens plain, as it always did. Any previous connection is closed.
   EngineError open(const QString& path, const QString& password = {}, OpenMode mode = OpenMode::Existing,
                    const CipherSettings& cipher = {});
+  // A plain database's bytes held in memory, opened read-only with the safety settings of a
+  // file's open; the bytes must stay as they are until the connection is closed.
+  EngineError openImage(const QByteArray& bytes);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   const QString& path() const { return path_; }

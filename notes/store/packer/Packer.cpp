@@ -493,7 +493,8 @@ void SetFileFaultHook(FileFaultHook hook) { faultHook() = std::move(hook); }
 
 QByteArray EncodePackHeader(const PackHeader& header) { return encodeHeader(header); }
 
-PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress) {
+PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress,
+                      const UnpackedBytes& onUnpacked) {
   PackResult r;
   auto failed = [&](const QString& why) {
     r.ok = false;
@@ -561,6 +562,7 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
       out.cancelWriting();
       return failed(QStringLiteral("unpacked size does not match the header"));
     }
+    if (onUnpacked) onUnpacked(r.header, unpacked);
     if (output.pos && out.write(unpacked.constData(), qint64(output.pos)) != qint64(output.pos)) {
       const QString why = out.errorString();
       out.cancelWriting();

@@ -62,7 +62,12 @@ PackResult CompData(const QString& outputPath, const char* data, qint64 size, in
 // Unpacks inputPath into outputPath. The output appears only when the whole frame decoded and
 // its checksum matched; a damaged, truncated or foreign file leaves no output (so it is
 // shorter than 2 bytes, which is how callers have always told a failed unpack).
-PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress = {});
+// unpacked, when given, is called with the header and the whole unpacked bytes of a file unpacked
+// in one pass (see below), after they checked out and before they are written: a caller may start
+// reading them at once.
+using UnpackedBytes = std::function<void(const PackHeader& header, const QByteArray& bytes)>;
+PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress = {},
+                      const UnpackedBytes& unpacked = {});
 // Files up to this size (packed and unpacked) are unpacked in one pass in memory, bigger ones a
 // piece at a time. A test lowers it to reach the second way; 0 restores the default.
 void SetOnePassUnpackLimit(qint64 bytes);

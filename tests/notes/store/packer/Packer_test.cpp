@@ -56,9 +56,15 @@ TEST_F(PackerTest, RoundTripKeepsBytesHeaderAndReportsProgress) {
   EXPECT_LT(QFile(path("book.Kp3")).size(), data.size() / 2);
 
   seen.clear();
-  r = DecompFile(path("out.db"), path("book.Kp3"), [&](int p) { seen.push_back(p); });
+  QByteArray handedOver;  // what a caller may read before the file is written
+  r = DecompFile(path("out.db"), path("book.Kp3"), [&](int p) { seen.push_back(p); },
+                 [&](const PackHeader& header, const QByteArray& bytes) {
+                   EXPECT_TRUE(header.encrypted);
+                   handedOver = bytes;
+                 });
   ASSERT_TRUE(r.ok) << r.error.toStdString();
   EXPECT_EQ(ReadFileBytes(path("out.db")), data);
+  EXPECT_EQ(handedOver, data);
   EXPECT_TRUE(r.header.encrypted);
   EXPECT_EQ(r.header.kdfIter, 12345u);
   EXPECT_EQ(r.header.cipherPageSize, 8192u);
