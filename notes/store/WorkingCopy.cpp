@@ -152,10 +152,15 @@ BookPagesCheck checkPages(Database& db) {
 // connection by itself and is waited for before the book is next opened, rewritten or closed.
 class Book::PagesCheckBeside {
  public:
+  // The engine is made ready on the calling thread before a worker may use it: its start-up sets
+  // its "ready" mark before its last step (SQLCipher's functions and codec), so a second thread
+  // starting it at the same moment would open a connection without them.
+  static void prepareEngine() { sqlite3_initialize(); }
   // Nothing when no thread can be had (then the book is checked on its own connection). The raw
   // key is wiped once the worker's connection has it (or no thread took it).
   static std::unique_ptr<PagesCheckBeside> start(const QString& path, const CipherSettings& cipher,
                                                  QString rawKey = {}) {
+    prepareEngine();
     auto c = std::make_unique<PagesCheckBeside>();
     c->verdict_ = c->promise_.get_future();
     c->keyed_ = !rawKey.isEmpty();
@@ -170,6 +175,7 @@ class Book::PagesCheckBeside {
   }
   // The check of a plain database's bytes in memory; they are let go once it has run.
   static std::unique_ptr<PagesCheckBeside> startOnBytes(const QByteArray& bytes) {
+    prepareEngine();
     auto c = std::make_unique<PagesCheckBeside>();
     c->verdict_ = c->promise_.get_future();
     c->bytes_ = bytes;
