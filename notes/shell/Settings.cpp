@@ -10,6 +10,9 @@
 #include <limits>
 #include <optional>
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include "notes/shell/AppState.h"
 #include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Language.h"
@@ -83,12 +86,45 @@ QString valueOf(const ParsedIni& keys, const QString& section, const QString& ke
   return LegacyByteCut(*it, kIniValueMaxBytes);
 }
 
-// Start-up and every window read many keys of the same two files (settings, language file):
-// the parsed file is kept while its bytes stay the same (reading is cheap, parsing is not; a time
-// stamp could miss a rewrite within its resolution).
+// Start-up and every window read many keys of the same two files (settings, language file), and
+// another program (the calendar) may rewrite the settings file at any time. The parsed file is
+// kept with the file's identity, size and time stamps, and the file is read again only when one
+// of them changed. A file changed within the last seconds of being read is read again on each
+// use until it has settled: a rewrite within the time stamps' resolution leaves them the same.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+// The stamp of a regular file (links followed), or nothing when there is none at path.
+std::optional<FileStamp> stampOf(const QString& path) {
+  struct stat st {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// True when both time stamps lie well before now (wide enough for file systems with coarse times).
+bool settled(const FileStamp& stamp) {
+  constexpr time_t kSettleSeconds = 3;
+  timespec now{};
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  return stamp.modified.tv_sec + kSettleSeconds < now.tv_sec && stamp.changed.tv_sec + kSettleSeconds < now.tv_sec;
+}
+
 struct CachedFile {
   QByteArray bytes;
   ParsedIni keys;
+  FileStamp stamp;
+  bool trusted = false;  // the stamp alone tells whether the file changed
 };
 
 QHash<QString, CachedFile>& cache() {
@@ -97,8 +133,16 @@ QHash<QString, CachedFile>& cache() {
 }
 
 const ParsedIni* parsedFile(const QString& path) {
+  // The stamp is taken before reading: a change during the read gives a newer stamp next time.
+  const std::optional<FileStamp> stamp = stampOf(path);
+  if (!stamp) {
+    cache().remove(path);
+    return nullptr;
+  }
+  if (auto it = cache().find(path); it != cache().end() && it->trusted && it->stamp == *stamp)
+    return &it->keys;
   QFile f(path);
-  if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+  if (!f.open(QIODevice::ReadOnly)) {
     cache().remove(path);
     return nullptr;
   }
@@ -108,6 +152,8 @@ const ParsedIni* parsedFile(const QString& path) {
     entry.keys = parse(bytes);
     entry.bytes = std::move(bytes);
   }
+  entry.stamp = *stamp;
+  entry.trusted = settled(*stamp);
   return &entry.keys;
 }
 
@@ -308,7 +354,34 @@ QString SettingsPathIn(const QString& programFolder, const QString& name) {
   return own;
 }
 
-QString SettingsPath(const QString& name) { return SettingsPathIn(App().ProgramFolder, name); }
+namespace {
+
+QString knownSettingsPath(const QString& folder, const QString& name) {
+  // Start-up and each window ask for the path many times; finding it lists the program folder.
+  // A path found before holds while that file is still there and the program folder's
+  // writability, which chose between it and the per-user folder, is the same.
+  struct Found {
+    QString path;
+    bool inProgramFolder = false;
+  };
+  static QHash<QString, Found> found;
+  const QString key = folder + QLatin1Char('\n') + name;
+  auto programFolderWritable = [&folder] {
+    const QFileInfo info(folder);
+    return !folder.isEmpty() && info.isDir() && info.isWritable();
+  };
+  if (auto it = found.constFind(key); it != found.constEnd() && stampOf(it->path) &&
+                                      programFolderWritable() == it->inProgramFolder)
+    return it->path;
+  const QString path = SettingsPathIn(folder, name);
+  if (stampOf(path)) found.insert(key, {path, programFolderWritable()});
+  else found.remove(key);
+  return path;
+}
+
+}  // namespace
+
+QString SettingsPath(const QString& name) { return knownSettingsPath(App().ProgramFolder, name); }
 
 bool WriteOptionSettings(const Settings& s, const QString& path) {
   const QString def = QStringLiteral("Default");
@@ -334,23 +407,28 @@ bool WriteColourSettings(const Settings& s, const QString& path) {
 
 void LoadSettings(AppState& state) {
   CurrentBuiltinLanguage();  // settles the legacy code page before anything is decoded
-  const QString path = SettingsPathIn(state.ProgramFolder);
+  const QString path = knownSettingsPath(state.ProgramFolder, QStringLiteral("txl.ini"));
   const QString def = QStringLiteral("Default");
   const QString adv = QStringLiteral("AdvanceSetting");
   Settings& s = state.settings;
-  s.LanguageFile = ReadIniKey(def, QStringLiteral("LanguageFile"), QString(), path);
-  s.PhotoQuality = IniNumber(ReadIniKey(def, QStringLiteral("PhotoQuality"), QStringLiteral("0"), path));
+  // One look at the file for all of them.
+  const ParsedIni* keys = parsedFile(path);
+  auto read = [keys](const QString& section, const QString& key, const QString& dflt) {
+    return keys ? valueOf(*keys, section, key, dflt) : dflt;
+  };
+  s.LanguageFile = read(def, QStringLiteral("LanguageFile"), QString());
+  s.PhotoQuality = IniNumber(read(def, QStringLiteral("PhotoQuality"), QStringLiteral("0")));
   if (s.PhotoQuality < 0 || s.PhotoQuality > 2) s.PhotoQuality = 0;  // any other value means 0
   s.DefaultAssociate =
-      IniNumber(ReadIniKey(def, QStringLiteral("DefaultAssociate"), QStringLiteral("0"), path));
-  s.DefaultOpenFile = ReadIniKey(def, QStringLiteral("DefaultOpenFile"), QString(), path);
-  s.GeneralText = ReadIniKey(adv, QStringLiteral("GeneralText"), QStringLiteral("&H000000"), path);
-  s.FocusLabel = ReadIniKey(adv, QStringLiteral("FocusLabel"), QStringLiteral("&HFF0000"), path);
-  s.FocusText = ReadIniKey(adv, QStringLiteral("FocusText"), QStringLiteral("&H0000FF"), path);
-  s.TextBackground = ReadIniKey(adv, QStringLiteral("TextBackground"), QStringLiteral("&HFFFFFF"), path);
-  s.BackgroundBitmap = ReadIniKey(adv, QStringLiteral("BackgroundBitmap"), QString(), path);
-  s.Font = ReadIniKey(def, QStringLiteral("Font"), QString(), path);
-  s.FontCharSet = IniNumber(ReadIniKey(def, QStringLiteral("FontCharSet"), QString(), path));
+      IniNumber(read(def, QStringLiteral("DefaultAssociate"), QStringLiteral("0")));
+  s.DefaultOpenFile = read(def, QStringLiteral("DefaultOpenFile"), QString());
+  s.GeneralText = read(adv, QStringLiteral("GeneralText"), QStringLiteral("&H000000"));
+  s.FocusLabel = read(adv, QStringLiteral("FocusLabel"), QStringLiteral("&HFF0000"));
+  s.FocusText = read(adv, QStringLiteral("FocusText"), QStringLiteral("&H0000FF"));
+  s.TextBackground = read(adv, QStringLiteral("TextBackground"), QStringLiteral("&HFFFFFF"));
+  s.BackgroundBitmap = read(adv, QStringLiteral("BackgroundBitmap"), QString());
+  s.Font = read(def, QStringLiteral("Font"), QString());
+  s.FontCharSet = IniNumber(read(def, QStringLiteral("FontCharSet"), QString()));
   SetInterfaceFont(s.Font, s.FontCharSet);
 }
 

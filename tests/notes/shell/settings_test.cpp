@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
 
 #include "notes/shell/AppState.h"
 #include "notes/shell/LegacyText.h"
@@ -48,6 +50,27 @@ TEST_F(SettingsFile, ReadsKeysWithoutRegardToCaseAndFallsBackToTheDefault) {
         << c.section << "/" << c.key;
   EXPECT_EQ(ReadIniKey("Default", "Font", "x", path("none.ini")), "x");
   EXPECT_EQ(ReadIniKey("Default", "Font", "x", dir.path()), "x");  // a folder is no file
+}
+
+TEST_F(SettingsFile, AValueAnotherProgramWroteIsSeenAfterTheFileWasKeptOnceRead) {
+  // The calendar may rewrite the settings file while notes runs; a parsed file kept from an
+  // earlier read must not hide that, whether the file is rewritten in place with the same size,
+  // replaced by another file or removed.
+  WriteFileBytes(path("inplace.ini"), "[S]\nk=old\n");
+  WriteFileBytes(path("replaced.ini"), "[S]\nk=old\n");
+  WriteFileBytes(path("removed.ini"), "[S]\nk=old\n");
+  QThread::msleep(4200);  // the files' time stamps are seconds old: the kept copy is trusted
+  for (const char* name : {"inplace.ini", "replaced.ini", "removed.ini"})
+    ASSERT_EQ(ReadIniKey("S", "k", {}, path(name)), "old") << name;
+
+  WriteFileBytes(path("inplace.ini"), "[S]\nk=new\n");
+  WriteFileBytes(path("next.ini"), "[S]\nk=new\n");
+  ASSERT_EQ(::rename(QFile::encodeName(path("next.ini")).constData(),
+                     QFile::encodeName(path("replaced.ini")).constData()), 0);
+  ASSERT_TRUE(QFile::remove(path("removed.ini")));
+  EXPECT_EQ(ReadIniKey("S", "k", {}, path("inplace.ini")), "new");
+  EXPECT_EQ(ReadIniKey("S", "k", {}, path("replaced.ini")), "new");
+  EXPECT_EQ(ReadIniKey("S", "k", "none", path("removed.ini")), "none");
 }
 
 TEST_F(SettingsFile, LongValuesAreCutTo1022BytesWithoutSplittingACharacter) {
