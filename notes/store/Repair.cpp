@@ -48,6 +48,9 @@ qint64 firstInteger(Database& db, const QString& sql, qint64 fallback) {
 struct Progress {
   const std::function<bool(qint64)>& keepGoing;
   qint64 rows = 0;
+  // No table of the damaged file can hold more rows than it has room for cells (each takes at
+  // least four bytes): a broken tree that answers every row id looked up is not followed further.
+  qint64 maxRows = kMaxRowid;
 };
 
 EngineError salvage(Database& src, Database& dst, const QString& table, const QStringList& columns,
@@ -72,7 +75,13 @@ EngineError salvage(Database& src, Database& dst, const QString& table, const QS
   Statement probe = src.prepare(select.arg(QStringLiteral("=")), &e);
   if (e) return {};
 
+  qint64 copied = 0;
+  bool overfull = false;
   auto copy = [&](Statement& from) -> EngineError {
+    if (++copied > progress.maxRows) {
+      overfull = true;
+      return {kEngineDamaged, QStringLiteral("more rows than the file can hold"), SQLITE_CORRUPT};
+    }
     insert.reset();
     for (int i = 0; i <= names.size(); ++i) insert.bind(i + 1, from.value(i));
     const EngineError ie = insert.run();
@@ -92,7 +101,7 @@ EngineError salvage(Database& src, Database& dst, const QString& table, const QS
     Statement::Step s;
     while ((s = scan.step()) == Statement::Step::Row) {
       last = scan.integer(0);
-      if (EngineError ce = copy(scan)) return ce;
+      if (EngineError ce = copy(scan)) return overfull ? EngineError{} : ce;
     }
     if (s == Statement::Step::Done) return {};
     // Damaged from here: look for the next readable row, one row id at a time.
@@ -102,11 +111,14 @@ EngineError salvage(Database& src, Database& dst, const QString& table, const QS
     while (!found && next < end && next < kMaxRowid && probes < kMaxProbes) {
       ++next;
       ++probes;
+      // A long stretch of row ids with nothing behind them must not make Cancel wait.
+      if ((probes & 0xfff) == 0 && progress.keepGoing && !progress.keepGoing(progress.rows))
+        return {kEngineCancelled, QStringLiteral("cancelled"), SQLITE_INTERRUPT};
       probe.reset();
       probe.bindInt(1, next);
       if (probe.step() == Statement::Step::Row) {
         last = next;
-        if (EngineError ce = copy(probe)) return ce;
+        if (EngineError ce = copy(probe)) return overfull ? EngineError{} : ce;
         found = true;
       }
     }
@@ -153,6 +165,13 @@ EngineError RepairBook(const QString& path, const QString& password, const Ciphe
     if (hasObject(src, o.type, o.name)) theirs.push_back(o);
   }
 
+  // One read transaction over the whole rescue: each probe past a damaged stretch would
+  // otherwise take and drop the file's lock.
+  Transaction reading(src);
+  const qint64 pageSize = firstInteger(src, QStringLiteral("PRAGMA page_size"), 0);
+  const qint64 pages = firstInteger(src, QStringLiteral("PRAGMA page_count"), 0);
+  if (pageSize > 0 && pages > 0) progress.maxRows = pages * (pageSize / 4);
+
   const QString scratch = path + QStringLiteral(".repair");
   QFile::remove(scratch);
   {
@@ -197,6 +216,7 @@ EngineError RepairBook(const QString& path, const QString& password, const Ciphe
     if (e.ok()) e = dst.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(kBookSchemaVersion));
     if (e.ok()) e = t.commit();
   }
+  reading.rollback();  // nothing was written: only the read ends
   src.close();
   if (e) {
     QFile::remove(scratch);
