@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -151,31 +152,75 @@ bool OwnerIsRunning(const WorkingCopyRecord& r) {
   return r.processStart == 0 || start == r.processStart;
 }
 
-std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies() {
-  std::vector<WorkingCopyRecord> found;
-  // The temporary folder is shared with every other program and the scan runs at every start:
-  // its names are read as they are, with no file information or pattern for each of them.
-  const QString temp = QDir::tempPath();
-  DIR* dir = ::opendir(QFile::encodeName(temp).constData());
-  if (!dir) return found;
-  std::vector<QString> records;
-  const QDir folder(temp);
+QString ScratchFolderName() { return QStringLiteral("orvik-notes-%1").arg(qulonglong(::geteuid())); }
+
+bool IsPrivateFolder(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+                  (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+  ::close(fd);
+  return ok;
+}
+
+namespace {
+
+// A regular file (not a link) of this user's.
+bool isOwnFile(const QString& path) {
+  struct stat st {};
+  return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool isRecordName(const char* name) {
+  const size_t length = std::strlen(name);
+  return length >= 4 + size_t(kSuffix.size()) && ::strncasecmp(name, "~qod", 4) == 0 &&
+         ::strncasecmp(name + length - kSuffix.size(), kSuffix.data(), size_t(kSuffix.size())) == 0;
+}
+
+// The registrations in one folder, and (in the temporary folder itself) this user's scratch
+// folders. Names are read as they are, with no file information or pattern for each of them:
+// the temporary folder is shared with every other program and the scan runs at every start.
+void scanFolder(const QString& path, std::vector<QString>& records, std::vector<QString>* scratchFolders) {
+  DIR* dir = ::opendir(QFile::encodeName(path).constData());
+  if (!dir) return;
+  const QDir folder(path);
+  const QByteArray mine = ScratchFolderName().toLatin1();
   while (const dirent* e = ::readdir(dir)) {
-    const size_t length = std::strlen(e->d_name);
-    if (length < 4 + size_t(kSuffix.size()) || ::strncasecmp(e->d_name, "~qod", 4) != 0 ||
-        ::strncasecmp(e->d_name + length - kSuffix.size(), kSuffix.data(), size_t(kSuffix.size())) != 0)
+    if (scratchFolders && std::strncmp(e->d_name, mine.constData(), size_t(mine.size())) == 0 &&
+        (e->d_name[mine.size()] == '\0' || e->d_name[mine.size()] == '-') &&
+        (e->d_type == DT_DIR || e->d_type == DT_UNKNOWN)) {
+      scratchFolders->push_back(folder.filePath(QFile::decodeName(e->d_name)));
       continue;
-    const QString path = folder.filePath(QFile::decodeName(e->d_name));
-    if (e->d_type == DT_REG || (e->d_type != DT_DIR && QFileInfo(path).isFile())) records.push_back(path);
+    }
+    if (!isRecordName(e->d_name)) continue;
+    const QString file = folder.filePath(QFile::decodeName(e->d_name));
+    if (e->d_type == DT_REG || (e->d_type != DT_DIR && QFileInfo(file).isFile())) records.push_back(file);
   }
   ::closedir(dir);
-  for (const QString& recordPath : records) {
+}
+
+}  // namespace
+
+std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies() {
+  std::vector<WorkingCopyRecord> found;
+  std::vector<QString> records, scratchFolders;
+  scanFolder(QDir::tempPath(), records, &scratchFolders);
+  // Anyone may put files in the temporary folder itself: a registration there (as older builds
+  // made) counts only when it and its working copy are this user's own files.
+  for (auto it = records.begin(); it != records.end();) it = isOwnFile(*it) ? it + 1 : records.erase(it);
+  const size_t shared = records.size();
+  for (const QString& f : scratchFolders)
+    if (IsPrivateFolder(f)) scanFolder(f, records, nullptr);
+  for (size_t i = 0; i < records.size(); ++i) {
+    const QString& recordPath = records[i];
     WorkingCopyRecord r;
     if (!ReadWorkingCopyRecord(recordPath, r) || OwnerIsRunning(r)) continue;
     if (!QFileInfo(r.workingCopy).isFile()) {
       QFile::remove(recordPath);  // nothing left to offer
       continue;
     }
+    if (i < shared && !isOwnFile(r.workingCopy)) continue;
     found.push_back(r);
   }
   std::sort(found.begin(), found.end(),

@@ -5,6 +5,10 @@
 // again needs (protected or not, the cipher settings). The registration goes when the book is
 // closed; after kill -9, a crash, a power cut or SIGTERM it stays, and the next start finds the
 // working copy and offers it back.
+//
+// Working copies live in this user's scratch folder inside the temporary folder (see
+// ScratchFolder()); older builds left them directly in the temporary folder, where the scan
+// still finds them.
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +29,13 @@ struct WorkingCopyRecord {
   CipherSettings cipher;
 };
 
+// "orvik-notes-<uid>": the name of this user's scratch folder in the temporary folder. When that
+// name is taken by something not fit for it, a folder "orvik-notes-<uid>-XXXXXX" of our own is
+// made beside it instead.
+QString ScratchFolderName();
+// True when path is a real folder (not a link) that this user owns and no one else may enter.
+bool IsPrivateFolder(const QString& path);
+
 // The registration file of a working copy.
 QString WorkingCopyRecordPath(const QString& workingCopy);
 
@@ -39,8 +50,9 @@ void RemoveWorkingCopyRecord(const QString& workingCopy);
 // True while the process of the record still runs (same boot, same process start).
 bool OwnerIsRunning(const WorkingCopyRecord& record);
 
-// Working copies in the temporary folder whose process is gone, newest first. Registrations
-// whose working copy is missing are removed on the way.
+// Working copies whose process is gone, newest first: those in this user's scratch folders and
+// those older builds left in the temporary folder itself (there only files of this user's are
+// believed). Registrations whose working copy is missing are removed on the way.
 std::vector<WorkingCopyRecord> FindOrphanedWorkingCopies();
 
 // Deletes a working copy with everything kept beside it (journal, scratch files, registration).

@@ -2,7 +2,12 @@
 
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
 
 #include <QDir>
 #include <QFile>
@@ -41,12 +46,34 @@ void wipe(QString& secret) {
 
 }  // namespace
 
+QString ScratchFolder() {
+  const QString temp = QDir::tempPath();
+  if (temp.isEmpty()) return {};
+  // The folder made in place of ours, for as long as this process runs (per temporary folder).
+  static std::mutex lock;
+  static QString madeFor, made;
+  const std::lock_guard<std::mutex> hold(lock);
+  const QString mine = QDir(temp).filePath(ScratchFolderName());
+  if ((::mkdir(QFile::encodeName(mine).constData(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(mine))
+    return mine;
+  // The name is taken by someone else's folder, a link, or a folder others may enter: that one
+  // is left alone, and a fresh folder of our own is made beside it.
+  if (madeFor == temp && IsPrivateFolder(made)) return made;
+  QByteArray name = QFile::encodeName(mine + QStringLiteral("-XXXXXX"));
+  if (!::mkdtemp(name.data())) return {};
+  madeFor = temp;
+  made = QFile::decodeName(name);
+  return made;
+}
+
 bool MakeTempName(QString& path) {
-  const QString folder = QDir::tempPath();
+  const QString folder = ScratchFolder();
   if (folder.isEmpty()) return false;
-  // One open(O_CREAT | O_EXCL) makes the name ours (an empty file, 0600). The file stays: in a
-  // shared temporary folder a name let go could be taken by someone else's file or link before
-  // the working copy is written; what is written later replaces it or writes into it.
+  // One open(O_CREAT | O_EXCL) makes the name ours (an empty file, 0600); the file stays until
+  // what is written later replaces it or writes into it. Everything notes keeps beside the
+  // working copy (the engine's journal, the compaction, password and repair scratch files, the
+  // registration) is named after it in the same private folder, where no one else can put a
+  // file or a link first.
   QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral("~qodXXXXXX.tmp")));
   const int fd = ::mkstemps(name.data(), 4);
   if (fd < 0) return false;
@@ -490,7 +517,36 @@ void Book::adopt(const WorkingCopyRecord& record) {
   header_.encrypted = record.encrypted;
   headerKnown_ = true;
   bookPath_ = record.bookPath;
+  moveIntoScratchFolder();
   registerWorkingCopy();
+}
+
+void Book::moveIntoScratchFolder() {
+  // A copy an older build left in the temporary folder itself would have its journal and scratch
+  // files made there too, where anyone can put a file at their names first: it moves to our
+  // private folder, its journal with it (only a journal of ours: one that someone else put
+  // there is no part of the book). Where it cannot be moved it is used where it is.
+  const QFileInfo copy(workingCopy_);
+  if (copy.absoluteDir().dirName().startsWith(ScratchFolderName()) && IsPrivateFolder(copy.absolutePath())) return;
+  QString moved;
+  if (!MakeTempName(moved)) return;
+  const QByteArray from = QFile::encodeName(workingCopy_), to = QFile::encodeName(moved);
+  const QByteArray journal = from + "-journal";
+  struct stat st {};
+  if (::lstat(journal.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      std::rename(journal.constData(), (to + "-journal").constData()) != 0) {
+    QFile::remove(moved);
+    return;
+  }
+  if (std::rename(from.constData(), to.constData()) != 0) {
+    std::rename((to + "-journal").constData(), journal.constData());
+    QFile::remove(moved);
+    return;
+  }
+  RemoveWorkingCopyRecord(workingCopy_);
+  // What a save or a repair cut short left beside it.
+  for (const char* end : {".rekey", ".repair", ".compact", ".compact-journal"}) ::unlink((from + end).constData());
+  workingCopy_ = moved;
 }
 
 void Book::close() {

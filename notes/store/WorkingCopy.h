@@ -28,7 +28,12 @@ namespace notes {
 constexpr int kPlainPackLevel = 9;
 constexpr int kProtectedPackLevel = -(1 << 17);
 
-// Reserves a fresh name "~qod….tmp" in the temporary folder by making an empty file there,
+// This user's scratch folder: "<temp>/orvik-notes-<uid>", made 0700. When something else holds
+// that name (another user's folder, a link, a folder others may enter), a fresh folder of our
+// own "orvik-notes-<uid>-XXXXXX" is made beside it instead. Empty when neither can be had.
+QString ScratchFolder();
+
+// Reserves a fresh name "~qod….tmp" in the scratch folder by making an empty file there,
 // readable by its owner only; the caller writes into it or replaces it, and removes it when
 // done. False when no name could be made.
 bool MakeTempName(QString& path);
@@ -130,6 +135,8 @@ class Book {
   // Waits until a page check started by the last open has let go of the working copy.
   void settleChecker();
   void registerWorkingCopy();
+  // Moves an adopted working copy that lies outside our scratch folders into ours.
+  void moveIntoScratchFolder();
   std::unique_ptr<PagesCheckBeside> checker_;
   std::unique_ptr<PagesCheckBeside> unpackedChecker_;  // started by unpack(), for the next open()
   Database db_;

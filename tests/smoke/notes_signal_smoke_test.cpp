@@ -13,6 +13,8 @@
 
 #include <signal.h>
 
+#include "tests/support/TestFiles.h"
+
 namespace {
 
 class NotesSignalSmoke : public ::testing::Test {
@@ -40,7 +42,7 @@ class NotesSignalSmoke : public ::testing::Test {
   }
 
   QStringList scratch() const {
-    return QDir(home.filePath(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    return orvik_test::FileNamesWithin(home.filePath(QStringLiteral("tmp")));
   }
 
   // Polls until the condition holds or the time is up.

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace orvik_test {
 
@@ -20,6 +22,16 @@ inline QByteArray ReadFileBytes(const QString& path) {
 inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write " << path.toStdString();
+}
+
+// The names of the files in a folder and in the folders inside it (where notes keeps its scratch
+// files in a temporary folder), sorted.
+inline QStringList FileNamesWithin(const QString& folder) {
+  QStringList names;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) names << it.nextFileInfo().fileName();
+  names.sort();
+  return names;
 }
 
 // Points TMPDIR (where working copies and scratch files go) at a folder for as long as it lives.

@@ -29,7 +29,7 @@ class RecoveryFlow : public WindowFixture {
     temp.point(path(QStringLiteral("tmp")));
     WindowFixture::SetUp();
   }
-  QStringList tempFiles() const { return QDir(path(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden); }
+  QStringList tempFiles() const { return orvik_test::FileNamesWithin(path(QStringLiteral("tmp"))); }
 
   QString savedBook(const QString& name, const QString& password = {}) {
     Book b;
@@ -158,6 +158,46 @@ TEST_F(RecoveryFlow, CancellingTheQuestionOrThePasswordOfARecoveredCopyKeepsIt) 
   EXPECT_FALSE(window->OfferRecovery());
   // The unsaved work is still there for the next start.
   for (const QString& f : before) EXPECT_TRUE(tempFiles().contains(f)) << f.toStdString();
+}
+
+// Older builds kept working copies directly in the temporary folder: an update still offers them
+// (only this user's own), and a recovered one moves into the private folder, journal and all.
+TEST_F(RecoveryFlow, CopiesOlderBuildsLeftInTheTempFolderAreStillOffered) {
+  const QString file = savedBook(QStringLiteral("book.Kp3"));
+  editAndDie(file, {}, {QStringLiteral("Old Layout")});
+  std::vector<WorkingCopyRecord> left = FindOrphanedWorkingCopies();
+  ASSERT_EQ(left.size(), 1u);
+  const QString tmp = path(QStringLiteral("tmp"));
+  const QFileInfo scratch(left[0].workingCopy);
+  EXPECT_EQ(scratch.absolutePath(), QDir(tmp).filePath(ScratchFolderName()));
+  // Moved where an older build had them, with a journal of the crashed write.
+  const QString old = QDir(tmp).filePath(scratch.fileName());
+  ASSERT_TRUE(QFile::rename(scratch.filePath(), old));
+  ASSERT_TRUE(QFile::rename(WorkingCopyRecordPath(scratch.filePath()), WorkingCopyRecordPath(old)));
+  orvik_test::WriteFileBytes(old + QStringLiteral("-journal"), {});  // an empty one: not hot
+
+  if (::geteuid() == 0) {
+    // Someone else's files at those names are nobody's unsaved work.
+    ASSERT_EQ(::chown(QFile::encodeName(old).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(FindOrphanedWorkingCopies().empty());
+    ASSERT_EQ(::chown(QFile::encodeName(old).constData(), 0, 0), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(WorkingCopyRecordPath(old)).constData(), 65534, 65534), 0);
+    EXPECT_TRUE(FindOrphanedWorkingCopies().empty());
+    ASSERT_EQ(::chown(QFile::encodeName(WorkingCopyRecordPath(old)).constData(), 0, 0), 0);
+  }
+  left = FindOrphanedWorkingCopies();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].workingCopy, old);
+  EXPECT_EQ(left[0].bookPath, file);
+
+  host.answerMessage(kResultYes, 12542);
+  ASSERT_TRUE(window->OfferRecovery());
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Old Layout"), QStringLiteral("Wang")}));
+  EXPECT_EQ(QFileInfo(App().WorkingCopy).absolutePath(), scratch.absolutePath());
+  EXPECT_EQ(QDir(tmp).entryList(QDir::Files | QDir::Hidden), QStringList());
+  EXPECT_EQ(window->SaveDataFile(App().DataFileName), 0);
+  window->CloseDataFile(false);
+  EXPECT_EQ(tempFiles(), QStringList());
 }
 
 // A killed notes whose parent has not reaped it yet still has its pid and start time: the

@@ -1,7 +1,10 @@
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <functional>
 #include <limits>
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "StoreFixture.h"
@@ -132,6 +135,93 @@ TEST_F(BookTest, TheWorkingCopysNameStaysOursUntilItIsWritten) {
   // Nothing but the working copy and what notes keeps beside it.
   const QStringList beside = copy.dir().entryList({copy.fileName() + u'*'}, QDir::Files | QDir::Hidden);
   for (const QString& n : beside) EXPECT_FALSE(n.endsWith(QLatin1String(".part"))) << n.toStdString();
+}
+
+// All of notes' scratch files go into a folder of this user's own inside the temporary folder;
+// whatever else holds that folder's name is left alone and a fresh folder is used instead.
+TEST_F(BookTest, ScratchFilesGoIntoAPrivateFolderNoOneElseHolds) {
+  const auto expectPrivate = [](const QString& folder, const char* what) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(folder).constData(), &st), 0) << what;
+    EXPECT_TRUE(S_ISDIR(st.st_mode)) << what;
+    EXPECT_EQ(st.st_uid, ::geteuid()) << what;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << what;
+  };
+  const QString own = QDir(QDir::tempPath()).filePath(ScratchFolderName());
+  QString name;
+  ASSERT_TRUE(MakeTempName(name));
+  EXPECT_EQ(QFileInfo(name).absolutePath(), own);
+  expectPrivate(own, "made");
+  QFile::remove(name);
+
+  struct Planted {
+    const char* what;
+    std::function<bool(const QString& at)> plant;
+  };
+  const QString elsewhere = path(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+  std::vector<Planted> cases = {
+      {"a link to a folder of ours",
+       [&](const QString& at) { return ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(at).constData()) == 0; }},
+      {"a folder others may write in",
+       [](const QString& at) { return ::mkdir(QFile::encodeName(at).constData(), 0700) == 0 && ::chmod(QFile::encodeName(at).constData(), 0777) == 0; }},
+      {"a file", [](const QString& at) { orvik_test::WriteFileBytes(at, "x"); return QFile::exists(at); }},
+  };
+  if (::geteuid() == 0)  // only root can give a folder to another user
+    cases.push_back({"another user's folder", [](const QString& at) {
+                       return ::mkdir(QFile::encodeName(at).constData(), 0700) == 0 &&
+                              ::chown(QFile::encodeName(at).constData(), 65534, 65534) == 0;
+                     }});
+  for (const Planted& c : cases) {
+    const QString temp = path(QStringLiteral("shared-") + QString::fromLatin1(c.what).replace(u' ', u'-'));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    orvik_test::ScopedTempFolder shared(temp);
+    const QString planted = QDir(temp).filePath(ScratchFolderName());
+    ASSERT_TRUE(c.plant(planted)) << c.what;
+    QString first, second;
+    ASSERT_TRUE(MakeTempName(first)) << c.what;
+    ASSERT_TRUE(MakeTempName(second)) << c.what;
+    const QString folder = QFileInfo(first).absolutePath();
+    EXPECT_NE(folder, planted) << c.what;
+    EXPECT_TRUE(QFileInfo(folder).fileName().startsWith(ScratchFolderName() + u'-')) << c.what;
+    EXPECT_EQ(QFileInfo(second).absolutePath(), folder) << c.what;  // one folder for the whole run
+    expectPrivate(folder, c.what);
+    EXPECT_TRUE(QDir(elsewhere).isEmpty()) << c.what;
+    if (QFileInfo(planted).isDir() && !QFileInfo(planted).isSymLink()) {
+      EXPECT_TRUE(QDir(planted).isEmpty()) << c.what;
+    }
+  }
+}
+
+// Files someone put in the shared temporary folder at the names of the working copy's journal and
+// scratch files (a forged journal would be rolled back into the book, a scratch file would be
+// written with its contents) play no part: the book's own are made in the private folder.
+TEST_F(BookTest, FilesPlantedInTheSharedTempFolderPlayNoPart) {
+  const QString file = path(QStringLiteral("book.Kp3"));
+  makeBook(file);
+  Book b;
+  b.setCompactInMemoryLimit(0);  // the save compacts into its scratch file
+  ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+  const QString base = QDir(QDir::tempPath()).filePath(QFileInfo(b.workingCopy()).fileName());
+  const QByteArray forged = QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(4096, 'F');
+  const QStringList ends = {QStringLiteral("-journal"), QStringLiteral(".compact"), QStringLiteral(".compact-journal"),
+                            QStringLiteral(".rekey"), QStringLiteral(".repair")};
+  for (const QString& end : ends) {
+    writeAll(base + end, forged);
+    ASSERT_TRUE(QFile::setPermissions(base + end, QFileDevice::Permissions(0x6666)));
+  }
+  ASSERT_TRUE(b.open({}).ok());
+  addRecord(b, "Planted Past");
+  ASSERT_TRUE(b.changePassword(QStringLiteral("pw")).ok());
+  ASSERT_TRUE(b.save(file).ok);
+  b.close();
+  for (const QString& end : ends) EXPECT_EQ(readAll(base + end), forged) << end.toStdString();
+
+  Book again;
+  ASSERT_EQ(again.unpack(file).status, UnpackStatus::Ok);
+  ASSERT_TRUE(again.open(QStringLiteral("pw")).ok());
+  EXPECT_TRUE(listTexts(again, QStringLiteral("txl")).contains(QStringLiteral("Planted Past")));
 }
 
 TEST_F(BookTest, UnreadableDataFilesGiveNoWorkingCopy) {

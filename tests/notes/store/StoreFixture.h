@@ -30,7 +30,7 @@ class StoreTest : public ::testing::Test {
   }
 
   QString path(const QString& name) const { return dir.filePath(name); }
-  QStringList tempFiles() const { return QDir(dir.filePath(QStringLiteral("tmp"))).entryList(QDir::Files); }
+  QStringList tempFiles() const { return orvik_test::FileNamesWithin(dir.filePath(QStringLiteral("tmp"))); }
 
   static QByteArray readAll(const QString& p) { return orvik_test::ReadFileBytes(p); }
   static void writeAll(const QString& p, const QByteArray& bytes) { orvik_test::WriteFileBytes(p, bytes); }

@@ -99,7 +99,7 @@ class SaveFaults : public ::testing::Test {
       if (b.unpack(target).status == UnpackStatus::Ok && b.open().ok()) b.save(target);
     }
     const QStringList books = QDir(path(QStringLiteral("books"))).entryList(QDir::Files | QDir::Hidden);
-    const QStringList tmp = QDir(path(QStringLiteral("tmp"))).entryList(QDir::Files | QDir::Hidden);
+    const QStringList tmp = orvik_test::FileNamesWithin(path(QStringLiteral("tmp")));
     // The clean-up save itself wrote a new file: take it as the next trial's old one.
     oldBytes = orvik_test::ReadFileBytes(target);
     return int(books.size()) - 1 + int(tmp.size());
