@@ -63,7 +63,7 @@ HOME=$scratch/home TMPDIR=$scratch/tmp XDG_CONFIG_HOME=$scratch/config QT_QPA_PL
 notes_pid=$!
 opened=
 for _ in $(seq 1 50); do
-  if ls "$scratch"/tmp/~qod*.tmp >/dev/null 2>&1; then opened=1; break; fi
+  if ls "$scratch"/tmp/orvik-notes-*/~qod*.tmp >/dev/null 2>&1; then opened=1; break; fi
   kill -0 "$notes_pid" 2>/dev/null || break
   sleep 0.2
 done
