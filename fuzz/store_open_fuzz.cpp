@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <cstdint>
 #include <cstdlib>
@@ -81,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.write(file);
   f.close();
   openBook(kp3);
-  if (!QDir(dir + QStringLiteral("/tmp")).entryList(QDir::Files | QDir::Hidden).isEmpty()) std::abort();
+  // Working copies and their scratch files are kept in a folder inside it.
+  QDirIterator left(dir + QStringLiteral("/tmp"), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  if (left.hasNext()) std::abort();
   return 0;
 }
