@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "notes/store/DataFile.h"
 #include "notes/store/Schema.h"
+#include "notes/store/WorkingCopy.h"
 
 namespace notes {
 namespace {
@@ -16,6 +18,8 @@ namespace {
 constexpr qint64 kMaxRowid = std::numeric_limits<qint64>::max();
 // Rows looked for one by one past a damaged stretch before giving up on a table.
 constexpr qint64 kMaxProbes = 2'000'000;
+// Fresh connections an encrypted book's rescue may open past pages that fail their check.
+constexpr int kMaxReopens = 20'000;
 
 // Brackets, as the program's SQL writes names (statements go through the dialect, where a
 // double-quoted text is a literal). Names come from our own schema, never from the file.
@@ -51,6 +55,11 @@ struct Progress {
   // No table of the damaged file can hold more rows than it has room for cells (each takes at
   // least four bytes): a broken tree that answers every row id looked up is not followed further.
   qint64 maxRows = kMaxRowid;
+  // An encrypted page that fails its check leaves the connection unusable (the cipher keeps the
+  // error, so nothing after the damage, nor the next tables, could be read): reopen opens the
+  // damaged file again on a fresh connection, false when it cannot. Empty for a plain book,
+  // whose connection goes on reading past a damaged page.
+  std::function<bool()> reopen;
 };
 
 EngineError salvage(Database& src, Database& dst, const QString& table, const QStringList& columns,
@@ -70,10 +79,20 @@ EngineError salvage(Database& src, Database& dst, const QString& table, const QS
       QStringLiteral("INSERT INTO %1 (rowid%2) VALUES (%3)").arg(quoted(table), list, marks.join(u',')), &e);
   if (e) return e;
   const QString select = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid %3 ?1 ORDER BY rowid").arg(list, quoted(table));
-  Statement scan = src.prepare(select.arg(QStringLiteral(">")), &e);
-  if (e) return {};  // the table itself cannot be read: nothing to rescue
-  Statement probe = src.prepare(select.arg(QStringLiteral("=")), &e);
-  if (e) return {};
+  Statement scan, probe;
+  auto prepareReads = [&] {
+    scan = src.prepare(select.arg(QStringLiteral(">")), &e);
+    if (!e) probe = src.prepare(select.arg(QStringLiteral("=")), &e);
+    return e.ok();
+  };
+  if (!prepareReads()) return {};  // the table itself cannot be read: nothing to rescue
+  // After a failed read: false when the table cannot be read any further.
+  auto recover = [&] {
+    if (!progress.reopen) return true;
+    scan = Statement();
+    probe = Statement();
+    return progress.reopen() && prepareReads();
+  };
 
   qint64 copied = 0;
   bool overfull = false;
@@ -104,6 +123,7 @@ EngineError salvage(Database& src, Database& dst, const QString& table, const QS
       if (EngineError ce = copy(scan)) return overfull ? EngineError{} : ce;
     }
     if (s == Statement::Step::Done) return {};
+    if (!recover()) return {};
     // Damaged from here: look for the next readable row, one row id at a time.
     qint64 next = last < 0 ? 1 : last;
     const qint64 end = upper > 0 ? upper : (last < 0 ? 0 : last) + 100000;
@@ -116,10 +136,13 @@ EngineError salvage(Database& src, Database& dst, const QString& table, const QS
         return {kEngineCancelled, QStringLiteral("cancelled"), SQLITE_INTERRUPT};
       probe.reset();
       probe.bindInt(1, next);
-      if (probe.step() == Statement::Step::Row) {
+      const Statement::Step ps = probe.step();
+      if (ps == Statement::Step::Row) {
         last = next;
         if (EngineError ce = copy(probe)) return overfull ? EngineError{} : ce;
         found = true;
+      } else if (ps == Statement::Step::Error && !recover()) {
+        return {};
       }
     }
     if (!found) return {};
@@ -167,7 +190,25 @@ EngineError RepairBook(const QString& path, const QString& password, const Ciphe
 
   // One read transaction over the whole rescue: each probe past a damaged stretch would
   // otherwise take and drop the file's lock.
-  Transaction reading(src);
+  std::optional<Transaction> reading;
+  reading.emplace(src);
+  // A protected book is opened again with the key its connection derived (no second derivation).
+  QString rawKey = src.encrypted() ? DerivedKeyOf(src) : QString();
+  struct Wiped {
+    QString& key;
+    ~Wiped() { WipeSecret(key); }
+  } wiped{rawKey};
+  int reopens = 0;
+  if (src.encrypted()) {
+    progress.reopen = [&] {
+      reading.reset();
+      src.close();
+      if (++reopens > kMaxReopens) return false;
+      if (src.open(path, rawKey.isEmpty() ? password : rawKey, OpenMode::Existing, cipher)) return false;
+      reading.emplace(src);
+      return true;
+    };
+  }
   const qint64 pageSize = firstInteger(src, QStringLiteral("PRAGMA page_size"), 0);
   const qint64 pages = firstInteger(src, QStringLiteral("PRAGMA page_count"), 0);
   if (pageSize > 0 && pages > 0) progress.maxRows = pages * (pageSize / 4);
@@ -216,7 +257,7 @@ EngineError RepairBook(const QString& path, const QString& password, const Ciphe
     if (e.ok()) e = dst.executeScript(QStringLiteral("PRAGMA user_version = %1").arg(kBookSchemaVersion));
     if (e.ok()) e = t.commit();
   }
-  reading.rollback();  // nothing was written: only the read ends
+  reading.reset();  // nothing was written: only the read ends
   src.close();
   if (e) {
     QFile::remove(scratch);

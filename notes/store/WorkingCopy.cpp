@@ -173,6 +173,9 @@ BookPagesCheck checkPages(Database& db) {
 
 }  // namespace
 
+QString DerivedKeyOf(Database& db) { return derivedKeyOf(db); }
+void WipeSecret(QString& secret) { wipe(secret); }
+
 // The page check of a book on a connection of its own, on a worker thread; a protected book's
 // connection is keyed with the raw key the book's own connection derived. Its verdict is handed
 // over as soon as the check has run and its read has ended; the thread then closes its

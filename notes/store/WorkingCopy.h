@@ -38,6 +38,12 @@ QString ScratchFolder();
 // done. False when no name could be made.
 bool MakeTempName(QString& path);
 
+// The raw key ("x'<key><salt>'") a protected book's connection derived when it was opened, so a
+// new connection to the same file is keyed without deriving it again; empty for a plain one.
+// WipeSecret overwrites such a key (or a password) before it is let go.
+QString DerivedKeyOf(Database& db);
+void WipeSecret(QString& secret);
+
 enum class UnpackStatus {
   Ok,
   NoTempName,  // message 12002

@@ -391,6 +391,13 @@ TEST_F(BookTest, ProtectedBookPagesAreCheckedBesideTheListToo) {
     ASSERT_TRUE(b.repair().ok());
     ASSERT_TRUE(b.open(password).ok());
     EXPECT_TRUE(b.isProtected());
+    // As in a plain book, one page's rows are lost, not every row after it, nor the value lists.
+    int count = 0, dictRows = 0;
+    ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
+    EXPECT_GT(count, 1400);
+    EXPECT_LT(count, 1500);
+    ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("Dict"), dictRows).ok());
+    EXPECT_EQ(dictRows, 8);
   }
 }
 
