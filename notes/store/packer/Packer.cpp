@@ -528,12 +528,32 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   std::vector<char> outBuf(ZSTD_DStreamOutSize());
   ProgressReporter reporter(progress, in.size());
   reporter.report(in.pos());
+  // Every failure after the scratch is made drops it first.
+  auto abandon = [&](const QString& why) {
+    out.cancelWriting();
+    return failed(why);
+  };
+  // False (the result says why) when the scratch cannot take the bytes.
+  auto write = [&](const char* data, size_t size) {
+    if (size == 0 || out.write(data, qint64(size)) == qint64(size)) return true;
+    r.outputFailed = true;
+    abandon(out.errorString());
+    return false;
+  };
+  auto finish = [&] {
+    if (!out.commit()) {
+      r.outputFailed = true;
+      return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+    }
+    reporter.finish();
+    r.ok = true;
+    return r;
+  };
 
   if (r.header.unpackedSize <= uint64_t(onePassLimit()) && in.size() - in.pos() <= onePassLimit()) {
     const QByteArray packed = in.read(in.size() - in.pos());
     if (in.error() != QFileDevice::NoError) {
-      out.cancelWriting();
-      return failed(in.errorString());
+      return abandon(in.errorString());
     }
     QByteArray unpacked(qsizetype(r.header.unpackedSize), Qt::Uninitialized);
     ZSTD_inBuffer input{packed.constData(), size_t(packed.size()), 0};
@@ -543,39 +563,24 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
       const size_t before = input.pos + output.pos;
       pending = ZSTD_decompressStream(dctx.get(), &output, &input);
       if (ZSTD_isError(pending)) {
-        out.cancelWriting();
-        return failed(QString::fromUtf8(ZSTD_getErrorName(pending)));
+        return abandon(QString::fromUtf8(ZSTD_getErrorName(pending)));
       }
       if (pending == 0 || input.pos + output.pos == before) break;
     }
     if (pending == 0 && input.pos < input.size) {
-      out.cancelWriting();
-      return failed(QStringLiteral("unexpected data after the packed frame"));
+      return abandon(QStringLiteral("unexpected data after the packed frame"));
     }
     if (pending != 0) {
-      out.cancelWriting();
       // Out of room: the frame holds more than the header promised; else it was cut short.
-      return failed(output.pos == output.size ? QStringLiteral("unpacked size does not match the header")
+      return abandon(output.pos == output.size ? QStringLiteral("unpacked size does not match the header")
                                               : QStringLiteral("packed file is truncated"));
     }
     if (output.pos != r.header.unpackedSize) {
-      out.cancelWriting();
-      return failed(QStringLiteral("unpacked size does not match the header"));
+      return abandon(QStringLiteral("unpacked size does not match the header"));
     }
     if (onUnpacked) onUnpacked(r.header, unpacked);
-    if (output.pos && out.write(unpacked.constData(), qint64(output.pos)) != qint64(output.pos)) {
-      const QString why = out.errorString();
-      out.cancelWriting();
-      r.outputFailed = true;
-      return failed(why);
-    }
-    if (!out.commit()) {
-      r.outputFailed = true;
-      return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
-    }
-    reporter.finish();
-    r.ok = true;
-    return r;
+    if (!write(unpacked.constData(), output.pos)) return r;
+    return finish();
   }
 
   uint64_t written = 0;
@@ -585,46 +590,30 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     ZSTD_inBuffer input{chunk.constData(), size_t(chunk.size()), 0};
     while (input.pos < input.size) {
       if (pending == 0) {  // data after the frame: not a file we wrote
-        out.cancelWriting();
-        return failed(QStringLiteral("unexpected data after the packed frame"));
+        return abandon(QStringLiteral("unexpected data after the packed frame"));
       }
       ZSTD_outBuffer output{outBuf.data(), outBuf.size(), 0};
       pending = ZSTD_decompressStream(dctx.get(), &output, &input);
       if (ZSTD_isError(pending)) {
-        out.cancelWriting();
-        return failed(QString::fromUtf8(ZSTD_getErrorName(pending)));
+        return abandon(QString::fromUtf8(ZSTD_getErrorName(pending)));
       }
       written += output.pos;
       // More than the header promised: stop now rather than fill the disk with it.
       if (written > r.header.unpackedSize) {
-        out.cancelWriting();
-        return failed(QStringLiteral("unpacked size does not match the header"));
+        return abandon(QStringLiteral("unpacked size does not match the header"));
       }
-      if (output.pos && out.write(outBuf.data(), qint64(output.pos)) != qint64(output.pos)) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        r.outputFailed = true;
-        return failed(why);
-      }
+      if (!write(outBuf.data(), output.pos)) return r;
     }
     reporter.report(in.pos());
   }
   // The input is used up: a call that still wants more means the file was cut short.
   if (in.error() != QFileDevice::NoError || pending != 0) {
-    out.cancelWriting();
-    return failed(pending ? QStringLiteral("packed file is truncated") : in.errorString());
+    return abandon(pending ? QStringLiteral("packed file is truncated") : in.errorString());
   }
   if (written != r.header.unpackedSize) {
-    out.cancelWriting();
-    return failed(QStringLiteral("unpacked size does not match the header"));
+    return abandon(QStringLiteral("unpacked size does not match the header"));
   }
-  if (!out.commit()) {
-    r.outputFailed = true;
-    return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
-  }
-  reporter.finish();
-  r.ok = true;
-  return r;
+  return finish();
 }
 
 void SetOnePassUnpackLimit(qint64 bytes) { onePassLimit() = bytes > 0 ? bytes : kOnePassLimit; }
