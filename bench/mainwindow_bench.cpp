@@ -6,7 +6,9 @@
 //   search of two conditions        the query's list                       vs  the same query with built-in LIKE
 //   duplicate test                  one test on the full list (1k/10k/100k entries) vs a plain hash lookup
 //
-// Peak memory with the 100k book open in the window is printed at the end.
+// The list, fast find, search and the duplicate test last well under a millisecond at 1k: their
+// rounds repeat each side for a few milliseconds (see bench::Pair::repeatWithin). Peak memory
+// with the 100k book open in the window is printed at the end.
 
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -84,6 +86,7 @@ void BM_FillList(benchmark::State& state) {
   MainWindow& w = window(records);
   RawDb raw(App().WorkingCopy);
   Pair pair(state, "list fill", 1.3, records);
+  pair.repeatWithin(bench::kShortRound);
   for (auto _ : state) {
     pair.ours([&] { w.FillList(); });
     pair.baseline([&] { benchmark::DoNotOptimize(raw.scanList("SELECT F00, F01, F03 FROM txl")); });
@@ -97,6 +100,7 @@ void fastFind(benchmark::State& state, const char* name, const QString& typed, c
   auto* box = w.findChild<QLineEdit*>(QStringLiteral("FstFind"));
   {
     Pair pair(state, name, 2.0, records);
+    pair.repeatWithin(bench::kShortRound);
     for (auto _ : state) {
       pair.ours([&] {
         box->setText(typed);
@@ -137,6 +141,7 @@ void BM_SearchTwoConditions(benchmark::State& state) {
   size_t found = 0;
   {
     Pair pair(state, "search of two conditions", 2.0, records);
+    pair.repeatWithin(bench::kShortRound);
     for (auto _ : state) {
       pair.ours([&] {
         std::vector<ListItem> items;
@@ -172,6 +177,7 @@ void BM_DuplicateTest(benchmark::State& state) {
   }
   constexpr int kTests = 4000;
   Pair pair(state, "duplicate test (4000 tests)", 3.0, records);
+  pair.repeatWithin(bench::kShortRound);
   for (auto _ : state) {
     pair.ours([&] {
       for (const QString& t : asked) benchmark::DoNotOptimize(model->hasOtherEntry(t, -1));
@@ -185,11 +191,11 @@ void BM_DuplicateTest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_OpenUntilListFilled)->Apply(bench::Sizes)->Apply(bench::Repeat);
-BENCHMARK(BM_FillList)->Apply(bench::Sizes)->Apply(bench::Repeat);
-BENCHMARK(BM_DuplicateTest)->Apply(bench::Sizes)->Apply(bench::Repeat);
-BENCHMARK(BM_FastFindName)->Apply(bench::Sizes)->Apply(bench::Repeat);
-BENCHMARK(BM_FastFindNumber)->Apply(bench::Sizes)->Apply(bench::Repeat);
-BENCHMARK(BM_SearchTwoConditions)->Apply(bench::Sizes)->Apply(bench::Repeat);
+BENCHMARK(BM_FillList)->Apply(bench::Sizes)->Apply(bench::RepeatShort);
+BENCHMARK(BM_DuplicateTest)->Apply(bench::Sizes)->Apply(bench::RepeatShort);
+BENCHMARK(BM_FastFindName)->Apply(bench::Sizes)->Apply(bench::RepeatShort);
+BENCHMARK(BM_FastFindNumber)->Apply(bench::Sizes)->Apply(bench::RepeatShort);
+BENCHMARK(BM_SearchTwoConditions)->Apply(bench::Sizes)->Apply(bench::RepeatShort);
 
 }  // namespace
 

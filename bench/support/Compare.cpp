@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QSaveFile>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@ struct Figure {
   int size = 0;
   Stats ours, base;
   double goal = 0;
+  int oursRuns = 1, baseRuns = 1;  // runs per round
   double ratio() const { return base.median > 0 ? ours.median / base.median : 0; }
   bool met() const { return goal <= 0 || ratio() <= goal; }
 };
@@ -33,6 +35,29 @@ double timed(const std::function<void()>& work) {
   t.start();
   work();
   return double(t.nsecsElapsed()) / 1e9;
+}
+
+double timedRuns(const std::function<void()>& work, int runs) {
+  QElapsedTimer t;
+  t.start();
+  for (int i = 0; i < runs; ++i) work();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+// How many runs of work last about seconds: one run to warm up, then growing batches until
+// one lasts at least half of it.
+int runsWithin(const std::function<void()>& work, double seconds) {
+  work();
+  constexpr int kMostRuns = 1 << 20;
+  int runs = 1;
+  for (;;) {
+    const double took = timedRuns(work, runs);
+    if (took >= seconds / 2 || runs >= kMostRuns) {
+      const double each = took / runs;
+      return each > 0 ? std::clamp(int(std::ceil(seconds / each)), 1, kMostRuns) : kMostRuns;
+    }
+    runs = took > 0 ? std::min(kMostRuns, std::max(runs * 2, int(runs * seconds / took))) : runs * 16;
+  }
 }
 
 QString resultsPath() {
@@ -55,7 +80,9 @@ QJsonObject toJson(const Figure& f) {
   o[QStringLiteral("unit")] = QStringLiteral("ms");
   o[QStringLiteral("ours_spread")] = f.ours.spread;
   o[QStringLiteral("baseline_spread")] = f.base.spread;
-  o[QStringLiteral("rounds")] = kRounds;
+  o[QStringLiteral("rounds")] = f.ours.rounds;
+  o[QStringLiteral("ours_runs_per_round")] = f.oursRuns;
+  o[QStringLiteral("baseline_runs_per_round")] = f.baseRuns;
   o[QStringLiteral("met")] = f.met();
   return o;
 }
@@ -121,6 +148,10 @@ void Repeat(benchmark::internal::Benchmark* b) {
   b->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+void RepeatShort(benchmark::internal::Benchmark* b) {
+  b->Iterations(kShortRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 Stats StatsOf(std::vector<double> s) {
   Stats out;
   if (s.empty()) return out;
@@ -130,6 +161,7 @@ Stats StatsOf(std::vector<double> s) {
   out.min = s.front();
   out.max = s.back();
   out.spread = out.median > 0 ? (out.max - out.min) / out.median : 0;
+  out.rounds = int(n);
   return out;
 }
 
@@ -138,7 +170,8 @@ Pair::Pair(benchmark::State& state, std::string operation, double goal, int size
 
 Pair::~Pair() {
   if (ours_.empty() || state_.error_occurred()) return;
-  Figure f{operation_, size_, StatsOf(ours_), StatsOf(base_), goal_};
+  Figure f{operation_, size_, StatsOf(ours_), StatsOf(base_), goal_, std::max(1, oursRuns_),
+           std::max(1, baseRuns_)};
   state_.counters["ours_ms"] = f.ours.median * 1e3;
   state_.counters["base_ms"] = f.base.median * 1e3;
   state_.counters["ratio"] = f.ratio();
@@ -147,8 +180,17 @@ Pair::~Pair() {
   figures().push_back(f);
 }
 
-void Pair::ours(const std::function<void()>& work) { addOurs(timed(work)); }
-void Pair::baseline(const std::function<void()>& work) { addBaseline(timed(work)); }
+void Pair::ours(const std::function<void()>& work) {
+  if (within_ <= 0) return addOurs(timed(work));
+  if (oursRuns_ == 0) oursRuns_ = runsWithin(work, within_);
+  addOurs(timedRuns(work, oursRuns_) / oursRuns_);
+}
+
+void Pair::baseline(const std::function<void()>& work) {
+  if (within_ <= 0) return addBaseline(timed(work));
+  if (baseRuns_ == 0) baseRuns_ = runsWithin(work, within_);
+  addBaseline(timedRuns(work, baseRuns_) / baseRuns_);
+}
 
 void Pair::addOurs(double seconds) {
   ours_.push_back(seconds);
@@ -160,6 +202,7 @@ void Note(const std::string& operation, int size, double oursSeconds, double bas
   Stats o, b;
   o.median = o.min = o.max = oursSeconds;
   b.median = b.min = b.max = baselineSeconds;
+  o.rounds = b.rounds = 1;
   figures().push_back({operation, size, o, b, goal});
 }
 

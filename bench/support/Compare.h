@@ -31,11 +31,19 @@ void Sizes(benchmark::internal::Benchmark* b);
 // A fixed number of rounds (at least five): the pairs need no calibration.
 constexpr int kRounds = 5;
 void Repeat(benchmark::internal::Benchmark* b);
+// Operations that last well under a millisecond: a timer reading of one run is mostly the
+// machine's noise. Such a pair calls repeatWithin(kShortRound) and is applied RepeatShort: each
+// round then runs each side as many times as last about kShortRound, and records the time of
+// one run; more rounds, for a steadier median.
+constexpr double kShortRound = 0.005;  // seconds
+constexpr int kShortRounds = 11;
+void RepeatShort(benchmark::internal::Benchmark* b);
 
 struct Stats {
   double median = 0;  // seconds
   double spread = 0;  // (max - min) / median
   double min = 0, max = 0;
+  int rounds = 0;
 };
 Stats StatsOf(std::vector<double> seconds);
 
@@ -49,6 +57,11 @@ class Pair {
 
   void ours(const std::function<void()>& work);
   void baseline(const std::function<void()>& work);
+  // Each side, in every round, runs its work repeatedly for about seconds and records the time
+  // of one run. The number of runs is found for each side on its first call, by runs that are
+  // not counted (they also warm what a first run fills: caches, prepared statements, indexes).
+  // Only for work that leaves things as it found them.
+  void repeatWithin(double seconds) { within_ = seconds; }
   // Times measured elsewhere (e.g. by a child process), in seconds.
   void addOurs(double seconds);
   void addBaseline(double seconds);
@@ -58,6 +71,8 @@ class Pair {
   std::string operation_;
   double goal_;
   int size_;
+  double within_ = 0;
+  int oursRuns_ = 0, baseRuns_ = 0;  // runs per round, once known
   std::vector<double> ours_, base_;
 };
 
