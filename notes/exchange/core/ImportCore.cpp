@@ -99,6 +99,7 @@ class VCardReading {
  public:
   VCardReading(const QString& path, const QString& encoding, const FieldLayout& layout)
       : file_(path), reader_(encoding), layout_(layout) {
+    reader_.setKeepOriginal(false);  // the cards become records; none is written back
     if (file_.open(QIODevice::ReadOnly)) total_ = file_.size();
   }
   bool read(std::vector<QVariant>& row, SourceNotes& notes) {
@@ -235,9 +236,11 @@ EngineError ImportSource::loadVCards() {
   }
   // A file without a single card is no vCard file.
   VCardReader probe(encoding_);
+  probe.setKeepOriginal(false);
   bool any = false;
-  for (int i = 0; i < 256 && !f.atEnd() && !any; ++i) {
-    probe.feed(f.read(1 << 16));
+  // In small pieces: the first card is near the start, and all after it are read again later.
+  for (int i = 0; i < 4096 && !f.atEnd() && !any; ++i) {
+    probe.feed(f.read(1 << 12));
     any = probe.hasCard();
   }
   if (!any) {

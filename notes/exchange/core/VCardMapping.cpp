@@ -1,7 +1,9 @@
 #include "notes/exchange/core/VCardMapping.h"
 
 #include <QDate>
+#include <QHash>
 #include <QRegularExpression>
+#include <optional>
 #include <set>
 
 #include "notes/exchange/core/NameParts.h"
@@ -113,15 +115,43 @@ int TelTypes(const VCardProperty& p) {
   for (const VCardParam& param : p.params) {
     if (!param.name.isEmpty() && param.name.compare(QLatin1String("TYPE"), Qt::CaseInsensitive) != 0) continue;
     for (const QString& v : param.values) {
-      auto is = [&](const char* type) { return v.compare(QLatin1String(type), Qt::CaseInsensitive) == 0; };
-      if (is("FAX")) t |= kTelFax;
-      else if (is("PAGER")) t |= kTelPager;
-      else if (is("CELL") || is("MOBILE") || is("IPHONE")) t |= kTelMobile;
-      else if (is("WORK")) t |= kTelWork;
-      else if (is("HOME")) t |= kTelHome;
+      // A letter case fold keeps the length: a type of another length is never the same.
+      auto is = [&](QLatin1String type) {
+        return v.size() == type.size() && v.compare(type, Qt::CaseInsensitive) == 0;
+      };
+      if (is(QLatin1String("FAX"))) t |= kTelFax;
+      else if (is(QLatin1String("PAGER"))) t |= kTelPager;
+      else if (is(QLatin1String("CELL")) || is(QLatin1String("MOBILE")) || is(QLatin1String("IPHONE"))) t |= kTelMobile;
+      else if (is(QLatin1String("WORK"))) t |= kTelWork;
+      else if (is(QLatin1String("HOME"))) t |= kTelHome;
     }
   }
   return t;
+}
+
+// The property names a slot can take, told apart once per property.
+enum class Known {
+  Other, Nickname, Categories, Fn, N, Gender, Bday, AltBday, Initials, Org, Title, Tel, Adr,
+  Spouse, Related, Impp, Qq, Icq, Email, Url, Note, Photo
+};
+
+Known KnownName(const QString& n) {
+  static const QHash<QString, Known> names = {
+      {QStringLiteral("NICKNAME"), Known::Nickname},  {QStringLiteral("CATEGORIES"), Known::Categories},
+      {QStringLiteral("FN"), Known::Fn},              {QStringLiteral("N"), Known::N},
+      {QStringLiteral("GENDER"), Known::Gender},      {QStringLiteral("X-GENDER"), Known::Gender},
+      {QStringLiteral("BDAY"), Known::Bday},          {QStringLiteral("X-ALTBDAY"), Known::AltBday},
+      {QString::fromLatin1(kInitials), Known::Initials}, {QStringLiteral("ORG"), Known::Org},
+      {QStringLiteral("TITLE"), Known::Title},        {QStringLiteral("TEL"), Known::Tel},
+      {QStringLiteral("ADR"), Known::Adr},            {QStringLiteral("X-SPOUSE"), Known::Spouse},
+      {QStringLiteral("X-EVOLUTION-SPOUSE"), Known::Spouse},
+      {QStringLiteral("X-KADDRESSBOOK-X-SPOUSENAME"), Known::Spouse},
+      {QStringLiteral("X-MS-SPOUSE"), Known::Spouse}, {QStringLiteral("RELATED"), Known::Related},
+      {QStringLiteral("IMPP"), Known::Impp},          {QStringLiteral("X-QQ"), Known::Qq},
+      {QStringLiteral("X-OICQ"), Known::Qq},          {QStringLiteral("X-ICQ"), Known::Icq},
+      {QStringLiteral("EMAIL"), Known::Email},        {QStringLiteral("URL"), Known::Url},
+      {QStringLiteral("NOTE"), Known::Note},          {QStringLiteral("PHOTO"), Known::Photo}};
+  return names.value(n, Known::Other);
 }
 
 // Which property each slot takes: the rule both directions share.
@@ -137,34 +167,48 @@ Picks Pick(const VCard& card) {
   int anyAdr = -1;
   for (int i = 0; i < int(card.properties.size()); ++i) {
     const VCardProperty& p = card.properties[size_t(i)];
-    const QString& n = p.name;
-    if (n == QLatin1String("NICKNAME")) take(kSlotNickname, i);
-    else if (n == QLatin1String("CATEGORIES")) take(kSlotGroup, i);
-    else if (n == QLatin1String("FN")) take(kSlotFn, i);
-    else if (n == QLatin1String("N")) take(kSlotN, i);
-    else if (n == QLatin1String("GENDER") || n == QLatin1String("X-GENDER")) take(kSlotSex, i);
-    else if (n == QLatin1String("BDAY")) take(kSlotBday, i);
-    else if (IsLunarAltBday(p)) take(kSlotLunar, i);
-    else if (n == QLatin1String(kInitials)) take(kSlotInitials, i);
-    else if (n == QLatin1String("ORG")) take(kSlotOrg, i);
-    else if (n == QLatin1String("TITLE")) take(kSlotTitle, i);
-    else if (n == QLatin1String("TEL")) {
-      const int t = TelTypes(p);
-      if (t & kTelFax) take(kSlotFax, i);
-      else if (t & kTelPager) take(kSlotPager, i);
-      else if (t & kTelMobile) take(kSlotMobile, i);
-      else if (t & kTelWork) take(kSlotWork, i);
-      else if (t & kTelHome) take(kSlotHome, i);
-    } else if (n == QLatin1String("ADR")) {
-      if (p.hasType(QStringLiteral("HOME"))) take(kSlotAdr, i);
-      else if (anyAdr < 0 && p.param(QStringLiteral("TYPE")).isEmpty()) anyAdr = i;
-    } else if (IsSpouse(p)) take(kSlotSpouse, i);
-    else if (IsQq(p)) take(kSlotQq, i);
-    else if (IsIcq(p)) take(kSlotIcq, i);
-    else if (n == QLatin1String("EMAIL")) take(kSlotEmail, i);
-    else if (n == QLatin1String("URL")) take(kSlotUrl, i);
-    else if (n == QLatin1String("NOTE")) take(kSlotNote, i);
-    else if (n == QLatin1String("PHOTO")) take(kSlotPhoto, i);
+    switch (KnownName(p.name)) {
+      case Known::Nickname: take(kSlotNickname, i); break;
+      case Known::Categories: take(kSlotGroup, i); break;
+      case Known::Fn: take(kSlotFn, i); break;
+      case Known::N: take(kSlotN, i); break;
+      case Known::Gender: take(kSlotSex, i); break;
+      case Known::Bday: take(kSlotBday, i); break;
+      case Known::AltBday:
+        if (IsLunarAltBday(p)) take(kSlotLunar, i);
+        break;
+      case Known::Initials: take(kSlotInitials, i); break;
+      case Known::Org: take(kSlotOrg, i); break;
+      case Known::Title: take(kSlotTitle, i); break;
+      case Known::Tel: {
+        const int t = TelTypes(p);
+        if (t & kTelFax) take(kSlotFax, i);
+        else if (t & kTelPager) take(kSlotPager, i);
+        else if (t & kTelMobile) take(kSlotMobile, i);
+        else if (t & kTelWork) take(kSlotWork, i);
+        else if (t & kTelHome) take(kSlotHome, i);
+        break;
+      }
+      case Known::Adr:
+        if (p.hasType(QStringLiteral("HOME"))) take(kSlotAdr, i);
+        else if (anyAdr < 0 && p.param(QStringLiteral("TYPE")).isEmpty()) anyAdr = i;
+        break;
+      case Known::Spouse: take(kSlotSpouse, i); break;
+      case Known::Related:
+        if (IsSpouse(p)) take(kSlotSpouse, i);
+        break;
+      case Known::Impp:
+        if (IsQq(p)) take(kSlotQq, i);
+        else if (IsIcq(p)) take(kSlotIcq, i);
+        break;
+      case Known::Qq: take(kSlotQq, i); break;
+      case Known::Icq: take(kSlotIcq, i); break;
+      case Known::Email: take(kSlotEmail, i); break;
+      case Known::Url: take(kSlotUrl, i); break;
+      case Known::Note: take(kSlotNote, i); break;
+      case Known::Photo: take(kSlotPhoto, i); break;
+      case Known::Other: break;
+    }
   }
   // An address without a type is the home address when the card has no home address.
   if (k.at[kSlotAdr] < 0) k.at[kSlotAdr] = anyAdr;
@@ -193,7 +237,16 @@ QString AddressText(const QStringList& c) {
   return parts.join(QStringLiteral(", "));
 }
 
-QStringList MaleFemale() { return BuiltinText(11116).split(u'|'); }
+// The book's words for male and female, in the language of the built-in texts.
+QStringList MaleFemale() {
+  thread_local std::optional<BuiltinLanguage> language;
+  thread_local QStringList words;
+  if (language != CurrentBuiltinLanguage()) {
+    language = CurrentBuiltinLanguage();
+    words = BuiltinText(11116, *language).split(u'|');
+  }
+  return words;
+}
 
 QString SexFromVCard(const VCardProperty& p) {
   QString v = VCardUnescape(p.value).trimmed();

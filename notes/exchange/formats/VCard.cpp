@@ -1,6 +1,7 @@
 #include "notes/exchange/formats/VCard.h"
 
 #include <QStringDecoder>
+#include <array>
 #include <QStringEncoder>
 #include <string_view>
 #include <unordered_map>
@@ -66,6 +67,9 @@ QString LegacyName() { return QString::fromLatin1(CurrentCodePage() == LegacyCod
 // Splits a raw (unfolded) line into "group.name;params" and the value at the first ":" that
 // is not inside a quoted parameter value.
 qsizetype ValueColon(QByteArrayView line) {
+  // Most heads have no quoted value: the first ":" is the one.
+  const qsizetype first = line.indexOf(':');
+  if (first < 0 || !line.first(first).contains('"')) return first;
   bool quoted = false;
   for (qsizetype i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -165,6 +169,55 @@ QString NameText(QByteArrayView bytes) {
       if (const QString* known = KnownWord(QByteArrayView(upper, bytes.size()))) return *known;
   }
   return QString::fromUtf8(bytes).toUpper();
+}
+
+// Base64 text as bytes, read leniently: whatever is not a base64 letter (blanks, line breaks,
+// "=" padding) is passed over, and bits left at the end are dropped.
+QByteArray Base64Bytes(QStringView text) {
+  static const auto table = [] {
+    std::array<signed char, 128> t;
+    t.fill(-1);
+    for (int i = 0; i < 26; ++i) {
+      t[size_t('A' + i)] = char(i);
+      t[size_t('a' + i)] = char(26 + i);
+    }
+    for (int i = 0; i < 10; ++i) t[size_t('0' + i)] = char(52 + i);
+    t[size_t('+')] = 62;
+    t[size_t('/')] = 63;
+    return t;
+  }();
+  auto letter = [&](char16_t u) { return u < 128 ? int(table[u]) : -1; };
+  QByteArray out(text.size() * 3 / 4 + 3, Qt::Uninitialized);
+  char* o = out.data();
+  const char16_t* at = text.utf16();
+  const char16_t* const end = at + text.size();
+  unsigned buf = 0;
+  int bits = 0;
+  while (at < end) {
+    // Four letters in a row make three bytes; anything else goes one character at a time.
+    if (bits == 0 && end - at >= 4) {
+      const int a = letter(at[0]), b = letter(at[1]), c = letter(at[2]), d = letter(at[3]);
+      if ((a | b | c | d) >= 0) {
+        const unsigned v = unsigned(a) << 18 | unsigned(b) << 12 | unsigned(c) << 6 | unsigned(d);
+        *o++ = char(v >> 16);
+        *o++ = char(v >> 8);
+        *o++ = char(v);
+        at += 4;
+        continue;
+      }
+    }
+    const int v = letter(*at++);
+    if (v < 0) continue;
+    buf = (buf << 6) | unsigned(v);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      *o++ = char(buf >> bits);
+      buf &= (1u << bits) - 1;
+    }
+  }
+  out.truncate(o - out.constData());
+  return out;
 }
 
 QString Unquote(QString v) {
@@ -306,11 +359,8 @@ QByteArray VCardBinary(const VCardProperty& p, bool* isUri) {
         if (b.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0) enc << b;
   for (const QString& e : enc)
     if (e.compare(QLatin1String("b"), Qt::CaseInsensitive) == 0 ||
-        e.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0) {
-      QByteArray data = v.toLatin1();
-      data.removeIf([](char c) { return c == ' ' || c == '\t'; });
-      return QByteArray::fromBase64(data);
-    }
+        e.compare(QLatin1String("BASE64"), Qt::CaseInsensitive) == 0)
+      return Base64Bytes(v);
   // VALUE=uri, or a bare address: a reference we do not follow.
   if (isUri) *isUri = !v.isEmpty();
   return {};
@@ -376,7 +426,10 @@ void VCardReader::finish() {
     if (raw.endsWith('\r')) raw.chop(1);
     line(raw);
   }
-  if (!pending_.isEmpty()) property(std::exchange(pending_, {}));
+  if (!pending_.isEmpty()) {
+    property(pending_);
+    pending_.clear();
+  }
   if (inCard_) {
     truncated_ = true;
     ready_.push_back(std::move(card_));
@@ -412,8 +465,10 @@ void VCardReader::line(QByteArrayView raw) {
     pending_.append(raw);
     return;
   }
-  if (!pending_.isEmpty()) property(std::exchange(pending_, raw.toByteArray()));
-  else pending_ = raw.toByteArray();
+  if (!pending_.isEmpty()) property(pending_);
+  // The buffer is reused from line to line unless the property took it.
+  pending_.resize(0);
+  pending_.append(raw);
   pendingQp_ = pendingBase64_ = false;
   const qsizetype colon = ValueColon(raw);
   if (colon > 0) {
@@ -440,39 +495,38 @@ QString VCardReader::decodeText(QByteArrayView bytes, bool knownUtf8) {
   return DecodeNamed(bytes.toByteArray(), legacy_, &badBytes_);
 }
 
-void VCardReader::property(QByteArray line) {
-  while (line.endsWith('\r') || line.endsWith('\n')) line.chop(1);
-  if (AllBlank(line)) return;
-  const qsizetype colon = ValueColon(line);
-  if (colon <= 0) {
-    ++brokenLines_;
-    return;
+const VCardReader::Head& VCardReader::head(QByteArrayView bytes) {
+  // The next card most likely has the same property next: the search starts after the last one.
+  const size_t n = heads_.size();
+  for (size_t k = 1; k <= n; ++k) {
+    const size_t i = (lastHead_ + k) % n;
+    if (heads_[i].bytes.size() == bytes.size() && QByteArrayView(heads_[i].bytes) == bytes) {
+      lastHead_ = i;
+      return heads_[i];
+    }
   }
-  const QByteArrayView view(line);
-  const QByteArrayView headBytes = view.first(colon);
-  VCardProperty p;
-  QString charset;
-  bool qp = false;
+  Head h;
+  h.bytes = bytes.toByteArray();
   bool first = true;
-  SplitOutsideQuotes(headBytes, ';', [&](QByteArrayView raw) {
+  SplitOutsideQuotes(bytes, ';', [&](QByteArrayView raw) {
     if (first) {
       // group.name
       first = false;
       QByteArrayView nameBytes = raw.trimmed();
       const qsizetype dot = nameBytes.lastIndexOf('.');
       if (dot >= 0) {
-        p.group = QString::fromUtf8(nameBytes.first(dot));
+        h.group = QString::fromUtf8(nameBytes.first(dot));
         nameBytes = nameBytes.sliced(dot + 1);
       }
-      p.name = NameText(nameBytes);
+      h.name = NameText(nameBytes);
       return;
     }
-    if (p.name.isEmpty()) return;
+    if (h.name.isEmpty()) return;
     const qsizetype eq = raw.indexOf('=');
     VCardParam param;
     if (eq < 0) {
       param.values << WordText(raw.trimmed());
-      if (IsQpName(param.values.front())) qp = true;
+      if (IsQpName(param.values.front())) h.qp = true;
     } else {
       param.name = NameText(raw.first(eq).trimmed());
       SplitOutsideQuotes(raw.sliced(eq + 1), ',', [&](QByteArrayView v) { param.values << Unquote(WordText(v.trimmed())); });
@@ -484,15 +538,43 @@ void VCardReader::property(QByteArray line) {
         param.values = types;
       }
       if (param.name == QLatin1String("ENCODING") && !param.values.isEmpty() && IsQpName(param.values.front()))
-        qp = true;
-      if (param.name == QLatin1String("CHARSET") && !param.values.isEmpty()) charset = param.values.front();
+        h.qp = true;
+      if (param.name == QLatin1String("CHARSET") && !param.values.isEmpty()) h.charset = param.values.front();
     }
-    p.params.push_back(std::move(param));
+    h.params.push_back(std::move(param));
   });
-  if (p.name.isEmpty()) {
+  // Enough for the heads of any ordinary card; a file of ever new ones reads them one by one.
+  constexpr size_t kKeptHeads = 64;
+  if (n >= kKeptHeads) {
+    oneOff_ = std::move(h);
+    return oneOff_;
+  }
+  heads_.push_back(std::move(h));
+  lastHead_ = n;
+  return heads_.back();
+}
+
+void VCardReader::property(QByteArray& line) {
+  while (line.endsWith('\r') || line.endsWith('\n')) line.chop(1);
+  if (AllBlank(line)) return;
+  const qsizetype colon = ValueColon(line);
+  if (colon <= 0) {
     ++brokenLines_;
     return;
   }
+  const QByteArrayView view(line);
+  const QByteArrayView headBytes = view.first(colon);
+  const Head& h = head(headBytes);
+  if (h.name.isEmpty()) {
+    ++brokenLines_;
+    return;
+  }
+  VCardProperty p;
+  p.group = h.group;
+  p.name = h.name;
+  p.params = h.params;
+  const QString& charset = h.charset;
+  const bool qp = h.qp;
   const QByteArrayView valueBytes = view.sliced(colon + 1);
 
   if (p.name == QLatin1String("BEGIN")) {
@@ -503,12 +585,14 @@ void VCardReader::property(QByteArray line) {
         ready_.push_back(std::move(card_));
       }
       card_ = {};
+      card_.properties.reserve(lastSize_);  // cards of a file are much alike
       inCard_ = true;
     }
     return;
   }
   if (p.name == QLatin1String("END")) {
     if (inCard_) {
+      lastSize_ = card_.properties.size();
       ready_.push_back(std::move(card_));
       card_ = {};
       inCard_ = false;
@@ -544,7 +628,7 @@ void VCardReader::property(QByteArray line) {
   }
   // The original line, in UTF-8, so it can be written back unchanged; a quoted-printable one is
   // rewritten in the target version's own form.
-  if (!qp)
+  if (!qp && keepOriginal_)
     p.original = lineUtf8 ? std::move(line) : (QString::fromUtf8(headBytes).toUtf8() + ':' + p.value.toUtf8());
   card_.properties.push_back(std::move(p));
 }

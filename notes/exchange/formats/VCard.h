@@ -74,6 +74,9 @@ VCardReadResult ReadVCards(const QByteArray& bytes, const QString& forcedEncodin
 class VCardReader {
  public:
   explicit VCardReader(const QString& forcedEncoding = {});
+  // A reader whose cards are only read, never written back, need not keep each property's
+  // original line (VCardProperty::original stays empty).
+  void setKeepOriginal(bool keep) { keepOriginal_ = keep; }
   // Appends bytes; complete cards become available through take().
   void feed(const QByteArray& bytes);
   // No more bytes: a card still open is kept (and truncated is set).
@@ -88,8 +91,17 @@ class VCardReader {
  private:
   void decideEncoding();
   void append(const QByteArray& bytes);
+  // A property's name, group and parameters as read from the bytes before its ":".
+  struct Head {
+    QByteArray bytes;
+    QString group, name;
+    std::vector<VCardParam> params;
+    QString charset;
+    bool qp = false;
+  };
+  const Head& head(QByteArrayView bytes);
   void line(QByteArrayView raw);
-  void property(QByteArray unfolded);
+  void property(QByteArray& unfolded);  // may take the bytes (as the original line)
   // knownUtf8: the caller already checked that bytes are valid UTF-8.
   QString decodeText(QByteArrayView bytes, bool knownUtf8);
   QByteArray raw_;     // the first bytes, until the byte-order mark is known
@@ -102,9 +114,15 @@ class VCardReader {
   QString encoding_;
   QString legacy_;  // the code page of values that are not UTF-8, once one was seen
   bool encodingKnown_ = false;
+  bool keepOriginal_ = true;
+  // The heads seen so far: every card repeats nearly the same ones, in the same order.
+  std::vector<Head> heads_;
+  size_t lastHead_ = 0;
+  Head oneOff_;  // a head read when the list is full
   bool utf16_ = false;
   bool inCard_ = false;
   VCard card_;
+  size_t lastSize_ = 0;  // properties of the card read last
   std::vector<VCard> ready_;
   size_t readyPos_ = 0;
   int brokenLines_ = 0;

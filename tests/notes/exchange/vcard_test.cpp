@@ -295,6 +295,54 @@ TEST(VCardCard, ValuesInALegacyCodePageAreToldApart) {
   EXPECT_EQ(r.cards[0].find(QStringLiteral("FN"))->value, QStringLiteral("José Müller"));
 }
 
+TEST(VCardCard, ManyCardsReadAsEachAlone) {
+  // Cards that repeat their properties' names and parameters, in other orders, and more
+  // different ones than any ordinary file has: each card reads as it does on its own.
+  QByteArray file;
+  std::vector<QByteArray> cards;
+  for (int i = 0; i < 90; ++i) {
+    QByteArray c = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    if (i % 2) c += "TEL;TYPE=CELL:1" + QByteArray::number(i) + "\r\nFN:A" + QByteArray::number(i) + "\r\n";
+    else c += "FN:B" + QByteArray::number(i) + "\r\nTEL;TYPE=WORK,VOICE:2" + QByteArray::number(i) + "\r\n";
+    c += "item" + QByteArray::number(i) + ".X-ABLabel;X-P=\"v" + QByteArray::number(i) + ":w\":x\r\n";
+    c += "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=E6=B1=89\r\nEND:VCARD\r\n";
+    cards.push_back(c);
+    file += c;
+  }
+  const VCardReadResult all = ReadVCards(file);
+  ASSERT_EQ(all.cards.size(), cards.size());
+  for (size_t i = 0; i < cards.size(); ++i) {
+    const VCard alone = ReadVCards(cards[i]).cards.at(0);
+    const VCard& read = all.cards[i];
+    ASSERT_EQ(read.properties.size(), alone.properties.size()) << i;
+    for (size_t k = 0; k < read.properties.size(); ++k) {
+      const VCardProperty &a = read.properties[k], &b = alone.properties[k];
+      EXPECT_EQ(a.group, b.group) << i;
+      EXPECT_EQ(a.name, b.name) << i;
+      EXPECT_EQ(a.value, b.value) << i;
+      EXPECT_EQ(a.original, b.original) << i;
+      ASSERT_EQ(a.params.size(), b.params.size()) << i;
+      for (size_t n = 0; n < a.params.size(); ++n) {
+        EXPECT_EQ(a.params[n].name, b.params[n].name) << i;
+        EXPECT_EQ(a.params[n].values, b.params[n].values) << i;
+      }
+    }
+    EXPECT_EQ(read.find(QStringLiteral("NOTE"))->value, QStringLiteral("汉"));
+  }
+}
+
+TEST(VCardCard, Base64IsReadLeniently) {
+  // Blanks, line breaks, padding in the middle and stray characters are passed over.
+  for (const char* text : {"aGVsbG8gd29ybGQ=", "aGVs bG8g\td29y\r\nbGQ", "aGVsbA==bG8=", "a*G!V~s", "Zg", "Z",
+                           "\xC3\xA9" "aGk=", ""}) {
+    VCardProperty p;
+    p.name = QStringLiteral("PHOTO");
+    p.params = {{QStringLiteral("ENCODING"), {QStringLiteral("b")}}};
+    p.value = QString::fromUtf8(text);
+    EXPECT_EQ(VCardBinary(p), QByteArray::fromBase64(p.value.toLatin1())) << text;
+  }
+}
+
 TEST(VCardMappingRules, NamesBirthdaysAndLunarDates) {
   EXPECT_EQ(JoinNameParts(QStringLiteral("张"), QStringLiteral("伟")), QStringLiteral("张伟"));
   EXPECT_EQ(JoinNameParts(QStringLiteral("欧阳"), QStringLiteral("娜娜")), QStringLiteral("欧阳娜娜"));
