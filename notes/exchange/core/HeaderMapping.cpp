@@ -50,21 +50,21 @@ const std::vector<Synonym>& Synonyms() {
       {CardRole::HomeAddress, {"地址", "家庭住址", "住址", "家庭地址", "通讯地址", "通訊地址", "address", "homeaddress", "streetaddress"}},
       {CardRole::Spouse, {"配偶", "配偶姓名", "spouse", "spousename"}},
       {CardRole::HomePhone, {"住宅电话", "家庭电话", "家里电话", "住宅電話", "家庭電話", "homephone", "phonehome"}},
-      {CardRole::Postcode, {"邮编", "邮政编码", "郵編", "郵遞區號", "郵政編碼", "postcode", "postalcode", "zip", "zipcode", "homepostalcode", "homezipcode"}},
+      {CardRole::Postcode, {"邮编", "邮政编码", "郵編", "郵遞區號", "郵政編碼", "住宅地址邮政编码", "postcode", "postalcode", "zip", "zipcode", "homepostalcode", "homezipcode"}},
       {CardRole::Qq, {"qq", "oicq", "qq号", "qq号码", "qq號", "qq號碼", "oicq号码", "oicq號碼"}},
       {CardRole::Mobile, {"手机", "手机号", "手机号码", "移动电话", "手機", "手機號", "手機號碼", "行動電話", "移動電話", "mobile", "mobilephone", "cell", "cellphone", "cellular", "mobilenumber", "phonemobile"}},
-      {CardRole::Pager, {"传呼", "传呼机", "传呼机号", "bp机", "傳呼", "傳呼機", "pager", "pagernumber"}},
+      {CardRole::Pager, {"传呼", "传呼机", "传呼机号", "bp机", "傳呼", "傳呼機", "寻呼机", "呼叫器", "pager", "pagernumber"}},
       {CardRole::Icq, {"icq", "icq号码", "icq號碼"}},
       {CardRole::Email, {"邮箱", "电子邮件", "电子邮箱", "邮件", "電子郵件", "郵箱", "電郵", "电子邮件地址", "電子郵件地址", "邮件地址", "email", "emailaddress", "mail", "e-mail", "primaryemail"}},
       {CardRole::Url, {"主页", "网址", "个人主页", "网站", "主頁", "網址", "網站", "网页", "個人網頁", "个人网页", "網頁", "website", "webpage", "homepage", "url", "web", "webpage1"}},
-      {CardRole::Notes, {"备注", "備註", "备注信息", "說明", "说明", "notes", "note", "remarks", "comment", "comments"}},
+      {CardRole::Notes, {"备注", "備註", "备注信息", "說明", "说明", "附注", "附註", "notes", "note", "remarks", "comment", "comments"}},
   };
   return s;
 }
 
 const std::initializer_list<const char*> kFamily = {"姓", "姓氏", "lastname", "familyname", "surname"};
 const std::initializer_list<const char*> kGiven = {"名", "firstname", "givenname"};
-const std::initializer_list<const char*> kMiddle = {"middlename", "additionalname"};
+const std::initializer_list<const char*> kMiddle = {"中间名", "中間名", "middlename", "additionalname"};
 
 QStringList MaleFemale() { return BuiltinText(11116).split(u'|'); }
 
@@ -73,17 +73,17 @@ QString SexText(const QString& v) {
   const QStringList mf = MaleFemale();
   if (s == QLatin1String("male") || s == QLatin1String("m") || s == QStringLiteral("男")) return mf.value(0);
   if (s == QLatin1String("female") || s == QLatin1String("f") || s == QStringLiteral("女")) return mf.value(1);
-  if (s == QLatin1String("unspecified")) return {};
+  if (s == QLatin1String("unspecified") || s == QStringLiteral("未指定")) return {};
   return v.trimmed();
 }
 
-// Birthdays as the two address books write them: Google "1984-07-19" or "--07-19", Outlook
-// "7/19/1984" with "0/0/00" for none.
+// Birthdays as the address books write them: Google "1984-07-19" or "--07-19", Outlook and
+// Yahoo "7/19/1984", Outlook with "0/0/00" for none.
 QString BirthdayText(const QString& v, HeaderDialect dialect) {
   const QString s = v.trimmed();
   static const QRegularExpression none(QStringLiteral("^0{1,2}/0{1,2}/0{2,4}$"));
   if (none.match(s).hasMatch()) return {};
-  if (dialect == HeaderDialect::Outlook) {
+  if (dialect == HeaderDialect::Outlook || dialect == HeaderDialect::Yahoo) {
     static const QRegularExpression us(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s.*)?$"));
     if (const auto m = us.match(s); m.hasMatch()) {
       const QDate d(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt());
@@ -106,6 +106,20 @@ QString JoinAddress(const QString& street, const QString& city, const QString& r
     if (!p.trimmed().isEmpty()) parts << p.trimmed();
   return parts.join(QStringLiteral(", "));
 }
+
+// Google's own type words ("Mobile", "Work Fax", ...), as against a label the user made.
+bool IsGoogleType(const QString& label) {
+  static const QSet<QString> words = {
+      QStringLiteral("mobile"), QStringLiteral("work"), QStringLiteral("home"), QStringLiteral("main"),
+      QStringLiteral("other"), QStringLiteral("work fax"), QStringLiteral("home fax"), QStringLiteral("fax"),
+      QStringLiteral("pager"), QStringLiteral("work mobile"), QStringLiteral("work pager"),
+      QStringLiteral("google voice"), QStringLiteral("iphone"), QStringLiteral("profile"), QStringLiteral("blog"),
+      QStringLiteral("home page"), QStringLiteral("homepage"), QStringLiteral("ftp")};
+  return words.contains(label.toLower());
+}
+
+// A type in the notes: Google's words in lower case, the user's own labels as written.
+QString LabelText(const QString& label) { return IsGoogleType(label) ? label.toLower() : label; }
 
 QStringList SplitMulti(const QString& v) {
   QStringList out;
@@ -142,7 +156,7 @@ class Header {
 // Google's numbered slots of a kind ("phone", "email", "address", "website"), by number.
 std::map<int, HeaderSlot> Slots(const Header& h, const QString& kind) {
   std::map<int, HeaderSlot> found;
-  const QRegularExpression re(QStringLiteral("^") + kind + QStringLiteral("(\\d+)(type|label|value|formatted|street|city|region|postalcode|country|pobox|extendedaddress)$"));
+  const QRegularExpression re(QStringLiteral("^") + kind + QStringLiteral("(\\d+)(type|label|value|service|formatted|street|city|region|postalcode|country|pobox|extendedaddress)$"));
   for (size_t i = 0; i < h.names().size(); ++i) {
     const auto m = re.match(h.names()[i]);
     if (!m.hasMatch()) continue;
@@ -151,6 +165,7 @@ std::map<int, HeaderSlot> Slots(const Header& h, const QString& kind) {
     const int c = int(i);
     if (part == QLatin1String("type") || part == QLatin1String("label")) s.type = c;
     else if (part == QLatin1String("value")) s.value = c;
+    else if (part == QLatin1String("service")) s.service = c;
     else if (part == QLatin1String("formatted")) s.formatted = c;
     else if (part == QLatin1String("street")) s.street = c;
     else if (part == QLatin1String("city")) s.city = c;
@@ -211,8 +226,18 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
   else if (h.find({"firstname"}) >= 0 && h.find({"lastname"}) >= 0 &&
            (h.find({"mobilephone"}) >= 0 || h.find({"businessphone"}) >= 0 || h.find({"emailaddress"}) >= 0))
     dialect = HeaderDialect::Outlook;
+  // Outlook on a Chinese system names the same columns in Chinese; its middle name column tells
+  // it from a spreadsheet that only has a family and a given name.
+  else if (h.find({"名"}) >= 0 && h.find({"姓"}) >= 0 && h.find({"中间名", "中間名"}) >= 0 &&
+           (h.find({"移动电话", "行動電話"}) >= 0 || h.find({"商务电话", "商務電話"}) >= 0 ||
+            h.find({"电子邮件地址", "電子郵件地址"}) >= 0))
+    dialect = HeaderDialect::Outlook;
   else if (h.find({"primaryemail"}) >= 0 && (h.find({"displayname"}) >= 0 || h.find({"birthyear"}) >= 0))
     dialect = HeaderDialect::Thunderbird;
+  else if (h.find({"first"}) >= 0 && h.find({"last"}) >= 0 &&
+           (h.find({"messengerid"}) >= 0 || h.find({"alternateemail1"}) >= 0 || h.find({"yahoophone"}) >= 0 ||
+            h.find({"distributionlists"}) >= 0))
+    dialect = HeaderDialect::Yahoo;
   // A birthday in parts (Thunderbird's "Birth Year", "Birth Month", "Birth Day"): its "Birth Day"
   // is the day of the month, not the birthday.
   plan.birthYear_ = h.find({"birthyear"});
@@ -241,6 +266,21 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
   plan.family_ = h.find(kFamily);
   plan.given_ = h.find(kGiven);
   plan.middle_ = h.find(kMiddle);
+  if (dialect == HeaderDialect::Yahoo) {
+    // Yahoo's bare names: "First", "Middle", "Last"; "Home" and "Work" are telephones.
+    if (plan.family_ < 0) plan.family_ = h.find({"last"});
+    if (plan.given_ < 0) plan.given_ = h.find({"first"});
+    if (plan.middle_ < 0) plan.middle_ = h.find({"middle"});
+    auto fill = [&](CardRole r, std::initializer_list<const char*> names) {
+      const int f = fieldOf(r);
+      if (f && column[size_t(f)] < 0)
+        if (const int c = h.find(names); c >= 0 && TextKind(columns[size_t(c)].kind)) column[size_t(f)] = c;
+    };
+    fill(CardRole::HomePhone, {"home"});
+    fill(CardRole::WorkPhone, {"work"});
+    fill(CardRole::Url, {"personalwebsite"});
+    fill(CardRole::Postcode, {"homezip"});
+  }
   const bool nameParts = plan.family_ >= 0 || plan.given_ >= 0;
   if (column[3] < 0 && !nameParts) return {};  // no name: not a header we know
   plan.dialect = dialect;
@@ -261,6 +301,16 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
         if (const int f = fieldOf(r)) derived.insert(f);
     if (const int f = fieldOf(CardRole::Email); f && !plan.emailSlots_.empty()) derived.insert(f);
     if (const int f = fieldOf(CardRole::Url); f && !plan.webSlots_.empty()) derived.insert(f);
+    // Relations, events, messengers and fields of the user's own: a spouse, a QQ or ICQ number
+    // fill their fields, the rest goes to the notes.
+    plan.relationSlots_ = Slots(h, QStringLiteral("relation"));
+    plan.eventSlots_ = Slots(h, QStringLiteral("event"));
+    plan.imSlots_ = Slots(h, QStringLiteral("im"));
+    plan.customSlots_ = Slots(h, QStringLiteral("customfield"));
+    if (const int f = fieldOf(CardRole::Spouse); f && !plan.relationSlots_.empty()) derived.insert(f);
+    if (!plan.imSlots_.empty())
+      for (CardRole r : {CardRole::Qq, CardRole::Icq})
+        if (const int f = fieldOf(r)) derived.insert(f);
     if (!plan.addressSlots_.empty())
       for (CardRole r : {CardRole::HomeAddress, CardRole::Postcode})
         if (const int f = fieldOf(r)) derived.insert(f);
@@ -272,24 +322,28 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
   }
   if (dialect == HeaderDialect::Outlook) {
     const int fAddr = fieldOf(CardRole::HomeAddress);
-    plan.homeStreet_ = h.find({"homestreet"});
-    plan.homeStreet2_ = h.find({"homestreet2"});
-    plan.homeCity_ = h.find({"homecity"});
-    plan.homeState_ = h.find({"homestate"});
-    plan.homeCountry_ = h.find({"homecountryregion", "homecountry"});
+    plan.homeStreet_ = h.find({"homestreet", "住宅地址街道"});
+    plan.homeStreet2_ = h.find({"homestreet2", "住宅地址街道2"});
+    plan.homeCity_ = h.find({"homecity", "住宅地址市县"});
+    plan.homeState_ = h.find({"homestate", "住宅地址省市自治区"});
+    plan.homeCountry_ = h.find({"homecountryregion", "homecountry", "住宅地址国家地区"});
     if (fAddr && column[size_t(fAddr)] < 0 && (plan.homeStreet_ >= 0 || plan.homeCity_ >= 0)) derived.insert(fAddr);
     static const std::pair<const char*, int> more[] = {
         {"email2address", 11581}, {"email3address", 11581}, {"homephone2", 11580},   {"businessphone2", 11580},
         {"carphone", 11580},      {"otherphone", 11580},    {"primaryphone", 11580}, {"companymainphone", 11580},
         {"homefax", 11580},       {"otherfax", 11580},      {"assistantsphone", 11580}, {"personalwebpage", 11583},
-        {"anniversary", 11586}};
+        {"anniversary", 11586},   {"电子邮件2地址", 11581}, {"电子邮件3地址", 11581},  {"住宅电话2", 11580},
+        {"商务电话2", 11580},     {"车载电话", 11580},      {"其他电话", 11580},     {"主要电话", 11580},
+        {"单位主要电话", 11580},  {"住宅传真", 11580},      {"其他传真", 11580},     {"助理的电话", 11580},
+        {"纪念日", 11586}};
     for (const auto& [name, label] : more)
-      if (const int c = h.find(Norm(QString::fromLatin1(name))); c >= 0) plan.outlookExtras_.push_back({c, label});
-    plan.businessStreet_ = h.find({"businessstreet"});
-    plan.businessCity_ = h.find({"businesscity"});
-    plan.businessState_ = h.find({"businessstate"});
-    plan.businessPost_ = h.find({"businesspostalcode"});
-    plan.businessCountry_ = h.find({"businesscountryregion", "businesscountry"});
+      if (const int c = h.find(Norm(QString::fromUtf8(name))); c >= 0) plan.outlookExtras_.push_back({c, label});
+    plan.businessStreet_ = h.find({"businessstreet", "商务地址街道"});
+    plan.businessStreet2_ = h.find({"businessstreet2", "商务地址街道2"});
+    plan.businessCity_ = h.find({"businesscity", "商务地址市县"});
+    plan.businessState_ = h.find({"businessstate", "商务地址省市自治区"});
+    plan.businessPost_ = h.find({"businesspostalcode", "商务地址邮政编码"});
+    plan.businessCountry_ = h.find({"businesscountryregion", "businesscountry", "商务地址国家地区"});
     plan.hasExtras_ = true;
   }
   if (dialect == HeaderDialect::Thunderbird) {
@@ -309,6 +363,32 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
     plan.businessCity_ = h.find({"workcity"});
     plan.businessState_ = h.find({"workstate"});
     plan.businessPost_ = h.find({"workzipcode"});
+    plan.businessCountry_ = h.find({"workcountry"});
+    plan.hasExtras_ = true;
+  }
+  if (dialect == HeaderDialect::Yahoo) {
+    // The home address in its parts ("Home Address" is the street); the other telephones and
+    // e-mails, the messenger, the business web site, the work address and the custom fields go
+    // to the notes.
+    plan.homeStreet_ = h.find({"homeaddress"});
+    plan.homeCity_ = h.find({"homecity"});
+    plan.homeState_ = h.find({"homestate"});
+    plan.homeCountry_ = h.find({"homecountry"});
+    if (const int f = fieldOf(CardRole::HomeAddress); f && (plan.homeStreet_ >= 0 || plan.homeCity_ >= 0))
+      derived.insert(f);
+    static const std::pair<const char*, int> more[] = {
+        {"other", 11580},           {"yahoophone", 11580},      {"primary", 11580},
+        {"alternateemail1", 11581}, {"alternateemail2", 11581}, {"businesswebsite", 11583},
+        {"messengerid", 11584},     {"anniversary", 11586}};
+    for (const auto& [name, label] : more)
+      if (const int c = h.find(Norm(QString::fromLatin1(name))); c >= 0) plan.outlookExtras_.push_back({c, label});
+    for (const char* name : {"custom1", "custom2", "custom3", "custom4"})
+      if (const int c = h.find(Norm(QString::fromLatin1(name))); c >= 0)
+        plan.namedExtras_.push_back({c, columns[size_t(c)].name.trimmed()});
+    plan.businessStreet_ = h.find({"workaddress"});
+    plan.businessCity_ = h.find({"workcity"});
+    plan.businessState_ = h.find({"workstate"});
+    plan.businessPost_ = h.find({"workzip"});
     plan.businessCountry_ = h.find({"workcountry"});
     plan.hasExtras_ = true;
   }
@@ -365,7 +445,8 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
     const int fMobile = field(CardRole::Mobile), fWork = field(CardRole::WorkPhone), fHome = field(CardRole::HomePhone),
               fFax = field(CardRole::Fax), fPager = field(CardRole::Pager);
     for (const auto& [n, s] : phoneSlots_) {
-      const QString type = cell(s.type).toLower().remove(u'*').trimmed();
+      const QString label = cell(s.type).remove(u'*').trimmed();
+      const QString type = label.toLower();
       for (const QString& number : SplitMulti(cell(s.value))) {
         int f = 0;
         if (type.contains(QLatin1String("fax"))) f = fFax;
@@ -374,20 +455,55 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
         else if (type == QLatin1String("work")) f = fWork;
         else if (type == QLatin1String("home")) f = fHome;
         if (wanted(f) && v[f].isEmpty()) v[f] = number;
-        else extra(11580, type.isEmpty() ? number : number + QStringLiteral(" (") + type + u')');
+        else extra(11580, type.isEmpty() ? number : number + QStringLiteral(" (") + LabelText(label) + u')');
       }
     }
     auto firstAndRest = [&](int f, const std::map<int, HeaderSlot>& numbered, int label) {
       if (!wanted(f)) return;
-      for (const auto& [n, s] : numbered)
+      for (const auto& [n, s] : numbered) {
+        // A label of the user's own says what the value is; Google's own words do not.
+        const QString own = cell(s.type).remove(u'*').trimmed();
+        const QString tail = own.isEmpty() || IsGoogleType(own) ? QString() : QStringLiteral(" (") + own + u')';
         for (const QString& value : SplitMulti(cell(s.value))) {
           if (v[f].isEmpty()) v[f] = value;
-          else extra(label, value);
+          else extra(label, value + tail);
         }
+      }
     };
     firstAndRest(field(CardRole::Email), emailSlots_, 11581);
     firstAndRest(field(CardRole::Url), webSlots_, 11583);
     if (const QString link = cell(photoLink_); link.contains(QLatin1String("://"))) extra(11588, link);
+    auto labelled = [&](const QString& own, int fallback, const QString& value) {
+      if (value.isEmpty()) return;
+      extras << (own.isEmpty() ? GetText(fallback) : own) + QStringLiteral("：") + value;
+    };
+    const int fSpouse = field(CardRole::Spouse);
+    for (const auto& [n, s] : relationSlots_) {
+      const QString own = cell(s.type).remove(u'*').trimmed();
+      for (const QString& value : SplitMulti(cell(s.value))) {
+        if (own.compare(QLatin1String("spouse"), Qt::CaseInsensitive) == 0 && wanted(fSpouse) && v[fSpouse].isEmpty())
+          v[fSpouse] = value;
+        else extra(11587, own.isEmpty() ? value : value + QStringLiteral(" (") + own + u')');
+      }
+    }
+    for (const auto& [n, s] : eventSlots_) {
+      const QString own = cell(s.type).remove(u'*').trimmed();
+      const bool anniversary = own.isEmpty() || own.compare(QLatin1String("anniversary"), Qt::CaseInsensitive) == 0;
+      for (const QString& value : SplitMulti(cell(s.value))) labelled(anniversary ? QString() : own, 11586, value);
+    }
+    const int fQq = field(CardRole::Qq), fIcq = field(CardRole::Icq);
+    for (const auto& [n, s] : imSlots_) {
+      const QString service = cell(s.service).remove(u'*').trimmed();
+      for (const QString& value : SplitMulti(cell(s.value))) {
+        int f = 0;
+        if (service.compare(QLatin1String("qq"), Qt::CaseInsensitive) == 0) f = fQq;
+        else if (service.compare(QLatin1String("icq"), Qt::CaseInsensitive) == 0) f = fIcq;
+        if (wanted(f) && v[f].isEmpty()) v[f] = value;
+        else extra(11584, service.isEmpty() ? value : value + QStringLiteral(" (") + service + u')');
+      }
+    }
+    for (const auto& [n, s] : customSlots_)
+      for (const QString& value : SplitMulti(cell(s.value))) labelled(cell(s.type), 11590, value);
     if (!addressSlots_.empty()) {
       const int fAddr = field(CardRole::HomeAddress), fPost = field(CardRole::Postcode);
       // The home address fills the fields; without one, the first address does.
@@ -416,7 +532,7 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
     }
   }
 
-  if (dialect == HeaderDialect::Outlook || dialect == HeaderDialect::Thunderbird) {
+  if (dialect == HeaderDialect::Outlook || dialect == HeaderDialect::Thunderbird || dialect == HeaderDialect::Yahoo) {
     if (const int f = field(CardRole::HomeAddress); wanted(f))
       v[f] = JoinAddress((cell(homeStreet_) + u' ' + cell(homeStreet2_)).simplified(), cell(homeCity_), cell(homeState_),
                          cell(homeCountry_));
@@ -426,6 +542,8 @@ void HeaderPlan::apply(std::vector<QVariant>& row) const {
       if (label == 11586 && BirthdayText(value, dialect).isEmpty()) continue;
       extra(label, value);
     }
+    for (const auto& [c, name] : namedExtras_)
+      if (const QString value = cell(c); !value.isEmpty()) extras << name + QStringLiteral("：") + value;
     if (businessStreet_ >= 0 || businessCity_ >= 0)
       extra(11582, (JoinAddress((cell(businessStreet_) + u' ' + cell(businessStreet2_)).simplified(), cell(businessCity_),
                                 cell(businessState_), cell(businessCountry_)) +

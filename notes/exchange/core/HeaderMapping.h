@@ -1,6 +1,6 @@
 #pragma once
-// Recognising the header of a table from another address book (Google Contacts, Outlook,
-// Thunderbird, a spreadsheet with Chinese or English column names, our own export) and mapping
+// Recognising the header of a table from another address book (Google Contacts, Outlook in
+// English or Chinese, Thunderbird, Yahoo, a spreadsheet with Chinese or English column names, our own export) and mapping
 // its columns onto the book's fields. Where a field is made of several columns (name parts, Google's
 // typed "Phone 1 - Type" / "Phone 1 - Value" slots, address parts) or a value needs reading
 // (Outlook's "0/0/00" birthday), a derived column is added to the table and mapped instead;
@@ -16,7 +16,7 @@
 
 namespace notes {
 
-enum class HeaderDialect { Unknown, Book, Generic, Google, Outlook, Thunderbird };
+enum class HeaderDialect { Unknown, Book, Generic, Google, Outlook, Thunderbird, Yahoo };
 
 struct HeaderRecognition {
   HeaderDialect dialect = HeaderDialect::Unknown;
@@ -25,7 +25,7 @@ struct HeaderRecognition {
 
 // Google's numbered slots of one kind ("Phone 1 - Type", "Phone 1 - Value"), by column.
 struct HeaderSlot {
-  int type = -1, value = -1;
+  int type = -1, value = -1, service = -1;
   int formatted = -1, street = -1, city = -1, region = -1, postcode = -1, country = -1, pobox = -1, extended = -1;
 };
 
@@ -46,11 +46,13 @@ class HeaderPlan {
   std::vector<int> derivedFields_;
   int family_ = -1, given_ = -1, middle_ = -1, groups_ = -1, photoLink_ = -1;
   std::map<int, HeaderSlot> phoneSlots_, emailSlots_, addressSlots_, webSlots_;
+  std::map<int, HeaderSlot> relationSlots_, eventSlots_, imSlots_, customSlots_;
   int homeStreet_ = -1, homeStreet2_ = -1, homeCity_ = -1, homeState_ = -1, homeCountry_ = -1;
   int businessStreet_ = -1, businessStreet2_ = -1, businessCity_ = -1, businessState_ = -1, businessPost_ = -1,
       businessCountry_ = -1;
   int birthYear_ = -1, birthMonth_ = -1, birthDay_ = -1;
   std::vector<std::pair<int, int>> outlookExtras_;  // column, label text
+  std::vector<std::pair<int, QString>> namedExtras_;  // column, its own name as the label
   bool hasExtras_ = false;
 };
 

@@ -89,6 +89,64 @@ TEST_F(CsvImport, OutlookWithItsBirthdayAndAddressParts) {
   EXPECT_EQ(r[1].fields[4], QString());  // "Unspecified"
 }
 
+// Outlook on a Chinese system: the columns under Chinese names, read as the English export is.
+TEST_F(CsvImport, OutlookWithChineseHeaders) {
+  const auto r = importFile(CsvFixture(QStringLiteral("outlook-zh.csv")));
+  ASSERT_EQ(r.size(), 2u);
+  const std::vector<std::pair<int, QString>> zhang = {
+      {2, QStringLiteral("同事")},          {3, QStringLiteral("张伟")},
+      {4, QStringLiteral("男性 (Male)")},   {5, QString()},  // "0/0/00" is no birthday
+      {7, QStringLiteral("星辰科技")},      {8, QStringLiteral("研发部")},
+      {9, QStringLiteral("工程师")},        {10, QStringLiteral("010-62345678")},
+      {11, QStringLiteral("010-62345679")}, {12, QStringLiteral("中国北京市海淀区中关村大街1号")},
+      {13, QStringLiteral("李娜")},         {14, QStringLiteral("010-82345678")},
+      {15, QStringLiteral("100080")},       {17, QStringLiteral("13800138000")},
+      {20, QStringLiteral("zw@example.cn")}, {21, QStringLiteral("https://example.cn/zw")},
+      {22, QStringLiteral("老同学\n其他电子邮件：zw@work.example.cn\n其他电话：010-62345670\n"
+                          "其他地址：北京知春路2号 100083")}};
+  for (const auto& [f, v] : zhang) EXPECT_EQ(r[0].fields[size_t(f)], v) << "field " << f;
+  EXPECT_EQ(r[1].fields[3], QStringLiteral("王芳"));
+  EXPECT_EQ(r[1].fields[5], QStringLiteral("1984/7/19"));  // a date it cannot read stays as written
+}
+
+// Yahoo's export: bare "First"/"Last" and "Home"/"Work", the home address in parts, the rest noted.
+TEST_F(CsvImport, YahooWithItsOwnColumnNames) {
+  const auto r = importFile(CsvFixture(QStringLiteral("yahoo.csv")));
+  ASSERT_EQ(r.size(), 2u);
+  const std::vector<std::pair<int, QString>> mary = {
+      {1, QStringLiteral("Mae")},           {2, QStringLiteral("Friends")},
+      {3, QStringLiteral("Mary Anne Johnson")}, {5, QStringLiteral("1984-07-19")},
+      {7, QStringLiteral("Acme Corp")},     {9, QStringLiteral("Manager")},
+      {10, QStringLiteral("+1 555 0101")},  {11, QStringLiteral("+1 555 0102")},
+      {12, QStringLiteral("12 Main St, Springfield, IL, United States")},
+      {14, QStringLiteral("+1 555 0104")},  {15, QStringLiteral("62701")},
+      {17, QStringLiteral("+1 555 0100")},  {18, QStringLiteral("+1 555 0199")},
+      {20, QStringLiteral("mary@example.com")}, {21, QStringLiteral("https://example.com/mary")},
+      {22, QStringLiteral("Met at the conference\n其他电话：+1 555 0105\n其他电子邮件：mary2@example.com\n"
+                          "其他网址：https://acme.example\n即时通讯：mary_j\nCustom 1：Likes tea\n"
+                          "其他地址：1 Work Rd, Springfield, IL, United States 12345")}};
+  for (const auto& [f, v] : mary) EXPECT_EQ(r[0].fields[size_t(f)], v) << "field " << f;
+  EXPECT_EQ(r[1].fields[3], QStringLiteral("张伟"));
+  EXPECT_EQ(r[1].fields[12], QStringLiteral("中国北京中关村大街1号"));
+  EXPECT_EQ(r[1].fields[15], QStringLiteral("100080"));
+  EXPECT_EQ(r[1].fields[22], QString());
+}
+
+// Google Contacts as Android fills it: labels of the user's own kept as written, a spouse and a
+// QQ number in their fields, the other relations, events, messengers and custom fields noted.
+TEST_F(CsvImport, GoogleContactsLabelsOfTheUsersOwn) {
+  const auto r = importFile(CsvFixture(QStringLiteral("google-custom.csv")));
+  ASSERT_EQ(r.size(), 1u);
+  const std::vector<std::pair<int, QString>> zhang = {
+      {1, QStringLiteral("小张")},       {2, QStringLiteral("同事")},     {3, QStringLiteral("张伟")},
+      {13, QStringLiteral("李娜")},      {16, QStringLiteral("12345678")}, {17, QStringLiteral("13800138000")},
+      {20, QStringLiteral("zw@example.cn")},
+      {22, QStringLiteral("老同学\n其他电话：010-62345678 (My Office Line)\n"
+                          "其他电子邮件：zw@school.example.cn (Old School)\n相关人：张强 (Brother)\n"
+                          "纪念日：2010-05-01\n即时通讯：zhangwei.work (Skype)\nBlood Type：A")}};
+  for (const auto& [f, v] : zhang) EXPECT_EQ(r[0].fields[size_t(f)], v) << "field " << f;
+}
+
 // Thunderbird's "Birth Day" is the day of the month: the birthday is made of its three parts.
 TEST_F(CsvImport, ThunderbirdWithItsBirthdayInParts) {
   const auto r = importFile(CsvFixture(QStringLiteral("thunderbird.csv")));
