@@ -610,6 +610,21 @@ FieldMapping MapTableColumns(const std::vector<SourceColumn>& columns, const Fie
   return mapping;
 }
 
+FieldMapping MapByBookShape(const std::vector<SourceColumn>& columns, const FieldLayout& layout) {
+  const size_t n = columns.size();
+  if (n != size_t(kFieldCount) && n != size_t(kPhotoField)) return {};
+  for (int i = 1; i < kFieldCount; ++i) {
+    const SourceColumn& c = columns[size_t(i - 1)];
+    if (c.kind != ColumnKind::Text || c.size != layout.FieldLengths[size_t(i)]) return {};
+  }
+  const ColumnKind remarks = columns[size_t(kFieldCount - 1)].kind;
+  if (remarks != ColumnKind::Memo && remarks != ColumnKind::Text) return {};
+  if (n == size_t(kPhotoField) && columns.back().kind != ColumnKind::LongBinary) return {};
+  FieldMapping mapping;
+  for (size_t i = 0; i < n; ++i) mapping[i + 1] = columns[i].name;
+  return mapping;
+}
+
 HeaderRecognition RecogniseHeader(SourceTable& table, const FieldLayout& layout) {
   const HeaderPlan plan = HeaderPlan::make(table.columns, layout);
   HeaderRecognition out;

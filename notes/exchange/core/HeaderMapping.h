@@ -72,6 +72,12 @@ FieldMapping MapByFieldNames(const std::vector<SourceColumn>& columns, const Fie
 FieldMapping MapTableColumns(const std::vector<SourceColumn>& columns, const FieldLayout& layout,
                              const HeaderPlan& plan);
 
+// A table whose names say nothing but whose columns have the shape of a book's table (the
+// text fields with the book's lengths, in the book's order, then the remarks as a memo and
+// perhaps the photo), as a book's own xBase export has when its names were lost or read in
+// another code page: mapped column by column. Anything else: an empty mapping.
+FieldMapping MapByBookShape(const std::vector<SourceColumn>& columns, const FieldLayout& layout);
+
 // The name of a derived column for a field.
 QString DerivedColumnName(const FieldLayout& layout, int field);
 

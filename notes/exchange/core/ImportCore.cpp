@@ -321,6 +321,7 @@ EngineError ImportSource::load(const QString& table) {
       notes_.promised = int(reader.info().promised);
       auto plan = std::make_shared<HeaderPlan>(HeaderPlan::make(table_.columns, layout_));
       autoMapping_ = plan->mapping;
+      if (plan->dialect == HeaderDialect::Unknown) autoMapping_ = MapByBookShape(table_.columns, layout_);
       for (const SourceColumn& c : plan->derivedColumns) table_.columns.push_back(c);
       plan_ = std::move(plan);
       break;

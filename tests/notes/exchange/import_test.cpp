@@ -18,6 +18,7 @@
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/exchange/TextPreview.h"
 #include "notes/exchange/formats/TextFile.h"
+#include "notes/exchange/formats/XbaseFile.h"
 #include "tests/notes/exchange/BookFixture.h"
 
 namespace notes::test {
@@ -235,6 +236,55 @@ TEST_F(ImportCore, DatabaseTablesMapColumnsNamedAsFields) {
   EXPECT_EQ(m[kPhotoField], QString());
   // The known-header names fill what the field names left: "Name" becomes the name.
   EXPECT_EQ(MapTableColumns(columns, layout, HeaderPlan::make(columns, layout))[3], QStringLiteral("Name"));
+}
+
+// A book's xBase table whose names say nothing (lost, or read in another code page) is still
+// known by its columns: the book's text fields with their lengths, the remarks memo, the photo.
+TEST_F(ImportCore, XbaseTableKnownByTheShapeOfItsColumns) {
+  auto fields = [&](int changedLength, bool photo) {
+    std::vector<XbaseField> f;
+    for (int i = 1; i < kFieldCount; ++i)
+      f.push_back({QStringLiteral("A%1").arg(i), 'C', i == 9 ? changedLength : layout.FieldLengths[size_t(i)]});
+    f.push_back({QStringLiteral("A22"), 'M', 10});
+    if (photo) f.push_back({QStringLiteral("A23"), 'B', 10});
+    return f;
+  };
+  XbaseRow row(kFieldCount);
+  row[2] = QStringLiteral("张伟");
+  row[16] = QStringLiteral("13800138000");
+  row[21] = QStringLiteral("老同学");
+  struct Case {
+    const char* what;
+    int length9;  // the length of field 9's column
+    bool photo;
+    bool mapped;
+  };
+  const int l9 = layout.FieldLengths[9];
+  for (const Case& c : {Case{"the book's shape", l9, false, true}, Case{"with a photo", l9, true, true},
+                        Case{"one length differs", l9 + 1, false, false}}) {
+    const QString file = path(QStringLiteral("nameless.dbf"));
+    XbaseRow r = row;
+    if (c.photo) r.push_back(QByteArray("\xFF\xD8\xFF", 3));
+    ASSERT_TRUE(WriteXbaseFile(file, XbaseFlavor::Dbase, fields(c.length9, c.photo), {r}).ok()) << c.what;
+    ImportSource source;
+    source.setLayout(layout);
+    ASSERT_TRUE(source.open(FormatKind::Xbase, file).ok()) << c.what;
+    ASSERT_TRUE(source.load(source.tables().value(0)).ok()) << c.what;
+    const FieldMapping m = source.autoMapping();
+    for (int i = 1; i <= kPhotoField; ++i) {
+      const bool expected = c.mapped && (i < kPhotoField || c.photo);
+      EXPECT_EQ(m[size_t(i)], expected ? QStringLiteral("A%1").arg(i) : QString()) << c.what << ", field " << i;
+    }
+    if (!c.mapped) continue;
+    const auto rows = source.rows();
+    // The same contact each time: updated in place.
+    ASSERT_TRUE(ImportRows(db(), layout, *rows, m, [](const QString&) { return 12; }).error.ok()) << c.what;
+    const RecordData got = all().back();
+    EXPECT_EQ(got.fields[3], QStringLiteral("张伟")) << c.what;
+    EXPECT_EQ(got.fields[17], QStringLiteral("13800138000")) << c.what;
+    EXPECT_EQ(got.fields[22], QStringLiteral("老同学")) << c.what;
+    EXPECT_EQ(got.photo, c.photo ? QByteArray("\xFF\xD8\xFF", 3) : QByteArray()) << c.what;
+  }
 }
 
 TEST_F(ImportCore, AccessPhotosAreCopiedUnchanged) {
