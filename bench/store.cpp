@@ -125,7 +125,7 @@ void BM_SavePlain(benchmark::State& state) { save(state, false); }
 void BM_SaveProtected(benchmark::State& state) { save(state, true); }
 
 BENCHMARK(BM_KeyDerivation)->Apply(bench::Repeat);
-BENCHMARK(BM_OpenProtected)->Apply(bench::Sizes)->Apply(bench::Repeat);
+ORVIK_BENCH_SIZED(BM_OpenProtected, 15, 15, 9);
 BENCHMARK(BM_SavePlain)->Apply(bench::Sizes)->Apply(bench::Repeat);
 BENCHMARK(BM_SaveProtected)->Apply(bench::Sizes)->Apply(bench::Repeat);
 

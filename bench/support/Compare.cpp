@@ -115,11 +115,12 @@ void writeResults() {
 
 void printSummary() {
   if (figures().empty()) return;
-  std::printf("\n%-34s %7s %11s %7s %11s %7s %7s %6s  %s\n", "operation", "size", "ours ms", "+-%", "base ms",
-              "+-%", "ratio", "goal", "");
+  // The times are medians of the rounds; +-% is the spread of each, (max - min) / median.
+  std::printf("\n%-34s %7s %6s %11s %7s %11s %7s %7s %6s  %s\n", "operation", "size", "rounds", "ours ms", "+-%",
+              "base ms", "+-%", "ratio", "goal", "");
   for (const Figure& f : figures()) {
-    std::printf("%-34s %7d %11.3f %7.1f %11.3f %7.1f %7.2f ", f.operation.c_str(), f.size, f.ours.median * 1e3,
-                f.ours.spread * 100, f.base.median * 1e3, f.base.spread * 100, f.ratio());
+    std::printf("%-34s %7d %6d %11.3f %7.1f %11.3f %7.1f %7.2f ", f.operation.c_str(), f.size, f.ours.rounds,
+                f.ours.median * 1e3, f.ours.spread * 100, f.base.median * 1e3, f.base.spread * 100, f.ratio());
     if (f.goal > 0)
       std::printf("%6.2f  %s\n", f.goal, f.met() ? "met" : "NOT MET");
     else
@@ -144,12 +145,29 @@ void Sizes(benchmark::internal::Benchmark* b) {
   for (int n : SizeList()) b->Arg(n);
 }
 
+int RoundsOr(int rounds) {
+  if (const char* r = std::getenv("ORVIK_BENCH_ROUNDS"); r && *r && std::atoi(r) > 0) return std::atoi(r);
+  return rounds;
+}
+
 void Repeat(benchmark::internal::Benchmark* b) {
-  b->Iterations(kRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+  b->Iterations(RoundsOr(kRounds))->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+bool RegisterSized(const char* name, void (*fn)(benchmark::State&), int rounds1k, int rounds10k, int rounds100k) {
+  for (int n : SizeList()) {
+    const int rounds = n <= 1000 ? rounds1k : n <= 10000 ? rounds10k : rounds100k;
+    benchmark::RegisterBenchmark(name, fn)
+        ->Arg(n)
+        ->Iterations(RoundsOr(std::max(rounds, kRounds)))
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
 }
 
 void RepeatShort(benchmark::internal::Benchmark* b) {
-  b->Iterations(kShortRounds)->UseManualTime()->Unit(benchmark::kMillisecond);
+  b->Iterations(RoundsOr(kShortRounds))->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 Stats StatsOf(std::vector<double> s) {

@@ -38,6 +38,12 @@ void Repeat(benchmark::internal::Benchmark* b);
 constexpr double kShortRound = 0.005;  // seconds
 constexpr int kShortRounds = 11;
 void RepeatShort(benchmark::internal::Benchmark* b);
+// Each size with rounds of its own (for 1k, 10k and 100k records): an operation of a few
+// milliseconds is judged on many rounds, not on five noisy ones.
+//   ORVIK_BENCH_SIZED(BM_Thing, 41, 15, 7);
+bool RegisterSized(const char* name, void (*fn)(benchmark::State&), int rounds1k, int rounds10k, int rounds100k);
+// ORVIK_BENCH_ROUNDS=N: every benchmark runs N rounds instead (e.g. a short run under a profiler).
+int RoundsOr(int rounds);
 
 struct Stats {
   double median = 0;  // seconds
@@ -85,6 +91,9 @@ void Note(const std::string& operation, int size, double oursSeconds, double bas
 int RunAll(int argc, char** argv);
 
 }  // namespace bench
+
+#define ORVIK_BENCH_SIZED(fn, r1k, r10k, r100k) \
+  [[maybe_unused]] const bool fn##_registered = bench::RegisterSized(#fn, fn, r1k, r10k, r100k)
 
 #define ORVIK_BENCH_MAIN() \
   int main(int argc, char** argv) { return bench::RunAll(argc, argv); }
