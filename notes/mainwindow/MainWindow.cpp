@@ -287,6 +287,20 @@ void MainWindow::setFieldText(int field, const QString& text) {
   }
 }
 
+bool MainWindow::fieldShowsNothing(int field) const {
+  // What setFieldText(field, "") leaves: an empty box, nothing to undo or redo, not modified,
+  // and a line box's limit back at its typing limit.
+  if (field == 22) {
+    const QTextDocument* d = memo_->document();
+    return d->isEmpty() && !d->isUndoAvailable() && !d->isRedoAvailable() && !d->isModified();
+  }
+  if (field < 1 || field > 21) return true;
+  const QLineEdit* box = txt_[size_t(field)];
+  const int limit = box->property("typingLimit").toInt();
+  return box->text().isEmpty() && box->maxLength() == (limit > 0 ? limit : 32767) && !box->isUndoAvailable() &&
+         !box->isRedoAvailable() && !box->isModified();
+}
+
 void MainWindow::SetTitle() {
   // The open book's name first, as desktop programs show it; a book never saved has none.
   const QString& file = App().DataFileName;

@@ -156,6 +156,10 @@ class MainWindow : public QMainWindow {
 
   // Empties every field box, the photo and the pick-list choices (without counting as an edit).
   void clearPanel();
+  // The box of field shows nothing, exactly as clearing it would leave it.
+  bool fieldShowsNothing(int field) const;
+  // The pick lists of fields 2 and 4 from the book's value lists.
+  void showValueLists(const std::vector<std::pair<int, QString>>& lists);
 
   // Marks the shown record changed (bit 0 of EditState) and the field as the user's; ignored
   // while the panel is filled.

@@ -185,9 +185,7 @@ bool MainWindow::OpenWorkingCopy(QString password) {
   DictContents dict;
   if (const EngineError e = LoadDict(*db_, app.layout, dict)) engineFailure(e);
   app.layout = dict.layout;
-  ComboAdd(2, QString());
-  ComboAdd(4, QString());
-  for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
+  showValueLists(dict.valueLists);
   applyLayout();
   SetUiMode(1);
   dataVersion_ = dict.dataVersion;
@@ -234,7 +232,10 @@ void MainWindow::applyLayout() {
       changed = true;
     }
     const QChar type = layout.FieldTypes[size_t(i)];
-    if (!type.isNull()) fieldBox(i)->setProperty("typeLetter", QString(type));
+    if (type.isNull()) continue;
+    QWidget* box = fieldBox(i);
+    const QString letter(type);
+    if (box->property("typeLetter").toString() != letter) box->setProperty("typeLetter", letter);
   }
   if (changed) applyAccessibleNames();
 }

@@ -77,7 +77,10 @@ void MainWindow::markChanged(int field) {
 
 void MainWindow::clearPanel() {
   FillGuard guard(filling_);
-  for (int i = 1; i <= kFieldCount; ++i) setFieldText(i, QString());
+  // A box that already shows nothing, as clearing leaves it, is left alone: resetting an empty
+  // box costs a new document (remarks) or a round of change handling, at every fill of the list.
+  for (int i = 1; i <= kFieldCount; ++i)
+    if (!fieldShowsNothing(i)) setFieldText(i, QString());
   cTxt2_->setCurrentIndex(-1);
   cTxt4_->setCurrentIndex(-1);
   storedFields_ = {};
@@ -90,13 +93,32 @@ void MainWindow::ComboAdd(int field, const QString& values) {
   QComboBox* combo = field == 2 ? cTxt2_ : field == 4 ? cTxt4_ : nullptr;
   if (!combo) return;
   FillGuard guard(filling_);
-  combo->clear();
+  QStringList items;
   if (!values.trimmed().isEmpty()) {
-    combo->addItem(QString());
-    combo->addItems(values.split(QLatin1Char('|')));
+    items << QString();
+    items << values.split(QLatin1Char('|'));
   }
-  combo->addItem(GetText(11101));
+  items << GetText(11101);
+  // A book with the lists of the one before (the same book opened again, or the usual ones)
+  // finds them in place: the pick list is only made again when an entry differs.
+  bool same = combo->count() == items.size();
+  for (int i = 0; same && i < items.size(); ++i) same = combo->itemText(i) == items[i];
+  if (!same) {
+    combo->clear();
+    combo->addItems(items);
+  }
   combo->setCurrentIndex(-1);
+}
+
+void MainWindow::showValueLists(const std::vector<std::pair<int, QString>>& lists) {
+  // Each pick list once, with the last list the book holds for it (none: no entries).
+  QString values2, values4;
+  for (const auto& [id, value] : lists) {
+    if (id == 2) values2 = value;
+    if (id == 4) values4 = value;
+  }
+  ComboAdd(2, values2);
+  ComboAdd(4, values4);
 }
 
 void MainWindow::pickListChosen(int field, int index) {

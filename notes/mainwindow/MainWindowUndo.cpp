@@ -60,9 +60,7 @@ void MainWindow::reloadDict() {
     return;
   }
   app.layout = dict.layout;
-  ComboAdd(2, QString());
-  ComboAdd(4, QString());
-  for (const auto& [id, value] : dict.valueLists) ComboAdd(id, value);
+  showValueLists(dict.valueLists);
   applyLayout();
 }
 

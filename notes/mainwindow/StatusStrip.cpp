@@ -42,12 +42,28 @@ void StatusStrip::relayout() {
   const int top = Tw(90);
   const int h = height() - 2 * top;
   // The title shown in St1 with no book open must fit whatever face the interface uses.
-  const int st1Width = std::max({Tw(1725 - 75 - 90), st1_->fontMetrics().horizontalAdvance(TitleText()) + 4,
-                                 st1_->fontMetrics().horizontalAdvance(st1_->text()) + 4});
+  const int st1Width = std::max({Tw(1725 - 75 - 90), st1Advance(TitleText()) + 4, st1Advance(st1_->text()) + 4});
   st1_->setGeometry(Tw(75), top, st1Width, h);
   const int st2Left = std::max(Tw(1725), st1_->geometry().right() + 8);
   st2_->setGeometry(st2Left, top, Tw(6375 - 90) - st2Left, h);
   st3_->setGeometry(Tw(6375), top, width() - Tw(6375) - Tw(75), h);
+}
+
+int StatusStrip::st1Advance(const QString& text) {
+  // Measuring a text shapes it: the widths of the few texts St1 shows (the title, the book's
+  // view, its data version) are kept while its font and screen stay the same.
+  const QFont& font = st1_->font();
+  const QScreen* shownOn = screen();
+  if (font != measuredFont_ || shownOn != measuredOn_) {
+    advances_.clear();
+    measuredFont_ = font;
+    measuredOn_ = shownOn;
+  }
+  if (const auto found = advances_.constFind(text); found != advances_.cend()) return *found;
+  const int advance = st1_->fontMetrics().horizontalAdvance(text);
+  if (advances_.size() >= 16) advances_.clear();
+  advances_.insert(text, advance);
+  return advance;
 }
 
 void StatusStrip::paintEvent(QPaintEvent*) {

@@ -2,10 +2,13 @@
 // Plan: the status strip along the bottom of the main window, its background tiled from the
 // background picture, with sunken frame lines around its three status labels.
 
+#include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QWidget>
 
 class QLabel;
+class QScreen;
 
 namespace notes {
 
@@ -27,10 +30,15 @@ class StatusStrip : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The advance of text in St1's font.
+  int st1Advance(const QString& text);
   QLabel* st1_;
   QLabel* st2_;
   QLabel* st3_;
   QPixmap tile_;
+  QFont measuredFont_;
+  const QScreen* measuredOn_ = nullptr;
+  QHash<QString, int> advances_;
 };
 
 }  // namespace notes

@@ -2,10 +2,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "notes/mainwindow/StatusStrip.h"
 #include "notes/shell/Settings.h"
+#include "notes/store/DataFile.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
 namespace notes::test {
@@ -117,6 +120,92 @@ TEST_F(Panel, FillingThePanelIsNotAnEdit) {
   EXPECT_EQ(window->fieldText(3), QStringLiteral("A"));
   EXPECT_EQ(window->uiMode(), 2);
   EXPECT_EQ(child<QLabel>(QStringLiteral("St2"))->text(), QStringLiteral("A[a]"));
+}
+
+TEST_F(Panel, EachOpenedBookShowsItsOwnPickLists) {
+  const auto items = [this](const char* name) {
+    QStringList shown;
+    auto* combo = child<QComboBox>(QString::fromLatin1(name));
+    for (int i = 0; i < combo->count(); ++i) shown << combo->itemText(i);
+    EXPECT_EQ(combo->currentIndex(), -1);
+    return shown;
+  };
+  const QString editor = GetText(11101);
+  const auto saveBook = [this](const QString& name, const QString& lists2, const QString& lists4) {
+    window->NewBook();
+    ASSERT_NE(window->database(), nullptr);
+    ASSERT_TRUE(SaveValueList(*window->database(), 2, lists2).ok());
+    ASSERT_TRUE(SaveValueList(*window->database(), 4, lists4).ok());
+    ASSERT_EQ(window->SaveDataFile(path(name)), 0);
+    ASSERT_TRUE(window->CloseDataFile(false));
+  };
+  saveBook(QStringLiteral("a.Kp3"), QStringLiteral("家人|朋友"), QStringLiteral("北京"));
+  saveBook(QStringLiteral("b.Kp3"), QStringLiteral("家人|同事"), QString());
+  saveBook(QStringLiteral("c.Kp3"), QString(), QString());
+  struct Case {
+    const char* book;
+    QStringList lists2, lists4;
+  };
+  const Case cases[] = {
+      {"a.Kp3", {QString(), QStringLiteral("家人"), QStringLiteral("朋友"), editor}, {QString(), QStringLiteral("北京"), editor}},
+      {"b.Kp3", {QString(), QStringLiteral("家人"), QStringLiteral("同事"), editor}, {editor}},
+      {"b.Kp3", {QString(), QStringLiteral("家人"), QStringLiteral("同事"), editor}, {editor}},  // the same again
+      {"c.Kp3", {editor}, {editor}},
+      {"a.Kp3", {QString(), QStringLiteral("家人"), QStringLiteral("朋友"), editor}, {QString(), QStringLiteral("北京"), editor}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.book);
+    window->OpenFile(path(QString::fromLatin1(c.book)));
+    ASSERT_NE(window->database(), nullptr);
+    EXPECT_EQ(items("CTxt2"), c.lists2);
+    EXPECT_EQ(items("CTxt4"), c.lists4);
+    ASSERT_TRUE(window->CloseDataFile(false));
+  }
+}
+
+TEST_F(Panel, FillingTheListLeavesEveryBoxAsNew) {
+  newBookWith({{QStringLiteral("A"), QStringLiteral("a")}});
+  select(0);
+  window->show();
+  // Typed into and emptied again (empty, with something to undo), given a value longer than its
+  // typing limit, and the remarks typed into.
+  auto* typed = qobject_cast<QLineEdit*>(window->fieldBox(9));
+  typed->setFocus();
+  QTest::keyClicks(typed, QStringLiteral("abc"));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(typed, Qt::Key_Backspace);
+  ASSERT_EQ(typed->text(), QString());
+  ASSERT_TRUE(typed->isUndoAvailable());
+  auto* limited = qobject_cast<QLineEdit*>(window->fieldBox(10));
+  const int limit = limited->maxLength();
+  window->setFieldText(10, QString(limit + 5, u'1'));
+  ASSERT_GT(limited->maxLength(), limit);
+  auto* memo = qobject_cast<QPlainTextEdit*>(window->fieldBox(22));
+  memo->setFocus();
+  QTest::keyClicks(memo, QStringLiteral("note"));
+  ASSERT_TRUE(memo->document()->isUndoAvailable());
+  window->FillList();
+  for (int i = 1; i <= 21; ++i) {
+    SCOPED_TRACE(i);
+    auto* box = qobject_cast<QLineEdit*>(window->fieldBox(i));
+    EXPECT_EQ(box->text(), QString());
+    EXPECT_FALSE(box->isUndoAvailable());
+  }
+  EXPECT_EQ(limited->maxLength(), limit);
+  EXPECT_TRUE(memo->document()->isEmpty());
+  EXPECT_FALSE(memo->document()->isUndoAvailable());
+}
+
+TEST_F(Panel, St1TakesTheRoomOfItsTextInTheCurrentFont) {
+  auto* st1 = child<QLabel>(QStringLiteral("St1"));
+  window->SetUiMode(0);
+  const int narrow = st1->width();
+  QFont big = st1->font();
+  big.setPointSizeF(big.pointSizeF() * 3);
+  window->findChild<QWidget*>(QStringLiteral("Plan"))->setFont(big);
+  QApplication::sendPostedEvents();
+  static_cast<StatusStrip*>(window->findChild<QWidget*>(QStringLiteral("Plan")))->relayout();
+  EXPECT_GT(st1->width(), narrow * 2);
+  EXPECT_GE(st1->width(), st1->fontMetrics().horizontalAdvance(st1->text()));
 }
 
 TEST_F(Panel, ModeZeroEmptiesAndDisablesTheListAndTheFind) {
