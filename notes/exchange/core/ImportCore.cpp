@@ -420,7 +420,7 @@ ImportStats ImportRows(Database& db, const FieldLayout& layout, RowSource& rows,
       const int c = column[size_t(i)];
       if (c < 0) continue;
       const QString text = TrimBlanks(ValueText(value(row, c)));
-      record.fields[size_t(i)] = TrimAndCut(text, layout.FieldLengths[size_t(i)]);
+      record.fields[size_t(i)] = LegacyByteCut(text, layout.FieldLengths[size_t(i)]);  // trimmed already
       if (record.fields[size_t(i)] != text && i != kFieldCount) {
         ++stats.cut;
         whole << RemarkLabel(layout, i) + QStringLiteral("：") + text;

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <array>
 #include <optional>
 #include <set>
 
@@ -108,17 +109,27 @@ struct Picks {
 
 enum TelType { kTelFax = 1, kTelPager = 2, kTelMobile = 4, kTelWork = 8, kTelHome = 16 };
 
+// v equals the upper-case ASCII word in any letter case, as QString::compare without case
+// tells it (a text with other characters is left to that).
+bool SameWord(const QString& v, QLatin1String word) {
+  if (v.size() != word.size()) return false;  // a case fold keeps the length
+  for (qsizetype i = 0; i < v.size(); ++i) {
+    char16_t c = v[i].unicode();
+    if (c >= 0x80) return v.compare(word, Qt::CaseInsensitive) == 0;
+    if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    if (c != char16_t(word[i].unicode())) return false;  // an ASCII letter folds to ASCII only
+  }
+  return true;
+}
+
 // The types of a TEL that choose its slot, in one pass over its parameters (as hasType reads
 // them: TYPE values in any letter case, and 2.1's bare ones).
 int TelTypes(const VCardProperty& p) {
   int t = 0;
   for (const VCardParam& param : p.params) {
-    if (!param.name.isEmpty() && param.name.compare(QLatin1String("TYPE"), Qt::CaseInsensitive) != 0) continue;
+    if (!param.name.isEmpty() && !SameWord(param.name, QLatin1String("TYPE"))) continue;
     for (const QString& v : param.values) {
-      // A letter case fold keeps the length: a type of another length is never the same.
-      auto is = [&](QLatin1String type) {
-        return v.size() == type.size() && v.compare(type, Qt::CaseInsensitive) == 0;
-      };
+      auto is = [&](QLatin1String type) { return SameWord(v, type); };
       if (is(QLatin1String("FAX"))) t |= kTelFax;
       else if (is(QLatin1String("PAGER"))) t |= kTelPager;
       else if (is(QLatin1String("CELL")) || is(QLatin1String("MOBILE")) || is(QLatin1String("IPHONE"))) t |= kTelMobile;
@@ -151,7 +162,20 @@ Known KnownName(const QString& n) {
       {QStringLiteral("X-OICQ"), Known::Qq},          {QStringLiteral("X-ICQ"), Known::Icq},
       {QStringLiteral("EMAIL"), Known::Email},        {QStringLiteral("URL"), Known::Url},
       {QStringLiteral("NOTE"), Known::Note},          {QStringLiteral("PHOTO"), Known::Photo}};
-  return names.value(n, Known::Other);
+  // The names of a file's cards are a few shared strings: the last ones are remembered by
+  // their data (held, so it cannot be freed and reused while remembered).
+  struct Seen {
+    QString name;
+    Known known = Known::Other;
+  };
+  thread_local std::array<Seen, 16> seen;
+  thread_local size_t next = 0;
+  for (const Seen& s : seen)
+    if (s.name.constData() == n.constData() && s.name.size() == n.size() && !n.isNull()) return s.known;
+  const Known known = names.value(n, Known::Other);
+  seen[next] = {n, known};
+  next = (next + 1) % seen.size();
+  return known;
 }
 
 // Which property each slot takes: the rule both directions share.

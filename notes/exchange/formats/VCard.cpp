@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 #include <QStringEncoder>
 #include <string_view>
 #include <unordered_map>
@@ -68,8 +69,10 @@ QString LegacyName() { return QString::fromLatin1(CurrentCodePage() == LegacyCod
 // is not inside a quoted parameter value.
 qsizetype ValueColon(QByteArrayView line) {
   // Most heads have no quoted value: the first ":" is the one.
-  const qsizetype first = line.indexOf(':');
-  if (first < 0 || !line.first(first).contains('"')) return first;
+  const char* const data = line.data();
+  const auto* colon = static_cast<const char*>(std::memchr(data, ':', size_t(line.size())));
+  if (!colon) return -1;
+  if (!std::memchr(data, '"', size_t(colon - data))) return colon - data;
   bool quoted = false;
   for (qsizetype i = 0; i < line.size(); ++i) {
     const char c = line[i];
@@ -318,6 +321,7 @@ QString VCardEscape(const QString& text, bool structured) {
 
 static QStringList SplitEscaped(const QString& value, QChar sep) {
   QStringList parts;
+  parts.reserve(8);  // an address has seven parts
   qsizetype start = 0;
   for (qsizetype i = 0; i < value.size(); ++i) {
     const QChar c = value[i];
