@@ -28,7 +28,10 @@ QStringView view16(sqlite3_value* v) {
 // The pattern is the same for every row of a query: it is compiled once and kept with the
 // statement (SQLite's auxiliary data), and each text is matched in its stored UTF-8.
 void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-  for (int i = 0; i < argc; ++i) {
+  // A pattern kept from an earlier row is the same constant, so not NULL: only the text and the
+  // escape are looked at for every row.
+  const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
+  for (int i = cached ? 1 : 0; i < argc; ++i) {
     if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
       sqlite3_result_null(ctx);
       return;
@@ -43,7 +46,6 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     escape = e.at(0).unicode();
   }
-  const auto* cached = static_cast<const LikePattern*>(sqlite3_get_auxdata(ctx, 0));
   std::unique_ptr<LikePattern> fresh;
   if (!cached || cached->escape() != escape) {
     fresh = std::make_unique<LikePattern>(view16(argv[0]), escape);
@@ -74,23 +76,70 @@ void legacyLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, LegacyByteLength(QString::fromUtf8(reinterpret_cast<const char*>(utf8), n)));
 }
 
+// One character of well-formed UTF-8 inside the Basic Multilingual Plane at p (n bytes left):
+// its code point and byte count, or 0 for anything else (an astral character, a broken or
+// overlong sequence, an encoded surrogate).
+[[gnu::always_inline]] inline int readBmp(const unsigned char* p, int n, char32_t& c) {
+  const unsigned char b = p[0];
+  if (b < 0x80) {
+    c = b;
+    return 1;
+  }
+  if (b >= 0xC2 && b <= 0xDF) {
+    if (n < 2 || (p[1] & 0xC0) != 0x80) return 0;
+    c = (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F);
+    return 2;
+  }
+  if (b >= 0xE0 && b <= 0xEF) {
+    if (n < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
+    c = (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+    return 3;
+  }
+  return 0;
+}
+
+bool startsWithBom(const unsigned char* p, int n) {
+  return n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
+}
+
 // Registered for UTF-8, the encoding of our files: SQLite prefers a collation of the file's own
-// encoding, so a UTF-16 one would lose to the built-in ASCII NOCASE.
+// encoding, so a UTF-16 one would lose to the built-in ASCII NOCASE. The order is CompareNoCase's
+// (folded UTF-16 units, one per character of the BMP), read straight from the UTF-8 of both
+// texts; whatever that cannot follow unit for unit goes to CompareNoCase itself.
 int noCaseCollation(void*, int lenA, const void* a, int lenB, const void* b) {
   const auto* pa = static_cast<const unsigned char*>(a);
   const auto* pb = static_cast<const unsigned char*>(b);
-  const int n = std::min(lenA, lenB);
-  for (int i = 0; i < n; ++i) {
-    unsigned char ca = pa[i], cb = pb[i];
-    if (ca >= 0x80 || cb >= 0x80) {
-      return CompareNoCase(QString::fromUtf8(reinterpret_cast<const char*>(pa), lenA),
-                           QString::fromUtf8(reinterpret_cast<const char*>(pb), lenB));
+  const auto full = [&] {
+    return CompareNoCase(QString::fromUtf8(reinterpret_cast<const char*>(pa), lenA),
+                         QString::fromUtf8(reinterpret_cast<const char*>(pb), lenB));
+  };
+  if (startsWithBom(pa, lenA) || startsWithBom(pb, lenB)) return full();
+  int i = 0, j = 0;
+  while (i < lenA && j < lenB) {
+    unsigned char ca = pa[i], cb = pb[j];
+    if (ca < 0x80 && cb < 0x80) {
+      if (ca >= 'A' && ca <= 'Z') ca += 32;
+      if (cb >= 'A' && cb <= 'Z') cb += 32;
+      if (ca != cb) return ca < cb ? -1 : 1;
+      ++i;
+      ++j;
+      continue;
     }
-    if (ca >= 'A' && ca <= 'Z') ca += 32;
-    if (cb >= 'A' && cb <= 'Z') cb += 32;
-    if (ca != cb) return ca < cb ? -1 : 1;
+    char32_t x = 0, y = 0;
+    const int na = readBmp(pa + i, lenA - i, x), nb = readBmp(pb + j, lenB - j, y);
+    if (!na || !nb) return full();
+    if (x != y) {
+      x = FoldCase(x);
+      y = FoldCase(y);
+      if (x != y) return x < y ? -1 : 1;
+    }
+    i += na;
+    j += nb;
   }
-  return lenA == lenB ? 0 : (lenA < lenB ? -1 : 1);
+  // All alike so far: the longer text (any byte left reads as a character more) comes after.
+  if (i == lenA && j == lenB) return 0;
+  return i < lenA ? 1 : -1;
 }
 
 void registerDialect(sqlite3* db) {
@@ -541,6 +590,8 @@ EngineError Database::executeScript(const QString& sql) {
 qint64 Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
 
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+qint64 Database::totalChanges() const { return db_ ? sqlite3_total_changes64(db_) : 0; }
 
 bool Database::hasTable(const QString& name) {
   Statement st =

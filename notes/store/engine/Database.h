@@ -116,6 +116,7 @@ class Database {
 
   qint64 lastInsertId() const;
   int changes() const;  // rows changed by the last statement
+  qint64 totalChanges() const;  // rows changed since the connection was opened
   bool hasTable(const QString& name);
 
   // Writes a compacted copy of the whole database to destination (replaced if it exists),

@@ -1,6 +1,7 @@
 #include "notes/store/engine/Dialect.h"
 
 #include <QChar>
+#include <algorithm>
 #include <vector>
 
 namespace notes {
@@ -63,12 +64,6 @@ QString TranslateDialect(const QString& sql) {
   return out;
 }
 
-namespace {
-
-char32_t fold(char32_t c) { return c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : QChar::toCaseFolded(c); }
-
-}  // namespace
-
 struct LikePattern::Token {
   enum Kind { Literal, AnyOne, Digit, AnyRun, List } kind;
   char32_t ch = 0;
@@ -99,7 +94,7 @@ std::vector<Token> compile(QStringView pattern, char32_t escape) {
   for (size_t i = 0; i < p.size(); ++i) {
     const char32_t c = p[i];
     if (escape && c == escape && i + 1 < p.size()) {
-      tokens.push_back({Token::Literal, fold(p[++i]), false, {}});
+      tokens.push_back({Token::Literal, FoldCase(p[++i]), false, {}});
     } else if (c == '*') {
       if (tokens.empty() || tokens.back().kind != Token::AnyRun)
         tokens.push_back({Token::AnyRun, 0, false, {}});
@@ -129,16 +124,16 @@ std::vector<Token> compile(QStringView pattern, char32_t escape) {
       }
       for (size_t m = j; m < k; ++m) {
         if (m + 2 < k && p[m + 1] == '-') {
-          t.ranges.emplace_back(fold(p[m]), fold(p[m + 2]));
+          t.ranges.emplace_back(FoldCase(p[m]), FoldCase(p[m + 2]));
           m += 2;
         } else {
-          t.ranges.emplace_back(fold(p[m]), fold(p[m]));
+          t.ranges.emplace_back(FoldCase(p[m]), FoldCase(p[m]));
         }
       }
       tokens.push_back(std::move(t));
       i = k;
     } else {
-      tokens.push_back({Token::Literal, fold(c), false, {}});
+      tokens.push_back({Token::Literal, FoldCase(c), false, {}});
     }
   }
   return tokens;
@@ -175,29 +170,62 @@ bool DialectLike(QStringView text, QStringView pattern, char32_t escape) {
 }
 
 LikePattern::LikePattern(QStringView pattern, char32_t escape)
-    : tokens_(compile(pattern, escape)), escape_(escape) {}
+    : tokens_(compile(pattern, escape)), escape_(escape) {
+  for (const Token& t : tokens_) {
+    if (t.kind != Token::Literal || t.ch >= 0x80) break;
+    asciiLead_ += char(t.ch);
+  }
+  if (tokens_.size() >= 3 && tokens_.front().kind == Token::AnyRun && tokens_.back().kind == Token::AnyRun &&
+      std::all_of(tokens_.begin() + 1, tokens_.end() - 1,
+                  [](const Token& t) { return t.kind == Token::Literal; })) {
+    for (auto t = tokens_.begin() + 1; t != tokens_.end() - 1; ++t) inside_.push_back(t->ch);
+  }
+}
 
 LikePattern::~LikePattern() = default;
 
-bool LikePattern::matches(QStringView textView) const {
-  std::vector<char32_t> text = codePoints(textView);
-  for (char32_t& c : text) c = fold(c);
-  return match(text.data(), text.size());
-}
+namespace {
 
-bool LikePattern::matchesUtf8(const unsigned char* bytes, int length) const {
-  // Decoded and folded into a buffer kept between calls: no allocation per row.
-  thread_local std::vector<char32_t> text;
-  text.clear();
-  for (int i = 0; i < length;) {
-    const unsigned char b = bytes[i];
+// Folded characters of a text, read as far as asked: from a QStringView decoded beforehand, or
+// from stored UTF-8 as the match reaches each one (most texts are decided by their first few).
+// The buffer is kept between calls, so no row allocates.
+class FoldedText {
+ public:
+  explicit FoldedText(std::vector<char32_t>& buffer) : out_(buffer) {}
+  FoldedText(std::vector<char32_t>& buffer, const unsigned char* bytes, int length)
+      : out_(buffer), bytes_(bytes), length_(length) {
+    if (out_.size() < size_t(length)) out_.resize(size_t(length));  // never more characters than bytes
+  }
+
+  // Whether character i exists, reading it (and those before it) first.
+  bool has(size_t i) {
+    while (count_ <= i) {
+      if (!next()) return false;
+    }
+    return true;
+  }
+  char32_t at(size_t i) const { return out_[i]; }
+  size_t readAll() {
+    while (next()) {
+    }
+    return count_;
+  }
+  const char32_t* data() const { return out_.data(); }
+
+  void setDecoded(size_t count) { count_ = count; }
+
+ private:
+  [[gnu::always_inline]] bool next() {
+    if (at_ >= length_) return false;
+    const unsigned char b = bytes_[at_];
+    if (b < 0x80) {
+      out_[count_++] = b >= 'A' && b <= 'Z' ? char32_t(b + 32) : char32_t(b);
+      ++at_;
+      return true;
+    }
     char32_t c;
     int extra;
-    if (b < 0x80) {
-      text.push_back(b >= 'A' && b <= 'Z' ? char32_t(b + 32) : char32_t(b));
-      ++i;
-      continue;
-    } else if ((b & 0xE0) == 0xC0) {
+    if ((b & 0xE0) == 0xC0) {
       c = b & 0x1F;
       extra = 1;
     } else if ((b & 0xF0) == 0xE0) {
@@ -206,33 +234,42 @@ bool LikePattern::matchesUtf8(const unsigned char* bytes, int length) const {
     } else if ((b & 0xF8) == 0xF0) {
       c = b & 0x07;
       extra = 3;
-    } else {  // not UTF-8: take the byte as it is
-      text.push_back(b);
-      ++i;
-      continue;
+    } else {  // not UTF-8: taken as the byte it is
+      out_[count_++] = b;
+      ++at_;
+      return true;
     }
-    if (i + extra >= length) {  // a sequence cut short
-      text.push_back(0xFFFD);
-      break;
+    if (at_ + extra >= length_) {  // a sequence cut short: the text ends with it
+      out_[count_++] = 0xFFFD;
+      at_ = length_;
+      return true;
     }
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
-    text.push_back(fold(c));
-    i += extra + 1;
+    for (int k = 1; k <= extra; ++k) c = (c << 6) | (bytes_[at_ + k] & 0x3F);
+    out_[count_++] = FoldCase(c);
+    at_ += extra + 1;
+    return true;
   }
-  return match(text.data(), text.size());
-}
 
-bool LikePattern::match(const char32_t* text, size_t length) const {
-  const std::vector<Token>& tokens = tokens_;
-  // Every token but "*" takes exactly one character, so the usual backtrack to the last star
-  // is enough and runs in linear time for the patterns people type.
+  std::vector<char32_t>& out_;
+  const unsigned char* bytes_ = nullptr;
+  int length_ = 0;
+  int at_ = 0;
+  size_t count_ = 0;
+};
+
+// Every token but "*" takes exactly one character, so the usual backtrack to the last star is
+// enough and runs in linear time for the patterns people type.
+bool matchTokens(const std::vector<Token>& tokens, FoldedText& text) {
   size_t ti = 0, pi = 0;
   size_t starP = SIZE_MAX, starT = 0;
-  while (ti < length) {
+  while (text.has(ti)) {
     if (pi < tokens.size() && tokens[pi].kind == Token::AnyRun) {
+      if (pi + 1 == tokens.size()) return true;  // a closing "*" takes whatever is left
       starP = pi++;
       starT = ti;
-    } else if (pi < tokens.size() && matchOne(tokens[pi], text[ti])) {
+    } else if (pi < tokens.size() &&
+               (tokens[pi].kind == Token::Literal ? tokens[pi].ch == text.at(ti)
+                                                  : matchOne(tokens[pi], text.at(ti)))) {
       ++pi;
       ++ti;
     } else if (starP != SIZE_MAX) {
@@ -244,6 +281,37 @@ bool LikePattern::match(const char32_t* text, size_t length) const {
   }
   while (pi < tokens.size() && tokens[pi].kind == Token::AnyRun) ++pi;
   return pi == tokens.size();
+}
+
+}  // namespace
+
+bool LikePattern::matches(QStringView textView) const {
+  std::vector<char32_t> decoded = codePoints(textView);
+  for (char32_t& c : decoded) c = FoldCase(c);
+  FoldedText text(decoded);
+  text.setDecoded(decoded.size());
+  return matchTokens(tokens_, text);
+}
+
+bool LikePattern::matchesUtf8(const unsigned char* bytes, int length) const {
+  // Most texts already differ in the pattern's first letters: those are looked at on the bytes
+  // as far as they are ASCII, then as characters (another character may fold to an ASCII letter).
+  size_t k = 0;
+  for (; k < asciiLead_.size() && k < size_t(length) && bytes[k] < 0x80; ++k) {
+    const unsigned char b = bytes[k];
+    if (char(b >= 'A' && b <= 'Z' ? b + 32 : b) != asciiLead_[k]) return false;
+  }
+  if (k < asciiLead_.size() && k >= size_t(length)) return false;  // too short for the letters alone
+  thread_local std::vector<char32_t> buffer;
+  FoldedText text(buffer, bytes, length);
+  if (k < asciiLead_.size() && (!text.has(k) || text.at(k) != char32_t(asciiLead_[k]))) return false;
+  if (!inside_.empty()) {
+    // Letters anywhere: the whole text is read in any case, then searched for them.
+    const char32_t* begin = text.data();
+    const char32_t* end = begin + text.readAll();
+    return std::search(begin, end, inside_.begin(), inside_.end()) != end;
+  }
+  return matchTokens(tokens_, text);
 }
 
 int CompareNoCase(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive); }

@@ -4,8 +4,10 @@
 // without regard to letter case. SQLite understands most of it as it is; this file holds the
 // parts it does not.
 
+#include <QChar>
 #include <QString>
 #include <QStringView>
+#include <string>
 #include <vector>
 
 namespace notes {
@@ -37,10 +39,21 @@ class LikePattern {
   struct Token;  // one pattern element (Dialect.cpp)
 
  private:
-  bool match(const char32_t* text, size_t length) const;
   std::vector<Token> tokens_;
+  std::string asciiLead_;  // the letters the pattern starts with, where ASCII (folded)
+  // "*" letters "*", the form of a search for a text anywhere: the letters (folded), else empty.
+  std::vector<char32_t> inside_;
   char32_t escape_;
 };
+
+// One character folded for comparison without regard to case (QChar::toCaseFolded). Kana and
+// the CJK ideographs (U+3000 to U+9FFF) have no case and nothing folds to them: most characters
+// of a Chinese book are folded without a look-up.
+inline char32_t FoldCase(char32_t c) {
+  if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
+  if (c >= 0x3000 && c <= 0x9FFF) return c;
+  return QChar::toCaseFolded(c);
+}
 
 // Text order without regard to letter case (Unicode case folding); the NOCASE collation.
 int CompareNoCase(QStringView a, QStringView b);

@@ -2,8 +2,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <vector>
 
 #include "notes/store/engine/Database.h"
+#include "notes/store/engine/Dialect.h"
 #include "notes/store/engine/RecordSet.h"
 
 namespace notes {
@@ -69,6 +71,46 @@ TEST_F(DatabaseTest, RunsTheProgramsDialectUnchanged) {
   // Sorting by a text column ignores case too.
   EXPECT_EQ(names(db, QStringLiteral("select name from people where name like '[wz]*' order by name")),
             (QStringList{QStringLiteral("wang li"), QStringLiteral("Zhang")}));
+}
+
+// A text column's order without regard to case is CompareNoCase's for every pair of stored
+// texts: letters beyond ASCII, characters outside the BMP (whose UTF-16 order is not their code
+// points' order), and bytes that are not UTF-8.
+TEST_F(DatabaseTest, TextColumnsCompareAsCompareNoCase) {
+  Database db;
+  ASSERT_TRUE(db.open(path("d.db"), {}, OpenMode::Create).ok());
+  ASSERT_TRUE(
+      db.executeScript(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT COLLATE NOCASE)"))
+          .ok());
+  // Kelvin sign, sharp s and its capital, sigma in three forms, fullwidth letters, Deseret
+  // letters (outside the BMP), a byte-order mark; then a sequence cut short, an overlong one, an
+  // encoded surrogate and a stray byte.
+  std::vector<QByteArray> values = {
+      "",       "a",    "zhang", "Zhang", "ZHANGS", "apple", "Banana", "École",     "école",    "ecole",
+      "\u212A", "k",    "ß",     "ss",    "ẞ",      "Σ",     "σ",      "ς",         "同事",     "同学",
+      "张",     "张三", "Ａ",    "ａ",    "𐐀",      "𐐨",     "abc",    "\uFEFFabc", "abc\uFEFF"};
+  for (const char* hex : {"e5bc", "c0af", "eda080", "61ff62"}) values.push_back(QByteArray::fromHex(hex));
+  for (const QByteArray& v : values) {
+    Statement ins = db.prepare(QStringLiteral("INSERT INTO t (v) VALUES (CAST(?1 AS TEXT))"));
+    // An empty array binds NULL: the empty text is written as one.
+    if (v.isEmpty())
+      ins = db.prepare(QStringLiteral("INSERT INTO t (v) VALUES ('')"));
+    else
+      ins.bindBlob(1, v);
+    ASSERT_TRUE(ins.run().ok());
+  }
+  Statement st = db.prepare(QStringLiteral(
+      "SELECT p.id, q.id, CASE WHEN p.v < q.v THEN -1 WHEN p.v = q.v THEN 0 ELSE 1 END FROM t p, t q"));
+  int pairs = 0;
+  while (st.step() == Statement::Step::Row) {
+    const QByteArray& x = values[size_t(st.integer(0) - 1)];
+    const QByteArray& y = values[size_t(st.integer(1) - 1)];
+    const int expected = CompareNoCase(QString::fromUtf8(x), QString::fromUtf8(y));
+    EXPECT_EQ(st.integer(2), (expected > 0) - (expected < 0))
+        << x.toHex().constData() << " / " << y.toHex().constData();
+    ++pairs;
+  }
+  EXPECT_EQ(pairs, int(values.size() * values.size()));
 }
 
 TEST_F(DatabaseTest, ExecuteCountsChangedRowsAndRunsOneStatementOnly) {

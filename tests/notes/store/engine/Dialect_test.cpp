@@ -72,6 +72,16 @@ TEST(DialectLike, EscapeMakesTheNextCharacterLiteral) {
   EXPECT_FALSE(DialectLike(u"axb", u"a\\*b", U'\\'));
 }
 
+// The quick ways FoldCase takes (ASCII, the caseless CJK block) give what Qt's tables give.
+TEST(FoldCase, AgreesWithQtForEveryCharacter) {
+  int differ = 0;
+  char32_t first = 0;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (FoldCase(c) != QChar::toCaseFolded(c) && differ++ == 0) first = c;
+  }
+  EXPECT_EQ(differ, 0) << "first at U+" << std::hex << unsigned(first);
+}
+
 TEST(CompareNoCase, IgnoresCaseBeyondAscii) {
   EXPECT_EQ(CompareNoCase(u"ÉCOLE", u"école"), 0);
   EXPECT_EQ(CompareNoCase(u"Zhang", u"zhang"), 0);
@@ -87,8 +97,11 @@ namespace {
 
 // The compiled pattern gives the same answer on SQLite's UTF-8 as on the text itself.
 TEST(LikePattern, Utf8MatchingAgreesWithTextMatching) {
-  const char* patterns[] = {"wang*", "*li", "?明", "[a-c]#*", "[!王]*", "Zo?", "*😀*", "Ä*"};
-  const char* texts[] = {"Wang Li", "王明", "b1x", "李四", "ZOË", "a😀b", "äbc", "", "wang"};
+  // Prefix and "anywhere" forms too, each read its own quicker way; "K" (Kelvin) folds to "k".
+  const char* patterns[] = {"wang*", "*li",  "?明",      "[a-c]#*", "[!王]*", "Zo?", "*😀*",
+                            "Ä*",    "kel*", "*海淀区*", "*ab*",    "*A*",    "王*", "*ng l*"};
+  const char* texts[] = {"Wang Li", "王明", "b1x",         "李四",         "ZOË",  "a😀b", "äbc",
+                         "",        "wang", "\u212Aelvin", "北京市海淀区", "xABy", "ab",  "a"};
   for (const char* p : patterns) {
     const LikePattern compiled(QString::fromUtf8(p));
     for (const char* t : texts) {
