@@ -111,10 +111,7 @@ void FindIndex::compact() {
   unused_ = 0;
 }
 
-qint64 FindIndex::totalChanges() {
-  Statement st = db_->prepare(QStringLiteral("SELECT total_changes()"));
-  return st.step() == Statement::Step::Row ? st.integer(0) : -1;
-}
+qint64 FindIndex::totalChanges() { return db_->isOpen() ? db_->totalChanges() : -1; }
 
 EngineError FindIndex::track() {
   handle_ = db_->handle();
@@ -262,10 +259,11 @@ std::vector<ListItem> FindIndex::matching(const QString& typed) {
   PinyinReadings& readings = PinyinReadings::shared();
   const PinyinPattern pattern = readings.pattern(typed);
   if (!pattern.searches()) return out;
+  PinyinReadings::Matcher matches(readings, pattern);
   for (const Record& r : records_) {
     const PinyinUnit* key = units_.data() + r.offset;
     for (std::uint16_t n : r.lengths) {
-      if (n && readings.matches(key, n, pattern)) {
+      if (n && matches(key, n)) {
         out.push_back({r.id, textOf(r)});
         break;
       }

@@ -283,44 +283,82 @@ PinyinPattern PinyinReadings::pattern(QStringView typed) const {
   return p;
 }
 
-bool PinyinReadings::matches(const PinyinUnit* key, std::size_t count, const PinyinPattern& pattern) const {
+std::uint64_t PinyinReadings::closeRuns(std::uint64_t cur, const PinyinPattern& pattern) {
+  const auto& t = pattern.tokens;
+  for (size_t q = 0; q < t.size(); ++q)
+    if ((cur >> q & 1) && t[q].kind == PinyinPattern::Kind::AnyRun) cur |= std::uint64_t(1) << (q + 1);
+  return cur;
+}
+
+std::uint64_t PinyinReadings::step(std::uint64_t cur, const Unit& u, const PinyinPattern& pattern) const {
   using K = PinyinPattern::Kind;
   const auto& t = pattern.tokens;
   const size_t m = t.size();
-  if (m == 0 || m > 62) return false;
-  const std::uint64_t done = std::uint64_t(1) << m;
-  std::uint64_t cur = 1;  // pattern positions reached at the current unit boundary
+  std::uint64_t next = 0;
+  for (std::uint64_t bits = cur; bits; bits &= bits - 1) {
+    const size_t q = size_t(__builtin_ctzll(bits));
+    if (q >= m) continue;  // the pattern is done there
+    switch (t[q].kind) {
+      case K::AnyRun:
+        next |= std::uint64_t(1) << q;
+        break;
+      case K::AnyOne:
+        next |= std::uint64_t(1) << (q + 1);
+        break;
+      case K::Literal:
+        if (u.folded == t[q].ch) next |= std::uint64_t(1) << (q + 1);
+        break;
+      case K::Letter:
+        for (const std::string& r : u.readings) {
+          for (size_t k = 0;
+               k < r.size() && q + k < m && t[q + k].kind == K::Letter && t[q + k].ch == char32_t(r[k]);) {
+            ++k;
+            next |= std::uint64_t(1) << (q + k);
+          }
+        }
+        break;
+    }
+  }
+  return next;
+}
+
+bool PinyinReadings::matchesFrom(std::uint64_t cur, const PinyinUnit* key, std::size_t count,
+                                 const PinyinPattern& pattern) const {
+  const std::uint64_t done = std::uint64_t(1) << pattern.tokens.size();
   for (size_t i = 0;; ++i) {
-    for (size_t q = 0; q < m; ++q)
-      if ((cur >> q & 1) && t[q].kind == K::AnyRun) cur |= std::uint64_t(1) << (q + 1);
+    cur = closeRuns(cur, pattern);
     if (cur & done) return true;
     if (i == count || cur == 0) return false;
-    const Unit& u = units_[key[i]];
-    std::uint64_t next = 0;
-    for (std::uint64_t bits = cur; bits; bits &= bits - 1) {
-      const size_t q = size_t(__builtin_ctzll(bits));
-      switch (t[q].kind) {
-        case K::AnyRun:
-          next |= std::uint64_t(1) << q;
-          break;
-        case K::AnyOne:
-          next |= std::uint64_t(1) << (q + 1);
-          break;
-        case K::Literal:
-          if (u.folded == t[q].ch) next |= std::uint64_t(1) << (q + 1);
-          break;
-        case K::Letter:
-          for (const std::string& r : u.readings) {
-            for (size_t k = 0; k < r.size() && q + k < m && t[q + k].kind == K::Letter && t[q + k].ch == char32_t(r[k]);) {
-              ++k;
-              next |= std::uint64_t(1) << (q + k);
-            }
-          }
-          break;
-      }
-    }
-    cur = next;
+    cur = step(cur, units_[key[i]], pattern);
   }
+}
+
+bool PinyinReadings::matches(const PinyinUnit* key, std::size_t count, const PinyinPattern& pattern) const {
+  const size_t m = pattern.tokens.size();
+  if (m == 0 || m > 62) return false;
+  return matchesFrom(1, key, count, pattern);  // cur: pattern positions reached at the current unit boundary
+}
+
+PinyinReadings::Matcher::Matcher(const PinyinReadings& readings, const PinyinPattern& pattern)
+    : readings_(readings), pattern_(pattern) {
+  const size_t m = pattern.tokens.size();
+  if (m == 0 || m > 62) return;  // start_ 0: nothing matches
+  start_ = closeRuns(1, pattern);
+  first_.assign(readings.units_.size(), ~std::uint64_t(0));
+}
+
+bool PinyinReadings::Matcher::test(const PinyinUnit* key, std::size_t count) {
+  // Positions never reach bit 63 (at most 62 tokens): all ones marks a unit not yet asked.
+  constexpr std::uint64_t kUnknown = ~std::uint64_t(0);
+  if (start_ == 0) return false;
+  if (start_ >> pattern_.tokens.size() & 1) return true;
+  if (count == 0) return false;
+  const PinyinUnit u = key[0];
+  if (u >= first_.size()) first_.resize(readings_.units_.size(), kUnknown);
+  std::uint64_t& after = first_[u];
+  if (after == kUnknown) after = readings_.step(start_, readings_.units_[u], pattern_);
+  if (after == 0) return false;
+  return readings_.matchesFrom(after, key + 1, count - 1, pattern_);
 }
 
 QString PinyinReadings::spelled(QStringView text, bool name) {

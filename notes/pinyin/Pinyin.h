@@ -76,6 +76,25 @@ class PinyinReadings {
     return matches(key.data(), key.size(), pattern);
   }
 
+  // matches() of many keys against one pattern. What the first unit of a key lets through is
+  // worked out once per unit and kept: most keys fail at their first unit, and then cost one
+  // look-up. Valid while the readings make no new unit (key no text in the meantime).
+  class Matcher {
+   public:
+    Matcher(const PinyinReadings& readings, const PinyinPattern& pattern);
+    bool operator()(const PinyinUnit* key, std::size_t count) {
+      if (count && key[0] < first_.size() && first_[key[0]] == 0) return false;  // the usual answer
+      return test(key, count);
+    }
+
+   private:
+    bool test(const PinyinUnit* key, std::size_t count);
+    const PinyinReadings& readings_;
+    const PinyinPattern& pattern_;
+    std::uint64_t start_ = 0;           // pattern positions reached before the first unit
+    std::vector<std::uint64_t> first_;  // by unit: the positions after it, kUnknown until asked
+  };
+
   // The usual readings of text, blank-separated, other characters folded ("li ming lang",
   // "zhang wei", "anna"), and the initials ("lml").
   QString spelled(QStringView text, bool name = false);
@@ -97,6 +116,12 @@ class PinyinReadings {
     char32_t folded = 0;
     bool han = false;
   };
+  // The steps of matches(): positions a "*" reaches without a unit, and the positions after u.
+  static std::uint64_t closeRuns(std::uint64_t cur, const PinyinPattern& pattern);
+  std::uint64_t step(std::uint64_t cur, const Unit& u, const PinyinPattern& pattern) const;
+  bool matchesFrom(std::uint64_t cur, const PinyinUnit* key, std::size_t count,
+                   const PinyinPattern& pattern) const;
+
   PinyinUnit unitOf(char32_t c);
   PinyinUnit surnameUnit(PinyinUnit plain, const std::string& reading);
   Unit makeUnit(char32_t c);
