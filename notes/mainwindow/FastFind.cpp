@@ -77,21 +77,27 @@ FastFindSource BuildFastFindSource(const QString& typed, const FieldLayout& layo
 
   QString cN, cS, cD;
   for (int i = 1; i <= kFieldCount; ++i) {
-    const QString c = QStringLiteral(" or [F") + QString::number(i).rightJustified(2, u'0') +
-                      QStringLiteral("] like '") + p + u'\'';
+    QString* to = nullptr;
     switch (layout.FieldTypes[i].toUpper().unicode()) {
       case u'N':
-        cN += c;
+        to = &cN;
         break;
       case u'S':
-        cS += c;
+        to = &cS;
         break;
       case u'D':
-        cD += c;
+        to = &cD;
         break;
       default:
-        break;
+        continue;
     }
+    // Appended in place, piece by piece: this runs at every pause in typing.
+    *to += QLatin1String(" or [F");
+    *to += QLatin1Char(char('0' + i / 10));
+    *to += QLatin1Char(char('0' + i % 10));
+    *to += QLatin1String("] like '");
+    *to += p;
+    *to += QLatin1Char('\'');
   }
 
   // Every search is a prefix search unless the user starts with a wildcard; then all text and

@@ -253,23 +253,28 @@ void FindIndex::refresh() {
   if (unused_ > units_.size() / 2) compact();
 }
 
-std::vector<ListItem> FindIndex::matching(const QString& typed) {
-  std::vector<ListItem> out;
+template <typename F>
+void FindIndex::forEachMatch(const QString& typed, F&& f) {
   refresh();
   PinyinReadings& readings = PinyinReadings::shared();
   const PinyinPattern pattern = readings.pattern(typed);
-  if (!pattern.searches()) return out;
+  if (!pattern.searches()) return;
   PinyinReadings::Matcher matches(readings, pattern);
   for (const Record& r : records_) {
     const PinyinUnit* key = units_.data() + r.offset;
     for (std::uint16_t n : r.lengths) {
       if (n && matches(key, n)) {
-        out.push_back({r.id, textOf(r)});
+        f(r);
         break;
       }
       key += n;
     }
   }
+}
+
+std::vector<ListItem> FindIndex::matching(const QString& typed) {
+  std::vector<ListItem> out;
+  forEachMatch(typed, [&](const Record& r) { out.push_back({r.id, textOf(r)}); });
   return out;
 }
 
@@ -304,12 +309,15 @@ void FindIndex::arrange(std::vector<ListItem>& items, ListOrder order) {
 void FindIndex::completeFastFind(std::vector<ListItem>& items, const QString& pinyinText, ListOrder order) {
   arrange(items, order);
   if (pinyinText.isEmpty()) return;
-  std::vector<ListItem> more = matching(pinyinText);
-  if (more.empty()) return;
   std::unordered_set<int> shown;
   shown.reserve(items.size());
   for (const ListItem& i : items) shown.insert(i.id);
-  std::erase_if(more, [&](const ListItem& i) { return shown.count(i.id) != 0; });
+  // Only the records the query did not list already get their text made.
+  std::vector<ListItem> more;
+  forEachMatch(pinyinText, [&](const Record& r) {
+    if (!shown.count(r.id)) more.push_back({r.id, textOf(r)});
+  });
+  if (more.empty()) return;
   arrange(more, order);
   items.insert(items.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }

@@ -64,6 +64,9 @@ class FindIndex {
   Record makeRecord(int id, std::string_view f01, std::string_view f03, std::string_view f06,
                     std::vector<PinyinUnit>& units, std::string& texts);
   QString textOf(const Record& r) const;
+  // Calls f with each record whose keys match typed by pinyin, in the order entered.
+  template <typename F>
+  void forEachMatch(const QString& typed, F&& f);
   void compact();
   EngineError rebuild(std::vector<ListItem>* list = nullptr);
   EngineError track();
