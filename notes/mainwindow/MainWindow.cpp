@@ -192,7 +192,7 @@ void MainWindow::buildPanel() {
     const bool hidden = (i == 2 || i == 4);
     box->setGeometry(Tw(f.boxLeft - kListPaneWidth), Tw(f.boxTop), Tw(f.boxWidth), Tw(hidden ? 270 : 300));
     // The limit is for typing: setFieldText lets a longer stored or normalised text in whole.
-    box->setProperty("typingLimit", f.maxLength);
+    typingLimit_[size_t(i)] = f.maxLength;
     if (f.maxLength) box->setMaxLength(f.maxLength);
     box->setProperty("typeLetter", QString(QLatin1Char(f.type)));
     box->installEventFilter(this);
@@ -280,8 +280,10 @@ void MainWindow::setFieldText(int field, const QString& text) {
     QLineEdit* box = txt_[size_t(field)];
     // A line box cuts what it is given at its length limit; the limit only keeps typing short,
     // so a value the program puts in is never cut (nor is a date normalised into a longer form).
-    const int limit = box->property("typingLimit").toInt();
-    box->setMaxLength(limit > 0 ? std::max<int>(limit, int(text.size())) : 32767);
+    const int limit = typingLimit_[size_t(field)];
+    // Setting the limit sets the text again: done only when it changes.
+    const int wanted = limit > 0 ? std::max<int>(limit, int(text.size())) : 32767;
+    if (box->maxLength() != wanted) box->setMaxLength(wanted);
     box->setText(text);
     box->setCursorPosition(0);  // a long value shows from its start
   }
@@ -296,7 +298,7 @@ bool MainWindow::fieldShowsNothing(int field) const {
   }
   if (field < 1 || field > 21) return true;
   const QLineEdit* box = txt_[size_t(field)];
-  const int limit = box->property("typingLimit").toInt();
+  const int limit = typingLimit_[size_t(field)];
   return box->text().isEmpty() && box->maxLength() == (limit > 0 ? limit : 32767) && !box->isUndoAvailable() &&
          !box->isRedoAvailable() && !box->isModified();
 }

@@ -260,6 +260,7 @@ class MainWindow : public QMainWindow {
   RecordListModel* listModel_ = nullptr;
   std::array<QLabel*, 23> ll_{};
   std::array<QLineEdit*, 23> txt_{};  // 1..21 (22 is the memo box)
+  std::array<int, 23> typingLimit_{};  // of txt_: what typing may reach (0: no limit)
   QPlainTextEdit* memo_ = nullptr;
   QComboBox* cTxt2_ = nullptr;
   QComboBox* cTxt4_ = nullptr;
