@@ -1,8 +1,10 @@
 #include "notes/mainwindow/CommandBar.h"
 
 #include <QAction>
+#include <QActionEvent>
 #include <QHash>
 #include <algorithm>
+#include <memory>
 #include <QIcon>
 #include <QIconEngine>
 #include <QMainWindow>
@@ -10,6 +12,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QToolBar>
 #include <QLayout>
 #include <QToolButton>
@@ -110,6 +113,54 @@ class ThemeIcon final : public QIconEngine {
   QIcon icon_;
 };
 
+// The toolbar makes a command's button when the command is first shown: start-up shows six of
+// its twenty-one commands, and a button costs about as much to make as to lay out. Every action
+// belongs to the bar from the start, so its keys and the bar's list of actions are as before.
+class CommandToolBar final : public QToolBar {
+ public:
+  using QToolBar::QToolBar;
+  std::function<void(QAction*)> made;  // a command's button was made
+
+ protected:
+  void actionEvent(QActionEvent* event) override {
+    QAction* a = event->action();
+    switch (event->type()) {
+      case QEvent::ActionAdded:
+        if (a->isVisible())
+          make(a);
+        else
+          waiting_.insert(a);
+        return;
+      case QEvent::ActionChanged:
+        if (waiting_.contains(a)) {
+          if (a->isVisible()) make(a);
+          return;
+        }
+        break;
+      case QEvent::ActionRemoved:
+        if (waiting_.remove(a)) return;
+        break;
+      default:
+        break;
+    }
+    QToolBar::actionEvent(event);
+  }
+
+ private:
+  void make(QAction* a) {
+    waiting_.remove(a);
+    // In its place among the buttons already made.
+    const QList<QAction*> all = actions();
+    QAction* before = nullptr;
+    for (qsizetype i = all.indexOf(a) + 1; i < all.size() && !before; ++i)
+      if (!waiting_.contains(all[i])) before = all[i];
+    QActionEvent added(QEvent::ActionAdded, a, before);
+    QToolBar::actionEvent(&added);
+    if (made) made(a);
+  }
+  QSet<QAction*> waiting_;
+};
+
 }  // namespace
 
 CommandBar::CommandBar(QMainWindow* window, const std::function<QString(int)>& menuText)
@@ -117,7 +168,8 @@ CommandBar::CommandBar(QMainWindow* window, const std::function<QString(int)>& m
   menuBar_ = new QMenuBar(window);
   menuBar_->setObjectName(QStringLiteral("MnuBand"));
   window->setMenuBar(menuBar_);
-  toolBar_ = new QToolBar(window);
+  auto* bar = new CommandToolBar(window);
+  toolBar_ = bar;
   toolBar_->setObjectName(QStringLiteral("Tools"));
   toolBar_->setMovable(false);
   toolBar_->setFloatable(false);
@@ -125,11 +177,18 @@ CommandBar::CommandBar(QMainWindow* window, const std::function<QString(int)>& m
   toolBar_->setIconSize(QSize(18, 18));
   toolBar_->layout()->setContentsMargins(0, 0, 0, 0);
   window->addToolBar(Qt::TopToolBarArea, toolBar_);
+  ToolBarStyle::apply(toolBar_);  // the bar; each command button as it is made
+  bar->made = [self = QPointer<CommandBar>(this)](QAction* a) {
+    if (self) self->dressButton(a);
+  };
 
   for (const CommandInfo& c : Commands())
     if (c.id != kRecentFileId) actions_.insert(c.id, makeAction(c.id));
-  // Captioned before any bar or menu holds them, no button or menu entry has to follow.
+  // Captioned before any bar or menu holds them, no button or menu entry has to follow; shown as
+  // the first mode shows them, the toolbar makes the buttons of that mode alone.
   if (menuText) applyCaptions(menuText);
+  for (const CommandInfo& c : Commands())
+    if (QAction* a = actions_.value(c.id)) a->setVisible(ShownInMode(c.mask, mode_));
 
   // Pop-up bands first, so that 101-105 and 307 can open them. A band gets its commands when it
   // is first opened (or asked for): start-up shows none of them. The commands that no toolbar
@@ -153,13 +212,45 @@ CommandBar::CommandBar(QMainWindow* window, const std::function<QString(int)>& m
   actions_.value(307)->setMenu(menus_.value(QStringLiteral("PopupBand6")));
 
   for (int id : FindBand(QStringLiteral("Tools"))->ids) toolBar_->addAction(actions_.value(id));
-  if (auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(actions_.value(307))))
-    b->setPopupMode(QToolButton::InstantPopup);
-  ToolBarStyle::apply(toolBar_);  // once every button is there
 
   recentSeparator_ = new QAction(window);
   recentSeparator_->setSeparator(true);
   recentSeparator_->setVisible(false);
+}
+
+void CommandBar::dressButton(QAction* a) {
+  auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(a));
+  if (!b) return;
+  if (a == actions_.value(307)) b->setPopupMode(QToolButton::InstantPopup);
+  ToolBarStyle::applyToButton(b);
+  if (buttonMade) buttonMade(b, a);
+}
+
+int CommandBar::toolWidth(int mode) const {
+  // A command whose button is not made yet is measured on a stand-in made as the bar makes its
+  // buttons, given each such command in turn.
+  std::unique_ptr<QToolButton> standIn;
+  int width = 0;
+  for (QAction* a : toolBar_->actions()) {
+    const CommandInfo* c = FindCommand(a->data().toInt());
+    if (!c || !ShownInMode(c->mask, mode)) continue;
+    QWidget* b = toolBar_->widgetForAction(a);
+    if (!b) {
+      if (!standIn) {
+        standIn = std::make_unique<QToolButton>(toolBar_);
+        standIn->setAutoRaise(true);
+        standIn->setFocusPolicy(Qt::NoFocus);
+        standIn->setIconSize(toolBar_->iconSize());
+        standIn->setToolButtonStyle(toolBar_->toolButtonStyle());
+        ToolBarStyle::applyToButton(standIn.get());
+      }
+      standIn->setPopupMode(a == actions_.value(307) ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
+      standIn->setDefaultAction(a);
+      b = standIn.get();
+    }
+    width += b->sizeHint().width();
+  }
+  return width;
 }
 
 void CommandBar::fill(const QString& name) const {

@@ -15,6 +15,7 @@ class QMainWindow;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class QToolButton;
 class QPixmap;
 class QFont;
 
@@ -36,7 +37,12 @@ class CommandBar : public QObject {
   void applyCaptions(const std::function<QString(int)>& menuText);
 
   // Shows exactly the commands whose mask has a 2 for this mode, recent-file entries included.
+  // A toolbar button is made when its command is first shown.
   void showForMode(int mode);
+  // The width the toolbar's buttons for the commands shown in that mode take side by side.
+  int toolWidth(int mode) const;
+  // Called for each button the toolbar makes after the bar itself was made.
+  std::function<void(QToolButton* button, QAction* action)> buttonMade;
   int mode() const { return mode_; }
 
   // The recent-file entries of the File menu (id 901, caption = path), most recent first.
@@ -56,6 +62,8 @@ class CommandBar : public QObject {
 
  private:
   QAction* makeAction(int id);
+  // Gives a button the toolbar made its look and, for the photo command, its menu at a click.
+  void dressButton(QAction* action);
   // Puts the band's commands into its menu, once.
   void fill(const QString& name) const;
 

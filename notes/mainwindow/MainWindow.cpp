@@ -104,6 +104,7 @@ MainWindow::MainWindow() {
   setFont(InterfaceFont());
   bar_ = new CommandBar(this, [](int number) { return GetMenu(number); });
   connect(bar_, &CommandBar::command, this, [this](int id, const QString& path) { Dispatch(id, path); });
+  bar_->buttonMade = [this](QToolButton* b, QAction* a) { nameToolButton(b, a); };
   buildPanel();
   connectPanel();
   // Deleting records is a key of the list alone: in a box the same keys edit text.
@@ -347,12 +348,7 @@ void MainWindow::fitHeight() {
   // (the panes' minimum sizes say so), unless the toolbar's captions in the interface language
   // need more width when a record is shown; a new window starts at that size.
   ensurePolished();
-  int tools = 0;
-  for (QAction* a : bar_->toolBar()->actions()) {
-    const CommandInfo* c = FindCommand(a->data().toInt());
-    if (QWidget* b = bar_->toolBar()->widgetForAction(a); b && c && ShownInMode(c->mask, 2))
-      tools += b->sizeHint().width();
-  }
+  const int tools = bar_->toolWidth(2);
   const int margins = bar_->toolBar()->contentsMargins().left() + bar_->toolBar()->contentsMargins().right() + 24;
   setMinimumWidth(tools + margins);
   const QSize smallest = minimumSizeHint().expandedTo(minimumSize());

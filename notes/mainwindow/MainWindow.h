@@ -17,6 +17,7 @@
 #include "notes/shell/AppState.h"
 #include "notes/store/WorkingCopy.h"
 
+class QAction;
 class QComboBox;
 class QKeyEvent;
 class QFrame;
@@ -26,6 +27,7 @@ class QListView;
 class QPlainTextEdit;
 class QSplitter;
 class QTimer;
+class QToolButton;
 class QWidget;
 
 namespace notes {
@@ -233,6 +235,7 @@ class MainWindow : public QMainWindow {
   void restoreWindowPlace();
   void storeWindowPlace();
   void applyAccessibleNames();
+  void nameToolButton(QToolButton* button, QAction* action);
   void describeFastFind();
   void startHistory();
   void endHistory();

@@ -38,12 +38,13 @@ void MainWindow::applyAccessibleNames() {
   split_->setAccessibleName(GetText(11822));
   QToolBar* tools = bar_->toolBar();
   tools->setAccessibleName(GetText(11821));
-  for (QAction* a : tools->actions()) {
-    if (auto* b = qobject_cast<QToolButton*>(tools->widgetForAction(a))) {
-      b->setAccessibleName(LabelName(a->iconText()));
-      b->setAccessibleDescription(LabelName(a->text()));
-    }
-  }
+  for (QAction* a : tools->actions())
+    if (auto* b = qobject_cast<QToolButton*>(tools->widgetForAction(a))) nameToolButton(b, a);
+}
+
+void MainWindow::nameToolButton(QToolButton* button, QAction* action) {
+  button->setAccessibleName(LabelName(action->iconText()));
+  button->setAccessibleDescription(LabelName(action->text()));
 }
 
 void MainWindow::describeFastFind() {

@@ -26,20 +26,32 @@ QSize ToolBarStyle::sizeFromContents(ContentsType type, const QStyleOption* opti
   return contents + QSize(3 + frame + 2, 3 + frame);
 }
 
-void ToolBarStyle::apply(QToolBar* bar) {
-  static QPointer<ToolBarStyle> shared;
-  if (!shared) {
-    shared = new ToolBarStyle;
-    shared->setParent(qApp);
+namespace {
+
+ToolBarStyle* shared() {
+  static QPointer<ToolBarStyle> style;
+  if (!style) {
+    style = new ToolBarStyle;
+    style->setParent(qApp);
   }
-  bar->setStyle(shared);
-  for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-    b->setStyle(shared);
-    QPalette colours = QApplication::palette(b);
-    colours.setResolveMask(~QPalette::ResolveMask(0));
-    b->setPalette(colours);
-    if (!b->inherits("QToolBarExtension")) b->setFont(QApplication::font(b));
-  }
+  return style;
 }
+
+void styleButton(QToolButton* b) {
+  b->setStyle(shared());
+  QPalette colours = QApplication::palette(b);
+  colours.setResolveMask(~QPalette::ResolveMask(0));
+  b->setPalette(colours);
+  if (!b->inherits("QToolBarExtension")) b->setFont(QApplication::font(b));
+}
+
+}  // namespace
+
+void ToolBarStyle::apply(QToolBar* bar) {
+  bar->setStyle(shared());
+  for (QToolButton* b : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) styleButton(b);
+}
+
+void ToolBarStyle::applyToButton(QToolButton* button) { styleButton(button); }
 
 }  // namespace notes

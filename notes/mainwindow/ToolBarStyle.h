@@ -6,6 +6,7 @@
 #include "notes/mainwindow/DeferredIconStyle.h"
 
 class QToolBar;
+class QToolButton;
 
 namespace notes {
 
@@ -20,6 +21,8 @@ class ToolBarStyle : public DeferredIconStyle {
   // buttons keep the desktop's button colours, and the command buttons its button font,
   // whatever the bar itself is given, as they always have.
   static void apply(QToolBar* bar);
+  // The same for one command button the bar made after that.
+  static void applyToButton(QToolButton* button);
 };
 
 }  // namespace notes

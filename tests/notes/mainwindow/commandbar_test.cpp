@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QApplication>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/CommandTable.h"
@@ -110,6 +112,41 @@ TEST_F(CommandBarTest, ToolbarShowsShortCaptionsAndMenusTheFullOnes) {
   EXPECT_EQ(open->iconText(), QStringLiteral("打开"));
   EXPECT_TRUE(window->commandBar()->toolBar()->actions().contains(open));
   EXPECT_TRUE(window->commandBar()->band(QStringLiteral("PopupBand1"))->actions().contains(open));
+}
+
+TEST_F(CommandBarTest, ToolbarButtonsAreMadeWhenFirstShownAsTheyWouldHaveBeenMadeAtOnce) {
+  CommandBar* bar = window->commandBar();
+  QToolBar* tools = bar->toolBar();
+  window->show();
+  QCoreApplication::processEvents();
+  // Only the commands of the start have buttons; the others are measured all the same.
+  for (QAction* a : tools->actions())
+    EXPECT_EQ(tools->widgetForAction(a) != nullptr, a->isVisible()) << a->objectName().toStdString();
+  const int measured = bar->toolWidth(2);
+  window->SetUiMode(2);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bar->toolWidth(2), measured);
+  // The late buttons stand in the bar's order, look as the first ones, have their names, and the
+  // photo button opens its menu at a click.
+  int right = -1;
+  for (QAction* a : tools->actions()) {
+    auto* b = qobject_cast<QToolButton*>(tools->widgetForAction(a));
+    if (!a->isVisible()) continue;
+    ASSERT_NE(b, nullptr) << a->objectName().toStdString();
+    EXPECT_GT(b->x(), right) << a->objectName().toStdString();
+    right = b->geometry().right();
+    EXPECT_EQ(b->style(), tools->style());
+    EXPECT_EQ(b->font(), QApplication::font(b));
+    EXPECT_FALSE(b->accessibleName().isEmpty()) << a->objectName().toStdString();
+  }
+  auto* photo = qobject_cast<QToolButton*>(tools->widgetForAction(bar->action(307)));
+  ASSERT_NE(photo, nullptr);
+  EXPECT_EQ(photo->popupMode(), QToolButton::InstantPopup);
+  // Back at the start the buttons stay, hidden.
+  window->SetUiMode(0);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(tools->widgetForAction(bar->action(204))->isVisible());
+  EXPECT_EQ(bar->toolWidth(2), measured);
 }
 
 TEST(ShownInMode, ReadsTheDigitOfTheMode) {
