@@ -84,17 +84,37 @@ constexpr int kListPaneWidth = 1950;  // twips: the fast-find box and the list, 
 
 QColor colourOf(const QString& text) { return ColourFromBgr(IniColour(text)); }
 
-void setColours(QWidget* w, const QColor& text, const QColor& back, bool withBack) {
-  QPalette pal = w->palette();
-  pal.setColor(QPalette::Text, text);
-  pal.setColor(QPalette::WindowText, text);
-  pal.setColor(QPalette::ButtonText, text);
-  if (withBack) {
-    pal.setColor(QPalette::Base, back);
-    pal.setColor(QPalette::Window, back);
+// The colours put into each control's own palette. Controls that show the same palette (at the
+// start, every one of them) are given the one made for the first of them.
+class Colouring {
+ public:
+  Colouring(const QColor& text, const QColor& back) : text_(text), back_(back) {}
+  void apply(QWidget* w, bool withBack) {
+    Made& m = withBack ? withBack_ : textOnly_;
+    const QPalette base = w->palette();
+    if (!m.made || base.resolveMask() != m.base.resolveMask() || !(base == m.base)) {
+      m.base = base;
+      m.palette = base;
+      m.palette.setColor(QPalette::Text, text_);
+      m.palette.setColor(QPalette::WindowText, text_);
+      m.palette.setColor(QPalette::ButtonText, text_);
+      if (withBack) {
+        m.palette.setColor(QPalette::Base, back_);
+        m.palette.setColor(QPalette::Window, back_);
+      }
+      m.made = true;
+    }
+    w->setPalette(m.palette);
   }
-  w->setPalette(pal);
-}
+
+ private:
+  struct Made {
+    bool made = false;
+    QPalette base, palette;
+  };
+  QColor text_, back_;
+  Made withBack_, textOnly_;
+};
 
 }  // namespace
 
@@ -366,15 +386,16 @@ void MainWindow::ApplyColours() {
   const Settings& s = App().settings;
   const QColor text = colourOf(s.GeneralText);
   const QColor back = colourOf(s.TextBackground);
+  Colouring colours(text, back);
   for (QWidget* w : centralWidget()->findChildren<QWidget*>()) {
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QListView*>(w) ||
         qobject_cast<QComboBox*>(w))
-      setColours(w, text, back, true);
+      colours.apply(w, true);
     else if (qobject_cast<QLabel*>(w) && (w->parentWidget() == panel_ || w->parentWidget() == listPane_))
-      setColours(w, text, back, true);
+      colours.apply(w, true);
   }
-  for (QLabel* l : {plan_->st1(), plan_->st2(), plan_->st3()}) setColours(l, text, back, false);
-  setColours(bar_->toolBar(), text, back, false);
+  for (QLabel* l : {plan_->st1(), plan_->st2(), plan_->st3()}) colours.apply(l, false);
+  colours.apply(bar_->toolBar(), false);
   // The background picture: nothing when the name is empty or the picture cannot be loaded.
   bkP1_ = QPixmap();
   if (!s.BackgroundBitmap.isEmpty()) bkP1_.load(s.BackgroundBitmap);

@@ -118,6 +118,31 @@ TEST_F(WindowTest, LabelsEndAtTheirBoxesWithTheTextOnTheBoxesLine) {
   }
 }
 
+TEST_F(WindowTest, TheSettingsColoursReachEveryBoxLabelAndTheStatusLineButNotThePhotoFrame) {
+  App().settings.GeneralText = IniColourText(0x0000FF);     // red
+  App().settings.TextBackground = IniColourText(0xFFFF00);  // cyan
+  // A box with colours of its own takes the settings' colours and keeps the rest of its own.
+  QWidget* edited = child<QWidget>("Txt3");
+  QPalette own = edited->palette();
+  own.setColor(QPalette::Text, Qt::green);
+  own.setColor(QPalette::Highlight, Qt::green);
+  edited->setPalette(own);
+  window->ApplyColours();
+  EXPECT_EQ(edited->palette().color(QPalette::Highlight), QColor(Qt::green));
+  EXPECT_NE(child<QWidget>("Txt1")->palette().color(QPalette::Highlight), QColor(Qt::green));
+  for (const char* name : {"Txt1", "Txt3", "Txt22", "List", "CTxt2", "FstFind", "LL1", "LL22", "L0"}) {
+    const QPalette p = child<QWidget>(name)->palette();
+    EXPECT_EQ(p.color(QPalette::Text), QColor(Qt::red)) << name;
+    EXPECT_EQ(p.color(QPalette::WindowText), QColor(Qt::red)) << name;
+    EXPECT_EQ(p.color(QPalette::Base), QColor(Qt::cyan)) << name;
+    EXPECT_EQ(p.color(QPalette::Window), QColor(Qt::cyan)) << name;
+  }
+  const QPalette status = child<QWidget>("St1")->palette();
+  EXPECT_EQ(status.color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_NE(status.color(QPalette::Window), QColor(Qt::cyan));
+  EXPECT_NE(child<QWidget>("PhotoPlan")->palette().color(QPalette::Window), QColor(Qt::cyan));
+}
+
 TEST_F(WindowTest, SizePlaceAndSplitterAreRestored) {
   window->show();
   window->resize(1100, 800);
