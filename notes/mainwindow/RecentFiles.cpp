@@ -11,7 +11,7 @@ const QString kSection = QStringLiteral("RecentFiles");
 }
 
 QStringList LoadRecentFiles() {
-  const QString path = SettingsPath(QStringLiteral("Txl.ini"));
+  const QString path = SettingsPath();  // the file RecordRecentFile writes
   QStringList files;
   for (int k = 1; k <= kRecentKeysRead; ++k) {
     const QString f = ReadIniKey(kSection, QString::number(k), QString(), path);
@@ -35,7 +35,7 @@ QStringList RecordRecentFile(const QStringList& current, const QString& path) {
     // Two names of one file are one entry; names differing only in case are two files here.
     if (!files.contains(older)) files.append(older);
   }
-  const QString ini = SettingsPath(QStringLiteral("txl.ini"));
+  const QString ini = SettingsPath();
   // The whole list in one write: one file replaced and synced per open, not one per entry.
   QList<std::pair<QString, QString>> keys;
   for (int k = 0; k < files.size(); ++k) keys.append({QString::number(k + 1), files[k]});
