@@ -262,6 +262,20 @@ QString AddressText(const QStringList& c) {
 }
 
 // The book's words for male and female, in the language of the built-in texts.
+// Android's contacts export writes a nickname as its own data row:
+// "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;小张;1;;;...". Read where a card has no
+// NICKNAME.
+QString AndroidNicknames(const VCard& card) {
+  QStringList names;
+  for (const VCardProperty& p : card.properties) {
+    if (p.name != QLatin1String("X-ANDROID-CUSTOM")) continue;
+    const QStringList c = VCardComponents(p.value);
+    if (c.value(0).trimmed() == QLatin1String("vnd.android.cursor.item/nickname") && !c.value(1).trimmed().isEmpty())
+      names << c.value(1).trimmed();
+  }
+  return names.join(QStringLiteral(", "));
+}
+
 QStringList MaleFemale() {
   thread_local std::optional<BuiltinLanguage> language;
   thread_local QStringList words;
@@ -545,7 +559,7 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
   for (int i = 1; i <= kFieldCount; ++i) {
     QString v;
     switch (roles[size_t(i)]) {
-      case CardRole::Nickname: v = prop(kSlotNickname) ? VCardList(prop(kSlotNickname)->value).join(QStringLiteral(", ")) : QString(); break;
+      case CardRole::Nickname: v = prop(kSlotNickname) ? VCardList(prop(kSlotNickname)->value).join(QStringLiteral(", ")) : AndroidNicknames(card); break;
       case CardRole::Group: v = prop(kSlotGroup) ? VCardList(prop(kSlotGroup)->value).join(u',') : QString(); break;
       case CardRole::Name: v = fn; break;
       case CardRole::Sex: v = prop(kSlotSex) ? SexFromVCard(*prop(kSlotSex)) : QString(); break;

@@ -375,6 +375,23 @@ TEST(VCardMappingRules, NamesBirthdaysAndLunarDates) {
   }
 }
 
+TEST(VCardMappingRules, AndroidNicknameRowsWhereTheCardHasNoNickname) {
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  const QByteArray android =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nN:张;伟;;;\r\nFN:张伟\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;小张;1;;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2010-05-01;1;;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;Zhang\\, Wei;1;;;;;;;;;;;;;\r\nEND:VCARD\r\n";
+  RecordData r;
+  RecordFromVCard(ReadVCards(android).cards.at(0), layout, r);
+  EXPECT_EQ(r.fields[1], QStringLiteral("小张, Zhang, Wei"));
+  EXPECT_EQ(r.fields[3], QStringLiteral("张伟"));
+  // A NICKNAME of the card's own comes first.
+  const QByteArray both = QByteArray(android).replace("FN:", "NICKNAME:Wei\r\nFN:");
+  RecordFromVCard(ReadVCards(both).cards.at(0), layout, r);
+  EXPECT_EQ(r.fields[1], QStringLiteral("Wei"));
+}
+
 TEST(VCardMappingRules, TraditionalLayoutSwapsMobileAndPager) {
   const auto simplified = CardRoles(DefaultLayout(BuiltinLanguage::Simplified));
   const auto traditional = CardRoles(DefaultLayout(BuiltinLanguage::Traditional));
