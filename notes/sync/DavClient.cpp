@@ -66,7 +66,8 @@ DavClient::DavClient(const Credentials& credentials)
   // Credentials go with every request; the challenge path below only serves Digest servers.
   QObject::connect(nam_.get(), &QNetworkAccessManager::authenticationRequired, nam_.get(),
                    [this](QNetworkReply* reply, QAuthenticator* auth) {
-                     if (reply->property("authTried").toBool()) return;  // wrong: let the 401 through
+                     // Wrong (the 401 goes through), or another host asking for them.
+                     if (reply->property("authTried").toBool() || !reply->property("withCredentials").toBool()) return;
                      reply->setProperty("authTried", true);
                      auth->setUser(cred_.user);
                      auth->setPassword(cred_.password);
@@ -105,7 +106,9 @@ std::unique_ptr<PendingRequest::Flight> DavClient::start(const QByteArray& verb,
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   req.setTransferTimeout(timeoutMs_);
   req.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("OrvikNotes/3.0"));
-  if (!cred_.user.isEmpty()) {
+  if (server_.isEmpty()) server_ = url;
+  const bool withCredentials = sameServer(server_, url);
+  if (withCredentials && !cred_.user.isEmpty()) {
     const QByteArray pair = (cred_.user + QLatin1Char(':') + cred_.password).toUtf8();
     req.setRawHeader("Authorization", "Basic " + pair.toBase64());
   }
@@ -114,6 +117,7 @@ std::unique_ptr<PendingRequest::Flight> DavClient::start(const QByteArray& verb,
 
   f->clock.start();
   QNetworkReply* reply = nam_->sendCustomRequest(req, verb, body);
+  reply->setProperty("withCredentials", withCredentials);
   f->reply = reply;
   if (sent_) ++*sent_;
   PendingRequest::Flight* flight = f.get();
@@ -226,6 +230,23 @@ DavClient::Answer DavClient::read(HttpResult http, On404 on404) {
   return a;
 }
 
+void DavClient::setServer(const QString& serverAddress) { server_ = serverUrl(serverAddress); }
+
+QUrl DavClient::serverUrl(const QString& serverAddress) {
+  QString text = serverAddress.trimmed();
+  if (!text.contains(QStringLiteral("://"))) text = QStringLiteral("https://") + text;
+  return QUrl(text, QUrl::TolerantMode);
+}
+
+bool DavClient::sameServer(const QUrl& server, const QUrl& url) {
+  const QString from = server.scheme().toLower(), to = url.scheme().toLower();
+  if (server.host().isEmpty() || server.host().compare(url.host(), Qt::CaseInsensitive) != 0) return false;
+  auto port = [](const QUrl& u, const QString& scheme) { return u.port(scheme == u"https" ? 443 : 80); };
+  if (from == to) return port(server, from) == port(url, to);
+  // Up from plain http to https on the same host, as servers redirect: the default ports.
+  return from == u"http" && to == u"https" && port(server, from) == 80 && port(url, to) == 443;
+}
+
 SyncError DavClient::statusError(int status, const QByteArray& body) {
   SyncError e;
   e.httpStatus = status;
@@ -263,9 +284,8 @@ SyncError DavClient::findPrincipal(const QUrl& start, QUrl* principal, QUrl* ans
 
 DiscoveryResult DavClient::discover(const QString& serverAddress) {
   DiscoveryResult out;
-  QString text = serverAddress.trimmed();
-  if (!text.contains(QStringLiteral("://"))) text = QStringLiteral("https://") + text;
-  QUrl base(text, QUrl::TolerantMode);
+  QUrl base = serverUrl(serverAddress);
+  server_ = base;
   if (!base.isValid() || base.host().isEmpty()) {
     out.error = {SyncErrorKind::ServerNotFound, 0, serverAddress, {}};
     return out;

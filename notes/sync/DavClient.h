@@ -102,6 +102,10 @@ class DavClient {
   void setTimeout(int ms) { timeoutMs_ = ms; }
   // Counts the requests sent, for a progress window that has no total to show.
   void setSentCounter(std::atomic_int* sent) { sent_ = sent; }
+  // The server the credentials belong to (as the user typed it): the user name and password
+  // go only to that host and port (or from http up to https on the same host), never to
+  // another one a redirect or an answer points at. Without it, the host of the first request.
+  void setServer(const QString& serverAddress);
 
   // One request; follows up to five redirects for PROPFIND/GET/REPORT.
   HttpResult send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
@@ -139,6 +143,10 @@ class DavClient {
 
   // The error an HTTP status stands for (None for 2xx).
   static SyncError statusError(int status, const QByteArray& body = {});
+  // What the user typed as the server's address, as a URL: https:// when no scheme is given.
+  static QUrl serverUrl(const QString& serverAddress);
+  // Whether a request to url may carry the credentials of the account at server.
+  static bool sameServer(const QUrl& server, const QUrl& url);
 
  private:
   HttpResult sendOnce(const QByteArray& verb, const QUrl& url, const QByteArray& body,
@@ -170,6 +178,7 @@ class DavClient {
   const std::atomic_bool* cancel_ = nullptr;
   std::atomic_int* sent_ = nullptr;
   int timeoutMs_ = 60000;
+  QUrl server_;  // where the credentials may go (see setServer)
 };
 
 }  // namespace notes::sync

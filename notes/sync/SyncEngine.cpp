@@ -365,6 +365,9 @@ struct SyncEngine::Impl {
 SyncEngine::SyncEngine(Database& db, const FieldLayout& layout, DavClient& client, const Account& account)
     : db_(db), layout_(layout), client_(client), account_(account) {
   today_ = QDate::currentDate().toString(Qt::ISODate);
+  // The password is the account's: it goes to the server the user named, wherever the stored
+  // address book or an answer points.
+  if (!account.server.trimmed().isEmpty()) client_.setServer(account.server);
 }
 
 SyncReport SyncEngine::run() {

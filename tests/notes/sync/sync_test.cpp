@@ -6,6 +6,8 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <functional>
+#include <memory>
 
 #include "notes/sync/CardCodec.h"
 #include "tests/notes/sync/SyncFixture.h"
@@ -416,6 +418,138 @@ TEST_P(SyncTest, ASavedBookOpensWithItsSyncStateAndSyncsOnFromThere) {
   ASSERT_TRUE(quiet.error.ok());
   EXPECT_EQ(quiet.pulled + quiet.pushed + quiet.linked, 0);
   EXPECT_EQ(records().size(), 2u);
+}
+
+}  // namespace
+}  // namespace notes::test
+
+namespace notes::test {
+namespace {
+
+// A loopback HTTP server that keeps every request it got (head and body) and answers each by
+// the given function: enough to see what the client sends where.
+class RecordingServer {
+ public:
+  std::function<QByteArray(const QByteArray& request)> answer;
+  QList<QByteArray> requests;
+
+  RecordingServer() {
+    EXPECT_TRUE(server_.listen(QHostAddress::LocalHost));
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* s = server_.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+          *buffer += s->readAll();
+          for (;;) {
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) return;
+            qsizetype length = 0;
+            for (const QByteArray& line : buffer->left(end).split('\n'))
+              if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+            if (buffer->size() < end + 4 + length) return;
+            const QByteArray request = buffer->left(end + 4 + length);
+            buffer->remove(0, request.size());
+            requests << request;
+            s->write(answer(request));
+          }
+        });
+      }
+    });
+  }
+  quint16 port() const { return server_.serverPort(); }
+  QString url(const char* path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(QLatin1String(path)); }
+  // Whether any request carried an Authorization header.
+  bool sawCredentials() const {
+    for (const QByteArray& r : requests)
+      if (r.toLower().contains("\r\nauthorization:")) return true;
+    return false;
+  }
+
+ private:
+  QTcpServer server_;
+};
+
+QByteArray Reply(const QByteArray& status, const QByteArray& headers = {}, const QByteArray& body = {}) {
+  return "HTTP/1.1 " + status + "\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
+QByteArray PrincipalAnswer(const QString& principal) {
+  return Reply("207 Multi-Status", "Content-Type: application/xml\r\n",
+               "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/</d:href><d:propstat><d:prop>"
+               "<d:current-user-principal><d:href>" + principal.toUtf8() + "</d:href></d:current-user-principal>"
+               "</d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>");
+}
+
+// The user name and password belong to the server the user named. A redirect or an answer that
+// points at another host or port (which then asks for a login) gets neither; the same server
+// reached by another path keeps them.
+TEST(SyncCredentials, GoOnlyToTheServerTheUserNamed) {
+  const sync::Credentials cred{QStringLiteral("alice"), QStringLiteral("secret"), {}};
+  const QByteArray basic = "Basic " + QByteArray("alice:secret").toBase64();
+  RecordingServer other;
+  other.answer = [](const QByteArray&) { return Reply("401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n"); };
+
+  struct Case {
+    const char* name;
+    std::function<QByteArray(RecordingServer& named, const QByteArray& request)> named;
+  };
+  const Case cases[] = {
+      {"redirect to another server",
+       [&](RecordingServer&, const QByteArray&) { return Reply("301 Moved", "Location: " + other.url("/dav/").toUtf8() + "\r\n"); }},
+      {"principal on another server",
+       [&](RecordingServer&, const QByteArray&) { return PrincipalAnswer(other.url("/principal/")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.requests.clear();
+    RecordingServer named;
+    named.answer = [&](const QByteArray& r) { return c.named(named, r); };
+    sync::DavClient client(cred);
+    client.setTimeout(5000);
+    EXPECT_FALSE(client.discover(named.url("/dav/")).error.ok());
+    ASSERT_FALSE(named.requests.isEmpty());
+    EXPECT_TRUE(named.requests.front().contains(basic));
+    ASSERT_FALSE(other.requests.isEmpty());
+    EXPECT_FALSE(other.sawCredentials());
+  }
+
+  // A redirect within the named server keeps the login.
+  RecordingServer named;
+  named.answer = [&](const QByteArray& r) {
+    if (r.startsWith("PROPFIND /.well-known/carddav ")) return Reply("301 Moved", "Location: /dav/\r\n");
+    return Reply("401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n");
+  };
+  sync::DavClient client(cred);
+  client.setTimeout(5000);
+  EXPECT_EQ(client.discover(named.url("/")).error.kind, SyncErrorKind::WrongPassword);
+  ASSERT_GE(named.requests.size(), 2);
+  EXPECT_TRUE(named.requests.at(1).startsWith("PROPFIND /dav/ "));
+  EXPECT_TRUE(named.requests.at(1).contains(basic));
+}
+
+// A book whose stored address book lies on another server than the account's (a file from
+// someone else, or an answer that pointed there) syncs without sending the password there.
+TEST(SyncCredentials, TheStoredAddressBookGetsThemOnlyOnTheAccountsServer) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  orvik_test::ScopedTempFolder tempFolder;
+  tempFolder.point(dir.path());
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  Book book;
+  ASSERT_TRUE(book.create(layout).ok());
+  RecordingServer named, other;
+  other.answer = [](const QByteArray&) { return Reply("401 Unauthorized", "WWW-Authenticate: Basic realm=\"x\"\r\n"); };
+  sync::Account account;
+  account.server = named.url("/");
+  account.user = QStringLiteral("alice");
+  account.book = other.url("/alice/contacts/");
+  sync::DavClient client({account.user, QStringLiteral("secret"), {}});
+  client.setTimeout(5000);
+  sync::SyncEngine engine(book.db(), layout, client, account);
+  EXPECT_EQ(engine.run().error.kind, SyncErrorKind::WrongPassword);
+  ASSERT_FALSE(other.requests.isEmpty());
+  EXPECT_FALSE(other.sawCredentials());
+  EXPECT_TRUE(named.requests.isEmpty());
 }
 
 }  // namespace
