@@ -266,6 +266,12 @@ QString DavClient::normalise(const QUrl& base, const QString& href) {
   return QUrl::fromPercentEncoding(u.path(QUrl::FullyEncoded).toUtf8());
 }
 
+bool DavClient::insideCollection(const QUrl& collection, const QString& href) {
+  QString root = normalise(collection, collection.path());
+  if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
+  return href.size() > root.size() && href.startsWith(root) && !href.endsWith(QLatin1Char('/'));
+}
+
 SyncError DavClient::findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered) {
   const Answer a = ask("PROPFIND", start, PropfindBody({{kDavNs, "current-user-principal"}, {kDavNs, "resourcetype"}}), "0");
   if (!a.error.ok()) return AsNotCardDav(a.error);
@@ -386,6 +392,8 @@ ListingResult DavClient::list(const QUrl& collection) {
       continue;
     }
     if (e.hasChild(kDavNs, "resourcetype", kDavNs, "collection")) continue;
+    // A server speaks only for what the collection holds: anything else is left alone.
+    if (!a.insideAnswered(href)) continue;
     out.cards.push_back({href, e.text(kDavNs, "getetag").toUtf8()});
   }
   return out;
@@ -429,7 +437,7 @@ SyncCollectionResult DavClient::syncCollection(const QUrl& collection, const QSt
   const QString self = normalise(collection, collection.path());
   for (const DavEntry& e : a.m.entries) {
     const QString href = a.href(e);
-    if (href == self) continue;
+    if (href == self || !a.insideAnswered(href)) continue;
     if (e.status == 404) out.removed << href;
     else if (e.prop(kDavNs, "getetag")) out.changed.push_back({href, e.text(kDavNs, "getetag").toUtf8()});
     else if (e.status / 100 == 2 || e.status == 0) out.changed.push_back({href, {}});
@@ -465,8 +473,9 @@ SyncError DavClient::readMultiget(const Answer& a, std::vector<FetchedCard>& out
   if (!a.m.valid) return {SyncErrorKind::Server, a.http.status, QStringLiteral("multistatus"), {}};
   for (const DavEntry& e : a.m.entries) {
     const DavProp* data = e.prop(kCardDavNs, "address-data");
-    if (!data) continue;
-    out.push_back({a.href(e), e.text(kDavNs, "getetag").toUtf8(), data->text.toUtf8()});
+    const QString href = a.href(e);
+    if (!data || !a.insideAnswered(href)) continue;
+    out.push_back({href, e.text(kDavNs, "getetag").toUtf8(), data->text.toUtf8()});
   }
   return {};
 }

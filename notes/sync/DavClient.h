@@ -140,6 +140,9 @@ class DavClient {
 
   // The path of an href resolved against base, percent-encoded the one way, for comparing hrefs.
   static QString normalise(const QUrl& base, const QString& href);
+  // Whether a card's normalised href lies inside the collection (below its path, and not a
+  // collection itself): only such a place is fetched, written or deleted.
+  static bool insideCollection(const QUrl& collection, const QString& href);
 
   // The error an HTTP status stands for (None for 2xx).
   static SyncError statusError(int status, const QByteArray& body = {});
@@ -166,6 +169,8 @@ class DavClient {
     HttpResult http;
     Multistatus m;
     QString href(const DavEntry& e) const { return normalise(http.url, e.href); }
+    // Whether the entry is a card inside the collection that answered.
+    bool insideAnswered(const QString& href) const { return insideCollection(http.url, href); }
   };
   Answer ask(const QByteArray& verb, const QUrl& url, const QByteArray& body, const char* depth,
              On404 on404 = On404::ServerError);

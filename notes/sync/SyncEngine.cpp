@@ -394,6 +394,9 @@ SyncReport SyncEngine::Impl::run() {
   std::vector<CardState> states;
   if (EngineError e = LoadCardStates(db, states)) return fail(LocalError(e));
   for (CardState& s : states) {
+    // A link to a place outside the address book (a damaged or foreign book) is no link: the
+    // record goes up as a new card, and nothing there is touched.
+    if (!DavClient::insideCollection(coll, s.href)) continue;
     hrefOf[s.record] = s.href;
     byHref[s.href] = std::move(s);
   }

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "notes/sync/CardCodec.h"
 #include "tests/notes/sync/SyncFixture.h"
@@ -550,6 +551,79 @@ TEST(SyncCredentials, TheStoredAddressBookGetsThemOnlyOnTheAccountsServer) {
   ASSERT_FALSE(other.requests.isEmpty());
   EXPECT_FALSE(other.sawCredentials());
   EXPECT_TRUE(named.requests.isEmpty());
+}
+
+// A multi-status of the given entries: href, what goes into its prop, and its status line.
+QByteArray Entries(const std::vector<std::tuple<QString, QString, QByteArray>>& entries) {
+  QByteArray body = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">";
+  for (const auto& [href, prop, status] : entries)
+    body += "<d:response><d:href>" + href.toUtf8() + "</d:href><d:propstat><d:prop>" + prop.toUtf8() +
+            "</d:prop><d:status>HTTP/1.1 " + status + "</d:status></d:propstat></d:response>";
+  return Reply("207 Multi-Status", "Content-Type: application/xml\r\n", body + "</d:multistatus>");
+}
+
+// Only cards inside the chosen address book are read, written or deleted: what a server lists
+// elsewhere (the home, another book, a calendar) is left out of every answer, and a link the
+// book holds to such a place (a damaged or foreign book) is never followed up there.
+TEST(SyncHrefs, OnlyCardsInsideTheAddressBookAreTouched) {
+  RecordingServer server;
+  const QString card = QStringLiteral("<d:getetag>\"1\"</d:getetag><c:address-data>BEGIN:VCARD\nVERSION:3.0\nUID:u\nFN:x\nEND:VCARD\n</c:address-data>");
+  const std::vector<std::tuple<QString, QString, QByteArray>> mixed = {
+      {QStringLiteral("/alice/contacts/"), QStringLiteral("<d:resourcetype><d:collection/></d:resourcetype>"), "200 OK"},
+      {QStringLiteral("/alice/contacts/a.vcf"), card, "200 OK"},
+      {QStringLiteral("/alice/other/b.vcf"), card, "200 OK"},
+      {QStringLiteral("/alice/"), card, "200 OK"},
+      {QStringLiteral("/alice/contacts/../calendar/e.ics"), card, "200 OK"},
+      {server.url("/bob/contacts/c.vcf"), card, "200 OK"},
+      {QStringLiteral("/alice/calendar/gone.ics"), QString(), "404 Not Found"},
+  };
+  server.answer = [&](const QByteArray&) { return Entries(mixed); };
+  const QUrl collection(server.url("/alice/contacts/"));
+  sync::DavClient client({});
+  client.setTimeout(5000);
+  const sync::ListingResult listed = client.list(collection);
+  ASSERT_TRUE(listed.error.ok());
+  ASSERT_EQ(listed.cards.size(), 1u);
+  EXPECT_EQ(listed.cards.front().href, QStringLiteral("/alice/contacts/a.vcf"));
+  const sync::SyncCollectionResult changes = client.syncCollection(collection, QString());
+  ASSERT_TRUE(changes.error.ok());
+  ASSERT_EQ(changes.changed.size(), 1u);
+  EXPECT_EQ(changes.changed.front().href, QStringLiteral("/alice/contacts/a.vcf"));
+  EXPECT_TRUE(changes.removed.isEmpty());
+  std::vector<sync::FetchedCard> fetched;
+  ASSERT_TRUE(client.multiget(collection, {QStringLiteral("/alice/contacts/a.vcf")}, fetched).ok());
+  ASSERT_EQ(fetched.size(), 1u);
+  EXPECT_EQ(fetched.front().href, QStringLiteral("/alice/contacts/a.vcf"));
+
+  // Links to places outside the book, for records the book no longer has: a sync would delete
+  // those cards if it took them at their word.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  orvik_test::ScopedTempFolder tempFolder;
+  tempFolder.point(dir.path());
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  Book book;
+  ASSERT_TRUE(book.create(layout).ok());
+  ASSERT_TRUE(sync::EnsureSyncTables(book.db()).ok());
+  sync::CardStateWriter links(book.db());
+  ASSERT_TRUE(links.save({901, QStringLiteral("/alice/calendar/e.ics"), {}, QStringLiteral("e"), {}, {}, {}}).ok());
+  ASSERT_TRUE(links.save({902, QStringLiteral("/alice/"), "\"7\"", QStringLiteral("h"), {}, {}, {}}).ok());
+  server.requests.clear();
+  server.answer = [&](const QByteArray& r) {
+    if (r.startsWith("PROPFIND"))
+      return Entries({{QStringLiteral("/alice/contacts/"),
+                       QStringLiteral("<d:resourcetype><d:collection/><c:addressbook/></d:resourcetype><g:getctag xmlns:g=\"http://calendarserver.org/ns/\">1</g:getctag>"),
+                       "200 OK"}});
+    if (r.startsWith("GET")) return Reply("200 OK", "ETag: \"7\"\r\n", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:e\r\nFN:e\r\nEND:VCARD\r\n");
+    return Reply("204 No Content");
+  };
+  sync::Account account;
+  account.server = server.url("/");
+  account.book = collection.toString();
+  sync::SyncEngine engine(book.db(), layout, client, account);
+  EXPECT_TRUE(engine.run().error.ok());
+  ASSERT_FALSE(server.requests.isEmpty());
+  for (const QByteArray& r : server.requests) EXPECT_TRUE(r.left(r.indexOf('\r')).contains(" /alice/contacts/ ")) << r.left(r.indexOf('\r')).constData();
 }
 
 }  // namespace
