@@ -84,6 +84,7 @@ struct PendingRequest::Flight {
   QList<QPair<QByteArray, QByteArray>> headers;
   QPointer<QNetworkReply> reply;  // null: cancelled before it went out, or nothing to ask
   QByteArray untrusted;           // the fingerprint of a certificate refused on the way
+  bool tooLarge = false;          // broken off: the answer was longer than the limit
   QElapsedTimer clock;
 };
 
@@ -127,6 +128,18 @@ std::unique_ptr<PendingRequest::Flight> DavClient::start(const QByteArray& verb,
     if (!cred_.trustedFingerprint.isEmpty() && fp == cred_.trustedFingerprint) reply->ignoreSslErrors();
     else flight->untrusted = fp;
   });
+  auto breakOff = [reply, flight] {
+    flight->tooLarge = true;
+    reply->abort();
+  };
+  // The length the answer says it has is known with its headers, before any of it is read.
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, breakOff, limit = answerLimit_] {
+    if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) breakOff();
+  });
+  QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                   [breakOff, limit = answerLimit_](qint64 received, qint64 total) {
+                     if (received > limit || total > limit) breakOff();
+                   });
   // Qt hands the request to its network thread from this thread's event loop: let it go now, so
   // the server is at work while the caller is busy.
   QCoreApplication::processEvents();
@@ -165,6 +178,11 @@ HttpResult DavClient::finish(PendingRequest::Flight& f) {
     out.status = 0;
   } else if (cancel_ && cancel_->load()) {
     out.error.kind = SyncErrorKind::Cancelled;
+  } else if (f.tooLarge) {
+    out.error = {SyncErrorKind::Server, out.status,
+                 QStringLiteral("the answer is larger than %1 MB").arg(answerLimit_ / double(1 << 20)), {}};
+    out.body.clear();
+    out.status = 0;
   } else if (out.status == 0 && (e == QNetworkReply::OperationCanceledError || e == QNetworkReply::TimeoutError)) {
     // Only the transfer timeout aborts a reply without our cancel flag: the server went silent.
     out.error.kind = SyncErrorKind::TimedOut;

@@ -100,6 +100,10 @@ class DavClient {
   void setCancelFlag(const std::atomic_bool* cancel) { cancel_ = cancel; }
   // How long a request may go without a byte from the server before it fails as TimedOut.
   void setTimeout(int ms) { timeoutMs_ = ms; }
+  // The largest answer taken from the server; a longer one (or one that says it will be) is
+  // broken off and fails as a server error, so a broken or hostile server cannot fill the memory.
+  void setAnswerLimit(qint64 bytes) { answerLimit_ = bytes; }
+  static constexpr qint64 kAnswerLimit = qint64(512) << 20;
   // Counts the requests sent, for a progress window that has no total to show.
   void setSentCounter(std::atomic_int* sent) { sent_ = sent; }
   // The server the credentials belong to (as the user typed it): the user name and password
@@ -183,6 +187,7 @@ class DavClient {
   const std::atomic_bool* cancel_ = nullptr;
   std::atomic_int* sent_ = nullptr;
   int timeoutMs_ = 60000;
+  qint64 answerLimit_ = kAnswerLimit;
   QUrl server_;  // where the credentials may go (see setServer)
 };
 

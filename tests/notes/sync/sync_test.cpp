@@ -6,6 +6,7 @@
 #include <QSslCertificate>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -624,6 +625,47 @@ TEST(SyncHrefs, OnlyCardsInsideTheAddressBookAreTouched) {
   EXPECT_TRUE(engine.run().error.ok());
   ASSERT_FALSE(server.requests.isEmpty());
   for (const QByteArray& r : server.requests) EXPECT_TRUE(r.left(r.indexOf('\r')).contains(" /alice/contacts/ ")) << r.left(r.indexOf('\r')).constData();
+}
+
+// An answer longer than the client takes is broken off as a server error, whether its length
+// says so up front or it just keeps coming; one within the limit is read as always.
+TEST(SyncAnswers, AnAnswerLongerThanTheLimitIsBrokenOff) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+      QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+        const QByteArray request = s->readAll();
+        const QByteArray chunk(64 << 10, 'x');
+        if (request.startsWith("GET /declared ")) {
+          s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n" + chunk);
+        } else if (request.startsWith("GET /endless ")) {
+          // No length: the answer ends when the connection does, which it never does here.
+          s->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+          auto* more = new QTimer(s);
+          QObject::connect(more, &QTimer::timeout, s, [s, chunk] { s->write(chunk); });
+          more->start(1);
+        } else {
+          s->write("HTTP/1.1 200 OK\r\nContent-Length: 65536\r\n\r\n" + chunk);
+        }
+      });
+    }
+  });
+  sync::DavClient c({});
+  c.setTimeout(5000);
+  c.setAnswerLimit(1 << 20);
+  for (const char* path : {"/declared", "/endless"}) {
+    SCOPED_TRACE(path);
+    sync::FetchedCard card;
+    bool found = false;
+    const sync::SyncError e = c.get(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(QLatin1String(path))), card, &found);
+    EXPECT_EQ(e.kind, SyncErrorKind::Server) << int(e.kind) << e.detail.toStdString();
+    EXPECT_TRUE(card.data.isEmpty());
+  }
+  sync::FetchedCard card;
+  bool found = false;
+  ASSERT_TRUE(c.get(QUrl(QStringLiteral("http://127.0.0.1:%1/small").arg(server.serverPort())), card, &found).ok());
+  EXPECT_EQ(card.data.size(), 64 << 10);
 }
 
 }  // namespace
