@@ -287,7 +287,11 @@ QString DavClient::normalise(const QUrl& base, const QString& href) {
 bool DavClient::insideCollection(const QUrl& collection, const QString& href) {
   QString root = normalise(collection, collection.path());
   if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
-  return href.size() > root.size() && href.startsWith(root) && !href.endsWith(QLatin1Char('/'));
+  if (href.size() <= root.size() || !href.startsWith(root) || href.endsWith(QLatin1Char('/'))) return false;
+  // No step back out: whoever reads the path resolves "..", so "contacts/../calendar" is not in contacts.
+  for (const QStringView step : QStringView(href).mid(root.size()).split(u'/'))
+    if (step.isEmpty() || step == u"." || step == u"..") return false;
+  return true;
 }
 
 SyncError DavClient::findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered) {

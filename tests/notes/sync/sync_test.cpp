@@ -609,6 +609,7 @@ TEST(SyncHrefs, OnlyCardsInsideTheAddressBookAreTouched) {
   sync::CardStateWriter links(book.db());
   ASSERT_TRUE(links.save({901, QStringLiteral("/alice/calendar/e.ics"), {}, QStringLiteral("e"), {}, {}, {}}).ok());
   ASSERT_TRUE(links.save({902, QStringLiteral("/alice/"), "\"7\"", QStringLiteral("h"), {}, {}, {}}).ok());
+  ASSERT_TRUE(links.save({903, QStringLiteral("/alice/contacts/../calendar/f.ics"), {}, QStringLiteral("f"), {}, {}, {}}).ok());
   server.requests.clear();
   server.answer = [&](const QByteArray& r) {
     if (r.startsWith("PROPFIND"))
