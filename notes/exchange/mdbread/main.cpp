@@ -26,6 +26,9 @@ namespace ms = notes::mdbstream;
 namespace {
 
 constexpr size_t kBindSize = 1 << 20;  // long enough for any memo Access lets a user type
+// Access allows no more columns to a table. A definition that claims more is damaged, and
+// believing it would give each of up to 65535 claimed columns a buffer of kBindSize.
+constexpr unsigned kMostColumns = 255;
 
 int finish(const QByteArray& out, int code) {
   QFile std;
@@ -93,9 +96,14 @@ int main(int argc, char** argv) {
     mdb_close(mdb);
     return fail(3078, QStringLiteral("table not found"));
   }
-  mdb_read_columns(table);
-  mdb_rewind_table(table);
+  const GPtrArray* columns = mdb_read_columns(table);
   const unsigned count = table->num_cols;
+  if (count > kMostColumns || !columns || columns->len < count) {
+    mdb_free_tabledef(table);
+    mdb_close(mdb);
+    return fail(3049, QStringLiteral("the table's definition is damaged"));
+  }
+  mdb_rewind_table(table);
   std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize));
   std::vector<int> lengths(count, 0);
   ms::WriteHeader(s, 0);

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include "notes/exchange/formats/AccessFile.h"
 #include "notes/exchange/formats/MdbStream.h"
@@ -374,6 +375,36 @@ TEST_F(AccessFile, ColumnKindsOfEveryType) {
       ReadAccessTable(Fixture(QStringLiteral("empty-table.mdb")), QStringLiteral("通讯录"), empty).ok());
   EXPECT_EQ(empty.columns.size(), 18u);
   EXPECT_TRUE(empty.rows.empty());
+}
+
+// One table's definition (its 4 KB page starts 02 01) says it has 300 columns where Access
+// allows 255: that table is refused as damaged, without a buffer for each claimed column, and
+// the file's other table still reads.
+TEST_F(AccessFile, ATableClaimingMoreColumnsThanAccessAllowsIsRefused) {
+  QByteArray bytes = FileBytes(Fixture(QStringLiteral("mixed-types.mdb")));
+  constexpr qsizetype kPage = 4096, kColumnCount = 45;  // Jet 4
+  int patched = 0;
+  for (qsizetype at = 0; at + kPage <= bytes.size(); at += kPage) {
+    uchar* page = reinterpret_cast<uchar*>(bytes.data() + at);
+    if (page[0] == 2 && page[1] == 1 && qFromLittleEndian<quint16>(page + kColumnCount) == 3) {  // Orders
+      qToLittleEndian<quint16>(300, page + kColumnCount);
+      ++patched;
+    }
+  }
+  ASSERT_EQ(patched, 1);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("columns.mdb"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  }
+  SourceTable t;
+  EXPECT_EQ(ReadAccessTable(path, QStringLiteral("Orders"), t).number, kEngineDamaged);
+  EXPECT_TRUE(t.columns.empty());
+  EXPECT_EQ(AccessTableReader().open(path, QStringLiteral("Orders")).number, kEngineDamaged);
+  ASSERT_TRUE(ReadAccessTable(path, QStringLiteral("People"), t).ok());
+  EXPECT_EQ(t.columns.size(), 13u);
 }
 
 TEST_F(AccessFile, FailuresCarryTheirNumbers) {
