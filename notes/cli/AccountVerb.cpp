@@ -30,7 +30,10 @@ int RunAccount(const QStringList& argv) {
   a.server = args.positional.at(1);
   a.user = args.positional.at(2);
   const QString accepted = args.option(QStringLiteral("accept-certificate"));
-  if (!accepted.isEmpty()) a.fingerprint = accepted.toLatin1().toLower().replace(':', "");
+  if (!accepted.isEmpty()) {
+    a.fingerprint = accepted.toLatin1().toLower().replace(':', "");
+    sync::AcceptHere(a, a.fingerprint);
+  }
   QString password;
   bool ok = true;
   if (!a.user.isEmpty()) password = ReadPassword(Text(11602, {a.user}) + u' ', ok);
@@ -38,7 +41,7 @@ int RunAccount(const QStringList& argv) {
     Err() << "notes-cli account: " << Text(13763) << '\n';
     return kExitFailed;
   }
-  sync::DavClient client({a.user, password, a.fingerprint});
+  sync::DavClient client({a.user, password, sync::TrustedFingerprint(a)});
   const sync::DiscoveryResult d = client.discover(a.server);
   if (!d.error.ok()) {
     Err() << "notes-cli account: " << SyncErrorText(d.error) << '\n';

@@ -34,7 +34,7 @@ int RunSync(const QStringList& argv) {
     Err() << "notes-cli sync: " << Text(13763) << '\n';
     return kExitFailed;
   }
-  sync::DavClient client({a.user, password, a.fingerprint});
+  sync::DavClient client({a.user, password, sync::TrustedFingerprint(a)});
   sync::SyncEngine engine(book.db(), book.layout(), client, a);
   bool linkRefused = false;
   engine.confirmLink = [&](int n) {

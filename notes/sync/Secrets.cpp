@@ -88,9 +88,48 @@ void ForgetForSession(const QString& key) {
 
 }  // namespace notes::sync
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "notes/shell/Settings.h"
 #include "notes/sync/state/SyncState.h"
 
 namespace notes::sync {
+
+namespace {
+
+QString& certificatesFile() {
+  static QString path;
+  return path;
+}
+
+const QString kCertificates = QStringLiteral("Certificates");
+
+// The account as a key no line of the file can break: a hash of user@server.
+QString certificateKey(const Account& account) {
+  return QString::fromLatin1(QCryptographicHash::hash(account.secretKey().toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+}  // namespace
+
+void SetAcceptedCertificatesFile(const QString& path) { certificatesFile() = path; }
+
+QString AcceptedCertificatesFile() {
+  if (!certificatesFile().isEmpty()) return certificatesFile();
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QStringLiteral("orvik-notes/carddav-certificates.ini"));
+}
+
+void AcceptHere(const Account& account, const QByteArray& fingerprint) {
+  WriteIniKey(kCertificates, certificateKey(account), QString::fromLatin1(fingerprint.toLower()), AcceptedCertificatesFile());
+}
+
+QByteArray TrustedFingerprint(const Account& account) {
+  if (account.fingerprint.isEmpty()) return {};
+  const QString here = ReadIniKey(kCertificates, certificateKey(account), {}, AcceptedCertificatesFile());
+  return !here.isEmpty() && here.toLatin1() == account.fingerprint.toLower() ? account.fingerprint.toLower() : QByteArray();
+}
 
 bool FindPassword(const Account& account, QString& password) {
   const QString key = account.secretKey();

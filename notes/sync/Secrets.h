@@ -36,4 +36,15 @@ bool FindPassword(const Account& account, QString& password);
 // Keeps a password that worked: for the session, and in the desktop's store. False when the
 // desktop's store did not take it (it then lasts for this session only).
 bool KeepPassword(const Account& account, const QString& password);
+
+// Certificates the user of this machine accepted. A fingerprint a book holds (the book may come
+// from someone else) is trusted only once it was accepted here too, for the same user and
+// server: else a book could vouch for any certificate and have the password sent to it. They are
+// kept in a file of the user's own configuration folder (a fingerprint is no secret).
+void AcceptHere(const Account& account, const QByteArray& fingerprint);
+// The account's fingerprint when it was accepted here, else none.
+QByteArray TrustedFingerprint(const Account& account);
+// Where they are kept; an empty path restores the default (tests).
+void SetAcceptedCertificatesFile(const QString& path);
+QString AcceptedCertificatesFile();
 }  // namespace notes::sync

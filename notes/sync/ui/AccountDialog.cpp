@@ -137,7 +137,7 @@ void RunWithClient(const Credentials& cred, int timeoutMs, QWidget* owner, const
 }  // namespace
 
 void AccountDialog::findBooks() {
-  Credentials cred{user_->text().trimmed(), password_->text(), account_.fingerprint};
+  Credentials cred{user_->text().trimmed(), password_->text(), TrustedFingerprint(account_)};
   const QString address = server_->text();
   DiscoveryResult d;
   for (;;) {
@@ -146,6 +146,10 @@ void AccountDialog::findBooks() {
       if (!AcceptCertificate(d.error.fingerprint)) break;
       cred.trustedFingerprint = d.error.fingerprint;
       account_.fingerprint = d.error.fingerprint;
+      Account typed = account_;
+      typed.server = server_->text().trimmed();
+      typed.user = user_->text().trimmed();
+      AcceptHere(typed, typed.fingerprint);
       continue;
     }
     if (d.error.ok() && d.books.empty() && ShowMessage(12780, kYesNo | kIconQuestion) == kResultYes) {

@@ -105,12 +105,13 @@ SyncOutcome RunSync(Database& db, const FieldLayout& layout, QWidget* owner, boo
   }
   for (int attempt = 0; attempt < 5; ++attempt) {
     out.ran = true;
-    const SyncReport r = RunOnWorker(db, layout, account, {account.user, password, account.fingerprint}, owner);
+    const SyncReport r = RunOnWorker(db, layout, account, {account.user, password, TrustedFingerprint(account)}, owner);
     out.report = r;
     if (r.pulled || r.pushed || r.merged || r.deletedLocal || r.deletedRemote || r.linked) out.changedBook = true;
     if (r.error.kind == SyncErrorKind::Certificate && !r.error.fingerprint.isEmpty()) {
       if (!AcceptCertificate(r.error.fingerprint)) return out;
       account.fingerprint = r.error.fingerprint;
+      AcceptHere(account, account.fingerprint);
       SaveAccount(db, account);
       out.changedBook = true;
       continue;

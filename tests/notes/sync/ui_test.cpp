@@ -208,6 +208,52 @@ TEST(SyncAccountDialog, AnUntrustedCertificateIsAskedAboutAndRemembered) {
   EXPECT_EQ(QUrl(a.book).scheme(), QStringLiteral("https"));
 }
 
+// A book made elsewhere brings its account with a certificate accepted there. Here that alone
+// does not vouch for the certificate: the Sync command asks about it before the password goes
+// to the server, and once it is accepted here it is not asked about again.
+TEST(SyncAccountDialog, ACertificateTheBookBringsIsTrustedOnlyOnceAcceptedHere) {
+  BareBook bare;
+  ASSERT_TRUE(bare.ok);
+  QTemporaryDir here;
+  sync::SetAcceptedCertificatesFile(here.filePath(QStringLiteral("certificates.ini")));
+  DavServer server(ServerKind::Radicale);
+  ASSERT_TRUE(server.useTls());
+  ASSERT_TRUE(server.start()) << server.log().toStdString();
+  const QByteArray fingerprint = server.certificateFingerprint();
+  ASSERT_FALSE(fingerprint.isEmpty());
+  sync::DavClient elsewhere({server.user(), server.password(), fingerprint});
+  const sync::DiscoveryResult d = elsewhere.discover(server.root().toString());
+  ASSERT_TRUE(d.error.ok());
+  QUrl collection = d.books.empty() ? QUrl() : d.books.front().url;
+  if (d.books.empty()) {
+    ASSERT_TRUE(elsewhere.createAddressBook(d.home, QStringLiteral("Contacts"), &collection).ok());
+  }
+  sync::Account account;
+  account.server = server.root().toString();
+  account.user = server.user();
+  account.book = collection.toString();
+  account.fingerprint = fingerprint;
+  ASSERT_TRUE(sync::SaveAccount(bare.book.db(), account).ok());
+  MemoryStore store;
+  store.items[account.secretKey()] = server.password();
+  sync::ForgetForSession(account.secretKey());
+
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "first sync here" : "second sync");
+    ScriptedHost host;
+    if (first) host.answerMessage(kResultYes);  // the certificate, with its fingerprint
+    host.answerMessage(kResultOk, 0);           // the report
+    const sync::SyncOutcome r = sync::RunSync(bare.book.db(), layout, nullptr);
+    EXPECT_TRUE(r.report.error.ok()) << int(r.report.error.kind);
+    ASSERT_EQ(host.asked().size(), first ? 2u : 1u);
+    if (first) {
+      EXPECT_TRUE(host.asked().front().prompt.contains(QString::fromLatin1(fingerprint.left(2)).toUpper() + u':'));
+    }
+  }
+  sync::SetAcceptedCertificatesFile({});
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SyncUiTest, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
 
 }  // namespace
