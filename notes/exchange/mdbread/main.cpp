@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +46,23 @@ int fail(qint32 status, const QString& text) {
   s.setVersion(ms::kStreamVersion);
   ms::WriteHeader(s, status, text);
   return finish(out, 1);
+}
+
+// An OLE value, page by page, no longer than its header declares nor than what is left of the
+// budget: the pages of a damaged file can run in a circle, and any number of rows can point at
+// the same value. Empty (read as null) when it goes past either.
+QByteArray ReadOle(MdbHandle* mdb, MdbColumn* col, qint64& budget) {
+  char head[MDB_MEMO_OVERHEAD];
+  memcpy(head, col->bind_ptr, sizeof head);
+  const qint64 declared = qFromLittleEndian<quint32>(head) & 0x3FFFFFFF;
+  QByteArray value;
+  if (declared > budget) return {};
+  for (size_t len = mdb_ole_read(mdb, col, head, kBindSize); len > 0; len = mdb_ole_read_next(mdb, col, head)) {
+    if (qint64(len) > declared - value.size()) return {};
+    value.append(static_cast<const char*>(col->bind_ptr), qsizetype(len));
+  }
+  budget -= value.size();
+  return value;
 }
 
 MdbCatalogEntry* findTable(MdbHandle* mdb, const QByteArray& name) {
@@ -106,6 +125,9 @@ int main(int argc, char** argv) {
   mdb_rewind_table(table);
   std::vector<std::vector<char>> buffers(count, std::vector<char>(kBindSize));
   std::vector<int> lengths(count, 0);
+  // The long values of a sound file never share pages, so together they are no larger than the
+  // file; past twice its size (and a little) they read as null.
+  qint64 budget = 2 * QFileInfo(QString::fromLocal8Bit(argv[2])).size() + (1 << 20);
   ms::WriteHeader(s, 0);
   s << qint32(count);
   for (unsigned i = 0; i < count; ++i) {
@@ -120,19 +142,19 @@ int main(int argc, char** argv) {
       if (lengths[i] <= 0) {
         s << quint8(ms::kNull);
       } else if (col->col_type == MDB_OLE) {
-        size_t size = 0;
-        void* bytes = mdb_ole_read_full(mdb, col, &size);
-        if (bytes && size > 0) {
-          s << quint8(ms::kBytes) << QByteArray(static_cast<const char*>(bytes), qsizetype(size));
-        } else {
-          s << quint8(ms::kNull);
-        }
-        free(bytes);
+        const QByteArray bytes = ReadOle(mdb, col, budget);
+        if (bytes.isEmpty()) s << quint8(ms::kNull);
+        else s << quint8(ms::kBytes) << bytes;
       } else if (col->col_type == MDB_BINARY) {
         s << quint8(ms::kBytes)
           << QByteArray(buffers[i].data(), qsizetype(std::min<size_t>(size_t(lengths[i]), kBindSize)));
       } else {
         const size_t n = strnlen(buffers[i].data(), std::min<size_t>(size_t(lengths[i]), kBindSize));
+        if (col->col_type == MDB_MEMO && qint64(n) > budget) {
+          s << quint8(ms::kNull);
+          continue;
+        }
+        if (col->col_type == MDB_MEMO) budget -= qint64(n);
         s << quint8(ms::kText) << QString::fromUtf8(buffers[i].data(), qsizetype(n));
       }
     }

@@ -407,6 +407,51 @@ TEST_F(AccessFile, ATableClaimingMoreColumnsThanAccessAllowsIsRefused) {
   EXPECT_EQ(t.columns.size(), 13u);
 }
 
+// The large photo's long value runs over two pages (30, then 31, where the chain ends); the
+// last page is made to lead back to the first, so the chain runs in a circle. The reader takes
+// that photo as null, without running out of memory on it (it runs here with a bounded address
+// space, its complaints kept), and every other photo of the table as it is.
+TEST_F(AccessFile, APhotoWhosePagesRunInACircleIsNull) {
+  QByteArray bytes = FileBytes(Fixture(QStringLiteral("contacts-2x.pho")));
+  constexpr qsizetype kPage = 4096;
+  auto firstRow = [&](int page) {  // the first row of a long-value page, as an offset in the file
+    const qsizetype at = page * kPage;
+    EXPECT_EQ(bytes.mid(at + 4, 4), QByteArray("LVAL"));
+    return at + (qFromLittleEndian<quint16>(bytes.constData() + at + 14) & 0x1FFF);
+  };
+  const qsizetype from = firstRow(30), to = firstRow(31);
+  ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + from), 31u << 8);  // page 31, row 0
+  ASSERT_EQ(qFromLittleEndian<quint32>(bytes.constData() + to), 0u);          // the end
+  qToLittleEndian<quint32>(30u << 8, bytes.data() + to);
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("circle.pho"));
+  const QString log = dir.filePath(QStringLiteral("reader.log"));
+  const QString limited = dir.filePath(QStringLiteral("limited.sh"));
+  {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    QFile w(limited);
+    ASSERT_TRUE(w.open(QIODevice::WriteOnly));
+#if defined(__SANITIZE_ADDRESS__)
+    const QByteArray limit;  // the sanitizer needs a vast address space of its own
+#else
+    const QByteArray limit = "ulimit -v 400000\n";
+#endif
+    w.write("#!/bin/sh\n" + limit + "exec '" + AccessReaderPath().toUtf8() + "' \"$@\" 2>'" + log.toUtf8() + "'\n");
+    w.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  SetAccessReaderPath(limited);
+  SourceTable t;
+  ASSERT_TRUE(ReadAccessTable(path, QStringLiteral("图片"), t).ok());
+  EXPECT_FALSE(FileBytes(log).contains("memory")) << FileBytes(log).constData();
+  ASSERT_EQ(t.rows.size(), 4u);
+  EXPECT_EQ(t.rows[0][1].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-1.jpg"))));
+  EXPECT_EQ(t.rows[1][1].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-2.jpg"))));
+  EXPECT_FALSE(t.rows[2][1].isValid());
+  EXPECT_EQ(t.rows[3][1].toByteArray(), FileBytes(Fixture(QStringLiteral("photo-orphan.jpg"))));
+}
+
 TEST_F(AccessFile, FailuresCarryTheirNumbers) {
   QTemporaryDir dir;
   const QString junk = dir.filePath(QStringLiteral("junk.mdb"));
