@@ -300,12 +300,18 @@ class SafeOutput {
 // a fresh name of its own, made with O_EXCL (mkstemps): in a shared temporary folder no one else
 // can have put a file or a link at it, and the rename replaces whatever is at the target (the
 // name reserved for it) without following it.
+// A target that is such a reserved name already (an empty file of this user's that no one else
+// may open, as mkstemps makes it) is written in place instead: a file renamed over another is
+// written out to the disk at once (ext4 does so), and a working copy is deleted unread by the
+// disk, so the rename would cost the whole book's writing and, at the close, its discarding.
+// A failed unpack removes the target either way.
 class ScratchOutput {
  public:
   explicit ScratchOutput(const QString& target) : target_(target) {}
   ~ScratchOutput() { cancelWriting(); }
   // The unpacked book is for its owner's eyes only: mkstemps makes it 0600.
   bool open(QIODevice::OpenMode) {
+    if (openReserved()) return true;
     QByteArray name = QFile::encodeName(target_) + ".XXXXXX.part";
     const int fd = ::mkstemps(name.data(), 5);
     if (fd < 0) {
@@ -342,6 +348,7 @@ class ScratchOutput {
       return false;
     }
     done_ = true;
+    if (scratch_.isEmpty()) return true;  // written in place
     if (std::rename(scratch_.constData(), QFile::encodeName(target_).constData()) != 0) {
       injectedError_ = QString::fromLocal8Bit(strerror(errno));
       ::unlink(scratch_.constData());
@@ -351,8 +358,28 @@ class ScratchOutput {
   }
 
  private:
+  bool openReserved() {
+    const QByteArray name = QFile::encodeName(target_);
+    const auto reserved = [](const struct stat& st) {
+      return S_ISREG(st.st_mode) && st.st_size == 0 && st.st_nlink == 1 && st.st_uid == ::geteuid() &&
+             (st.st_mode & 077) == 0;
+    };
+    struct stat before {};
+    if (::lstat(name.constData(), &before) != 0 || !reserved(before)) return false;
+    // Not through a link, and never waiting on what is no plain file.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !reserved(st) || st.st_ino != before.st_ino || st.st_dev != before.st_dev ||
+        !file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+      ::close(fd);
+      return false;
+    }
+    return true;
+  }
+
   QString target_;
-  QByteArray scratch_;  // the scratch file's name, once made
+  QByteArray scratch_;  // the scratch file's name, once made (none: written in place)
   QFile file_;
   QString injectedError_;
   bool done_ = false;

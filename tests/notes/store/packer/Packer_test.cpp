@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -163,6 +165,42 @@ TEST_F(PackerTest, UnpackingWritesThroughNoLinkBesideTheTarget) {
   EXPECT_FALSE(DecompFile(path("out2.db"), path("bad.Kp3")).ok);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
             (QStringList{"bad.Kp3", "book.db", "book.Kp3", "out.db", "out.db.part", "victim"}));
+}
+
+// A name reserved for the output with mkstemps (an empty file only its owner may open) is what
+// the working copy is unpacked into: it ends up holding the book, still for its owner only, and
+// a damaged file leaves no part of a book at it, in one pass or piece by piece.
+TEST_F(PackerTest, UnpackingIntoAReservedNameKeepsItPrivateAndLeavesNothingOnFailure) {
+  const QByteArray data = sampleBytes(300000);
+  WriteFileBytes(path("book.db"), data);
+  ASSERT_TRUE(CompFile(path("book.Kp3"), path("book.db"), 3, {}).ok);
+  WriteFileBytes(path("cut.Kp3"), ReadFileBytes(path("book.Kp3")).left(QFile(path("book.Kp3")).size() - 100));
+  const auto reserve = [this] {
+    QByteArray name = QFile::encodeName(dir.filePath(QStringLiteral("~wcXXXXXX.tmp")));
+    const int fd = ::mkstemps(name.data(), 4);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    return QFile::decodeName(name);
+  };
+  for (const qint64 onePassUpTo : {qint64(0), qint64(1)}) {
+    SCOPED_TRACE(onePassUpTo);
+    SetOnePassUnpackLimit(onePassUpTo);
+    const QString good = reserve();
+    ASSERT_TRUE(DecompFile(good, path("book.Kp3")).ok);
+    EXPECT_EQ(ReadFileBytes(good), data);
+    EXPECT_EQ(QFileInfo(good).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                              QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              0);
+    const QString bad = reserve();
+    EXPECT_FALSE(DecompFile(bad, path("cut.Kp3")).ok);
+    EXPECT_LT(QFile(bad).size(), 2);
+    QFile::remove(good);
+    QFile::remove(bad);
+  }
+  SetOnePassUnpackLimit(0);
+  // Nothing else was left beside them.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            (QStringList{"book.db", "book.Kp3", "cut.Kp3"}));
 }
 
 TEST_F(PackerTest, FailedPackLeavesTheOldFileAlone) {
