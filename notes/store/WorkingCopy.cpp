@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <mutex>
 
 #include <QDir>
@@ -176,10 +179,67 @@ BookPagesCheck checkPages(Database& db) {
 QString DerivedKeyOf(Database& db) { return derivedKeyOf(db); }
 void WipeSecret(QString& secret) { wipe(secret); }
 
-// The page check of a book on a connection of its own, on a worker thread; a protected book's
+namespace {
+
+// The thread the page checks run on, kept for the process: handing a check to a thread that
+// waits for work costs an open far less than starting one (its stack mapped, its memory arena
+// warmed) each time. Checks run one after another. It is never destroyed: at exit it may still
+// be finishing a check that a book being destroyed waits for. A process made by fork has none of
+// its parent's threads and starts its own.
+class CheckThread {
+ public:
+  // False when no thread can be had.
+  static bool post(std::function<void()> job) {
+    static std::mutex made;
+    static std::vector<CheckThread*> all;  // the last one is this process's
+    CheckThread* t;
+    {
+      const std::lock_guard<std::mutex> hold(made);
+      if (all.empty() || all.back()->pid_ != ::getpid()) {
+        auto* fresh = new CheckThread;
+        try {
+          std::thread([fresh] { fresh->serve(); }).detach();
+        } catch (const std::system_error&) {
+          delete fresh;
+          return false;
+        }
+        all.push_back(fresh);  // one a parent process left (after fork) stays as it is
+      }
+      t = all.back();
+    }
+    {
+      const std::lock_guard<std::mutex> hold(t->lock_);
+      t->jobs_.push_back(std::move(job));
+    }
+    t->wake_.notify_one();
+    return true;
+  }
+
+ private:
+  void serve() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [this] { return !jobs_.empty(); });
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+  const pid_t pid_ = ::getpid();
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+};
+
+}  // namespace
+
+// The page check of a book on a connection of its own, on the check thread; a protected book's
 // connection is keyed with the raw key the book's own connection derived. Its verdict is handed
-// over as soon as the check has run and its read has ended; the thread then closes its
-// connection by itself and is waited for before the book is next opened, rewritten or closed.
+// over as soon as the check has run and its read has ended; the check then closes its connection
+// by itself and is waited for before the book is next opened, rewritten or closed.
 class Book::PagesCheckBeside {
  public:
   // The engine is made ready on the calling thread before a worker may use it: its start-up sets
@@ -195,9 +255,10 @@ class Book::PagesCheckBeside {
     c->verdict_ = c->promise_.get_future();
     c->keyed_ = !rawKey.isEmpty();
     c->key_ = std::move(rawKey);
-    try {
-      c->thread_ = std::thread([self = c.get(), path, cipher] { self->run(path, cipher); });
-    } catch (const std::system_error&) {
+    if (!CheckThread::post([self = c.get(), done = c->finished_, path, cipher] {
+          self->run(path, cipher);
+          done->set();
+        })) {
       wipe(c->key_);
       return nullptr;
     }
@@ -209,18 +270,16 @@ class Book::PagesCheckBeside {
     auto c = std::make_unique<PagesCheckBeside>();
     c->verdict_ = c->promise_.get_future();
     c->bytes_ = bytes;
-    try {
-      c->thread_ = std::thread([self = c.get()] { self->run({}, {}); });
-    } catch (const std::system_error&) {
+    if (!CheckThread::post([self = c.get(), done = c->finished_] {
+          self->run({}, {});
+          done->set();
+        }))
       return nullptr;
-    }
     return c;
   }
   // Whether the checker's connection was keyed (its verdict is about the file as that reads it).
   bool keyed() const { return keyed_; }
-  ~PagesCheckBeside() {
-    if (thread_.joinable()) thread_.join();
-  }
+  ~PagesCheckBeside() { finished_->wait(); }
   // Nothing when the worker could not open the book (then it is checked on its own connection).
   std::optional<BookPagesCheck> verdict() { return verdict_.get(); }
 
@@ -237,12 +296,30 @@ class Book::PagesCheckBeside {
     }
     bytes_ = QByteArray();  // the connection that read them is closed
   }
+  // Set once run() has returned: the book may go on (and this object go) from there. Shared with
+  // the job, which still holds it while it says so.
+  struct Finished {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool done = false;
+    void set() {
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        done = true;
+      }
+      changed.notify_all();
+    }
+    void wait() {
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [this] { return done; });
+    }
+  };
   QByteArray bytes_;  // what is checked when it is not the file
   bool keyed_ = false;
   QString key_;  // the raw key until the worker's connection is keyed
   std::promise<std::optional<BookPagesCheck>> promise_;
   std::future<std::optional<BookPagesCheck>> verdict_;
-  std::thread thread_;
+  std::shared_ptr<Finished> finished_ = std::make_shared<Finished>();
 };
 
 void Book::settleChecker() {

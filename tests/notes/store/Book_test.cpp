@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cerrno>
 #include <functional>
@@ -90,6 +91,32 @@ TEST_F(BookTest, CreateSaveCloseOpenRoundTrip) {
   ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
   ASSERT_TRUE(b.open().ok());
   EXPECT_GT(addRecord(b, "Third"), items[1].id);
+}
+
+// A process made by fork has none of its parent's threads: its books are checked all the same.
+TEST_F(BookTest, ABookOpensInAProcessMadeByFork) {
+  const QString file = path(QStringLiteral("book.Kp3"));
+  makeBook(file);
+  {
+    Book b;  // the parent checks a book first
+    ASSERT_EQ(b.unpack(file).status, UnpackStatus::Ok);
+    ASSERT_TRUE(b.open().ok());
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(60);  // a check left waiting for a thread that is not there would hang
+    bool ok = false;
+    {
+      Book b;
+      std::vector<ListItem> list;  // read beside a check that passed
+      ok = b.unpack(file).status == UnpackStatus::Ok && b.open().ok() && b.takeFirstList(list) && list.size() == 2;
+    }
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(BookTest, ClosingWithoutAWorkingCopyTouchesNoOtherFile) {
