@@ -121,14 +121,23 @@ bool MainWindow::SaveRecord() {
   for (int i = 1; i <= kFieldCount; ++i)
     values[size_t(i)] = changed(i) ? TrimAndCut(fieldText(i), lengths[size_t(i)]) : storedFields_[size_t(i)];
 
-  // Duplicate test on the list as shown, by the text the record will have once stored.
+  // Duplicate test by the text the record will have once stored: on the list as shown, and on
+  // the rest of the book when the list shows only a part of it (a search, fast find).
   const QString candidate = ListText(values[3], values[1]);
+  bool duplicate =
+      adding ? listModel_->countMatching(candidate) > 0 : listModel_->hasOtherEntry(candidate, app.CurrentRecordId);
+  if (!duplicate && recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) != 0) {
+    if (const EngineError e = FindListText(*db_, candidate, adding ? -1 : app.CurrentRecordId, duplicate)) {
+      engineFailure(e);
+      return false;
+    }
+  }
   if (adding) {
-    if (listModel_->countMatching(candidate) > 0) {
+    if (duplicate) {
       ShowMessage(12020, kIconError);
       return false;
     }
-  } else if (listModel_->hasOtherEntry(candidate, app.CurrentRecordId)) {
+  } else if (duplicate) {
     ShowMessage(12019, kIconError);
     {
       FillGuard guard(filling_);

@@ -65,6 +65,31 @@ EngineError ListRecords(Database& db, const QString& source, std::vector<ListIte
   return s == Statement::Step::Error ? st.error() : EngineError{};
 }
 
+EngineError FindListText(Database& db, const QString& text, int exceptId, bool& found) {
+  found = false;
+  // The name is the whole text, or the part before a "[" when the text ends in "]" (the
+  // nickname may hold brackets of its own), so only rows with one of those names are read.
+  QStringList names{text};
+  if (text.endsWith(u']'))
+    for (qsizetype k = text.indexOf(u'['); k > 0; k = text.indexOf(u'[', k + 1)) names << text.left(k);
+  QStringList marks;
+  for (qsizetype i = 1; i <= names.size(); ++i) marks << QStringLiteral("?%1").arg(i);
+  EngineError e;
+  Statement st = db.prepare(
+      QStringLiteral("SELECT [F00], [F01], [F03] FROM txl WHERE [F03] IN (%1)").arg(marks.join(u',')), &e);
+  if (e) return e;
+  for (qsizetype i = 0; i < names.size(); ++i) st.bindText(int(i + 1), names[i]);
+  Statement::Step s;
+  while ((s = st.step()) == Statement::Step::Row) {
+    if (int(st.integer(0)) == exceptId) continue;
+    if (ListText(st.text(2), st.text(1)).compare(text, Qt::CaseInsensitive) == 0) {
+      found = true;
+      return {};
+    }
+  }
+  return s == Statement::Step::Error ? st.error() : EngineError{};
+}
+
 EngineError CountRecords(Database& db, const QString& source, int& count) {
   count = 0;
   EngineError e;

@@ -22,6 +22,10 @@ struct RecordData {
 // The record list's text: F03, followed by "[" F01 "]" when F01 is not empty.
 QString ListText(const QString& f03, const QString& f01);
 
+// Whether a record other than exceptId (-1: any record) has the list text text, letter case
+// aside, anywhere in the table: the list may show only a part of the book.
+EngineError FindListText(Database& db, const QString& text, int exceptId, bool& found);
+
 struct ListItem {
   int id;  // F00
   QString text;

@@ -35,7 +35,7 @@ TEST_F(Records, ListShowsNameAndNicknameInBrackets) {
   EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("王小明[明]"), QStringLiteral("Li Lei"), QString()}));
 }
 
-TEST_F(Records, NewDuplicateIsRefusedUnlessTheExistingOneIsOutsideTheList) {
+TEST_F(Records, DuplicateIsRefusedAlsoWhenTheExistingOneIsOutsideTheList) {
   newBookWith({{QStringLiteral("Wang"), QStringLiteral("Ming")}, {QStringLiteral("Zhao"), QString()}});
   window->AddRecord();
   type(3, QStringLiteral("WANG"));
@@ -44,7 +44,7 @@ TEST_F(Records, NewDuplicateIsRefusedUnlessTheExistingOneIsOutsideTheList) {
   window->UpdateRecord();
   EXPECT_EQ(window->uiMode(), 3);  // still adding: the user corrects it
 
-  // Narrow the list so that Wang[Ming] is not shown: the same pair is then accepted.
+  // Narrow the list so that Wang[Ming] is not shown: the rest of the book still counts.
   window->CancelAdd();
   window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("zh"));
   window->FastFind();
@@ -52,11 +52,23 @@ TEST_F(Records, NewDuplicateIsRefusedUnlessTheExistingOneIsOutsideTheList) {
   window->AddRecord();
   type(3, QStringLiteral("WANG"));
   type(1, QStringLiteral("ming"));
+  host.answerMessage(1, 12020);
   window->UpdateRecord();
-  EXPECT_EQ(window->uiMode(), 1);
+  EXPECT_EQ(window->uiMode(), 3);
+
+  // The same for a change of the shown record.
+  window->CancelAdd();
+  select(0);
+  const int zhao = App().CurrentRecordId;
+  type(3, QStringLiteral("wang"));
+  type(1, QStringLiteral("Ming"));
+  host.answerMessage(1, 12019);
+  window->UpdateRecord();
+  EXPECT_EQ(window->fieldText(3), QStringLiteral("Zhao"));
+  EXPECT_EQ(stored(zhao, 3), QStringLiteral("Zhao"));
   Statement st = window->database()->prepare(QStringLiteral("select count(*) from [txl] where [F03] like 'wang'"));
   ASSERT_EQ(st.step(), Statement::Step::Row);
-  EXPECT_EQ(st.integer(0), 2);
+  EXPECT_EQ(st.integer(0), 1);
 }
 
 TEST_F(Records, ChangedRecordKeepsItsOwnNameAndRefusesAnotherOnesName) {

@@ -179,5 +179,31 @@ TEST_F(RecordsTest, ListSourcesQueriesAndDelete) {
   EXPECT_EQ(ListRecords(b.db(), QStringLiteral("select * from nosuch"), items).number, kEngineNoTable);
 }
 
+TEST_F(RecordsTest, ListTextIsFoundAnywhereInTheTable) {
+  Book b;
+  ASSERT_TRUE(b.create(layout).ok());
+  const int wang = addRecord(b, "Wang", "Ming");
+  const int kim = addRecord(b, "Kim [K]");
+  addRecord(b, "Élise", "a[b]");
+  struct Case {
+    const char* text;
+    int exceptId;
+    bool found;
+  } cases[] = {
+      {"wang[MING]", -1, true},    // letter case aside
+      {"Wang[Ming]", wang, false},  // the record itself does not count
+      {"Wang", -1, false},          // the nickname belongs to the text
+      {"kim [k]", -1, true},        // brackets in the name itself
+      {"Kim [K]", kim, false},
+      {"ÉLISE[A[B]]", -1, true},    // brackets in the nickname
+      {"Élise[a[b]", -1, false},
+  };
+  for (const Case& c : cases) {
+    bool found = !c.found;
+    ASSERT_TRUE(FindListText(b.db(), QString::fromUtf8(c.text), c.exceptId, found).ok()) << c.text;
+    EXPECT_EQ(found, c.found) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace notes::test
