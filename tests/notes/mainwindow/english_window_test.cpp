@@ -8,8 +8,16 @@
 #include <QLineEdit>
 #include <QToolBar>
 
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QGroupBox>
+
 #include "notes/birthdays/UpcomingWindow.h"
 #include "notes/dialogs/Options.h"
+#include "notes/dialogs/PasswordDialogs.h"
+#include "notes/exchange/ImportDialogs.h"
+#include "notes/fields/AdvSet.h"
+#include "notes/photos/GetPhoto.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/Startup.h"
 #include "notes/search/SearchDialog.h"
@@ -137,23 +145,56 @@ TEST_F(EnglishWindowTest, NewBooksTakeTheEnglishFieldNames) {
   EXPECT_EQ(App().layout.FieldNames[22], QStringLiteral("备　　注"));
 }
 
-TEST_F(EnglishWindowTest, DialogsInEnglish) {
-  FSearch search;
-  search.show();
-  QCoreApplication::processEvents();
-  shot(&search, "search-english.png");
-  FOption options;
-  options.show();
-  QCoreApplication::processEvents();
-  shot(&options, "options-english.png");
-  // Every label's text fits its label: nothing is cut.
-  for (QWidget* dialog : {static_cast<QWidget*>(&search), static_cast<QWidget*>(&options)}) {
-    for (QLabel* label : dialog->findChildren<QLabel*>()) {
-      if (label->isVisible() && !label->wordWrap()) {
-        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
-      }
-    }
+// Every text of a shown dialog fits its control: nothing is cut.
+void expectTextsFit(QWidget* dialog) {
+  const std::string name = dialog->objectName().toStdString();
+  for (QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (!label->isVisible() || label->text().isEmpty()) continue;
+    if (label->wordWrap())
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name << ": " << label->text().toStdString();
+    else
+      EXPECT_GE(label->width(), label->sizeHint().width()) << name << ": " << label->text().toStdString();
   }
+  for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (!button->isVisible() || button->text().isEmpty()) continue;
+    // A push button's size hint has a floor of its own: its caption is what must fit.
+    const int needed = qobject_cast<QPushButton*>(button)
+                           ? button->fontMetrics().horizontalAdvance(QString(button->text()).remove(u'&')) + 6
+                           : button->sizeHint().width();
+    EXPECT_GE(button->width(), needed) << name << ": " << button->text().toStdString();
+  }
+}
+
+void expectDialogsFit(const char* language) {
+  FSearch search;
+  FOption options;
+  AdvSet layout(nullptr);
+  GetPhoto photo;
+  FrmKey key;
+  ChKey change;
+  FImport import(App().layout);
+  Rep duplicate(QStringLiteral("Alice Zhang[Ali]"));
+  const std::pair<QWidget*, const char*> dialogs[] = {
+      {&search, "search"}, {&options, "options"}, {&layout, "layout"},    {&photo, "photo"},
+      {&key, "key"},       {&change, "change-key"}, {&import, "import"}, {&duplicate, "duplicate"}};
+  for (const auto& [dialog, file] : dialogs) {
+    dialog->show();
+    QCoreApplication::processEvents();
+    if (const QByteArray shots = qgetenv("ORVIK_SHOTS"); !shots.isEmpty())
+      dialog->grab().save(QStringLiteral("%1/%2-%3.png").arg(QString::fromLocal8Bit(shots), file, language));
+    SCOPED_TRACE(language);
+    expectTextsFit(dialog);
+    dialog->hide();
+  }
+}
+
+TEST_F(EnglishWindowTest, DialogsFitInEveryLanguage) {
+  expectDialogsFit("english");
+  App().settings.LanguageFile.clear();
+  expectDialogsFit("simplified");
+  SetBuiltinLanguage(BuiltinLanguage::Traditional);
+  expectDialogsFit("traditional");
+  SetBuiltinLanguage(BuiltinLanguage::Simplified);
 }
 
 // The "In" column of the upcoming birthdays reads as English: no "1 days".
