@@ -76,8 +76,7 @@ int CharsetForFace(const QString& face, int current) {
 
 FOption::FOption(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("fOption"));
-  // The window caption is always the built-in one.
-  setWindowTitle(BuiltinText(11080));
+  setWindowTitle(GetText(11080));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::ApplicationModal);
   const Settings& s = App().settings;

@@ -64,7 +64,7 @@ bool sameLayout(const FieldLayout& a, const FieldLayout& b) {
 
 AdvSet::AdvSet(Database* openBook, QWidget* parent) : QDialog(parent), db_(openBook) {
   setObjectName(QStringLiteral("AdvSet"));
-  setWindowTitle(BuiltinText(11118));
+  setWindowTitle(GetText(11118));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::ApplicationModal);
   const Settings& settings = App().settings;

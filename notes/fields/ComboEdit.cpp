@@ -36,7 +36,7 @@ int ask(int textId, const QString& prompt, int style, const QString& arg) {
 ComboEdit::ComboEdit(Database& db, int fieldNo, const QStringList& items, QWidget* parent)
     : QDialog(parent), FieldNo(fieldNo), db_(db) {
   setObjectName(QStringLiteral("ComboEdit"));
-  setWindowTitle(BuiltinText(11102));
+  setWindowTitle(GetText(11102));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::ApplicationModal);
 

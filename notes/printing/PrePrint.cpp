@@ -47,7 +47,7 @@ bool IsNumericText(const QString& text) {
 PrePrint::PrePrint(PrintDevice& device, const PrintSource& source, int listCount, QWidget* parent)
     : QDialog(parent), device_(device), source_(source) {
   setObjectName(QStringLiteral("PrePrint"));
-  setWindowTitle(BuiltinText(11114));
+  setWindowTitle(GetText(11114));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowModality(Qt::ApplicationModal);
 

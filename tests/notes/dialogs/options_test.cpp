@@ -118,7 +118,7 @@ TEST_F(OptionsTest, LoadShowsTheSettings) {
   App().settings.DefaultOpenFile = path("book.kp3");
   FOption d;
   EXPECT_EQ(d.objectName(), "fOption");
-  EXPECT_EQ(d.windowTitle(), "设置");  // built-in even though the language file is in use
+  EXPECT_EQ(d.windowTitle(), "设置");  // the language file has no caption of its own for it
   EXPECT_EQ(child<QGroupBox>(d, "frm")->title(), "Basic");
   EXPECT_EQ(child<QLabel>(d, "l0")->text(), "界面语种");
   EXPECT_EQ(child<QLabel>(d, "l3")->text(), "字体：");

@@ -17,6 +17,7 @@
 #include "notes/dialogs/PasswordDialogs.h"
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/fields/AdvSet.h"
+#include "notes/fields/ComboEdit.h"
 #include "notes/photos/GetPhoto.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/Startup.h"
@@ -186,6 +187,17 @@ void expectDialogsFit(const char* language) {
     expectTextsFit(dialog);
     dialog->hide();
   }
+}
+
+// The dialogs' captions come from the language too, not only from the built-in table.
+TEST_F(EnglishWindowTest, DialogCaptionsAreEnglish) {
+  FOption options;
+  AdvSet layout(nullptr);
+  EXPECT_EQ(options.windowTitle(), QStringLiteral("Settings"));
+  EXPECT_EQ(layout.windowTitle(), QStringLiteral("Advanced settings"));
+  newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}});
+  ComboEdit values(*window->database(), 2, {QStringLiteral("Family")});
+  EXPECT_EQ(values.windowTitle(), QStringLiteral("Edit value list"));
 }
 
 TEST_F(EnglishWindowTest, DialogsFitInEveryLanguage) {
