@@ -246,7 +246,7 @@ void GetPhoto::renderOutput() {
   TarI2->setPixmap(QPixmap::fromImage(output_));
   TarI2->setGeometry(PxRect(out.preview));
   TarI2->show();
-  Label1->setText(out.zoomText);
+  Label1->setText(GetText(11825, QString::number(out.zoomPercent, 'f', 1) + u'%'));
 }
 
 void GetPhoto::paintEvent(QPaintEvent* event) {

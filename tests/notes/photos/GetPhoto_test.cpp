@@ -90,6 +90,23 @@ TEST(GetPhotoDialog, OpenCropAndHandOver) {
   EXPECT_LE(std::abs(qGreen(want) - qGreen(got)), 40);
 }
 
+// The zoom read-out speaks the interface language like the rest of the dialog.
+TEST(GetPhotoDialog, ZoomReadOutInTheTraditionalTable) {
+  SetBuiltinLanguage(BuiltinLanguage::Traditional);
+  QImage current(300, 200, QImage::Format_RGB32);
+  current.fill(Qt::red);
+  test::ScriptedHost host;
+  host.answerDialog(QStringLiteral("GetPhoto"), [](QDialog& dlg) -> int {
+    auto& d = static_cast<GetPhoto&>(dlg);
+    DragOn(d, Qt::RightButton, {70, 120}, {130, 160});
+    EXPECT_EQ(Child<QLabel>(d, "Label1")->text(), QStringLiteral("縮放比例：100.0%"));
+    Click(d, "cCancel");
+    return int(QDialog::Rejected);
+  });
+  GetPhoto::Ask(current);
+  SetBuiltinLanguage(BuiltinLanguage::Simplified);
+}
+
 TEST(GetPhotoDialog, UnreadableFileLeavesTheDialogAsItWas) {
   QTemporaryDir dir;
   const QString bad = dir.filePath(QStringLiteral("bad.jpg"));
