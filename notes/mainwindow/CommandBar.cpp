@@ -19,6 +19,7 @@
 
 #include "notes/mainwindow/CommandTable.h"
 #include "notes/mainwindow/ToolBarStyle.h"
+#include "notes/shell/Language.h"
 
 namespace notes {
 namespace {
@@ -280,8 +281,6 @@ QAction* CommandBar::makeAction(int id) {
     if (e.shortcut != kNoKey) a->setShortcut(QKeySequence(e.shortcut));
     a->setProperty("iconName", QString::fromLatin1(e.icon));
   }
-  if (id == 204) a->setStatusTip(QStringLiteral("保存文件"));
-  if (id == 209) a->setStatusTip(QStringLiteral("结束程序"));
   // The menus of 101-105 and 307 only open their band: no command of their own.
   if (OpensBand(id).isEmpty()) connect(a, &QAction::triggered, this, [this, id] { emit command(id, QString()); });
   return a;
@@ -295,6 +294,9 @@ void CommandBar::applyCaptions(const std::function<QString(int)>& menuText) {
     a->setText(text);
     const QString shortText = ToolbarCaption(text);
     a->setIconText(shortText);
+    // Save and Exit also carry a description, in the interface language like their captions.
+    if (id == 204) a->setStatusTip(GetText(11826));
+    if (id == 209) a->setStatusTip(GetText(11827));
     a->setToolTip(a->statusTip().isEmpty() ? shortText : a->statusTip());
     const QString iconName = a->property("iconName").toString();
     // A new icon only when its stand-in letter changes with the caption.

@@ -52,6 +52,8 @@ TEST_F(EnglishWindowTest, CaptionsAreEnglishAndFit) {
   QCoreApplication::processEvents();
   EXPECT_EQ(window->commandBar()->action(101)->text(), QStringLiteral("&File"));
   EXPECT_EQ(window->commandBar()->action(301)->text(), QStringLiteral("&Undo"));
+  EXPECT_EQ(window->commandBar()->action(204)->toolTip(), QStringLiteral("Save the file"));
+  EXPECT_EQ(window->commandBar()->action(209)->statusTip(), QStringLiteral("Exit the program"));
   auto* l0 = window->findChild<QLabel*>(QStringLiteral("L0"));
   auto* find = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
   EXPECT_EQ(l0->text(), QStringLiteral("Quick find"));
