@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -277,8 +278,17 @@ EngineError History::start() {
   }
   if (cols_.isEmpty() || cols_.size() > kMostColumns)
     return EngineError::Other(QStringLiteral("table txl has %1 columns to record").arg(cols_.size()));
+  // Named after the working copy in the private scratch folder, so that what a killed session
+  // left goes with its working copy (recovery, close) and a new start replaces it.
   QString path;
-  if (!MakeTempName(path)) return EngineError::Other(QStringLiteral("no temporary file name could be reserved"));
+  const char* main = sqlite3_db_filename(db_->handle(), "main");
+  const QFileInfo book(main ? QString::fromUtf8(main) : QString());
+  if (main && *main && book.absolutePath() == QFileInfo(ScratchFolder()).absoluteFilePath()) {
+    path = book.absoluteFilePath() + QStringLiteral(".undo");
+    removeFile(path);
+  } else if (!MakeTempName(path)) {
+    return EngineError::Other(QStringLiteral("no temporary file name could be reserved"));
+  }
   {
     // Readable by its owner only, like the working copy; made here because the connection
     // may not be allowed to create files.

@@ -625,7 +625,8 @@ void Book::moveIntoScratchFolder() {
   }
   RemoveWorkingCopyRecord(workingCopy_);
   // What a save or a repair cut short left beside it.
-  for (const char* end : {".rekey", ".repair", ".compact", ".compact-journal"}) ::unlink((from + end).constData());
+  for (const char* end : {".rekey", ".repair", ".compact", ".compact-journal", ".undo", ".undo-journal"})
+    ::unlink((from + end).constData());
   workingCopy_ = moved;
 }
 
@@ -638,6 +639,7 @@ void Book::close() {
     QFile::remove(workingCopy_ + QStringLiteral(".rekey"));
     QFile::remove(workingCopy_ + QStringLiteral(".repair"));
     removeWithJournal(workingCopy_ + QStringLiteral(".compact"));
+    removeWithJournal(workingCopy_ + QStringLiteral(".undo"));  // a killed session's undo steps
     RemoveWorkingCopyRecord(workingCopy_);  // last: a close cut short still leaves the offer
   }
   workingCopy_.clear();

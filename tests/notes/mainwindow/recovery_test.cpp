@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "notes/dialogs/MessageBox.h"
+#include "notes/history/History.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/store/DataFile.h"
 #include "notes/store/Recovery.h"
@@ -42,11 +43,13 @@ class RecoveryFlow : public WindowFixture {
     return path(name);
   }
   // A child process opens the book, stores records, and is killed (kill -9) before it saves.
-  void editAndDie(const QString& file, const QString& password, const QStringList& names) {
+  void editAndDie(const QString& file, const QString& password, const QStringList& names, bool undoable = false) {
     const pid_t pid = fork();
     if (pid == 0) {
       Book b;
       if (b.unpack(file).status != UnpackStatus::Ok || b.open(password)) _exit(2);
+      History history;  // as the window keeps one: its steps live in a scratch file of their own
+      if (undoable && history.attach(b.db())) _exit(5);
       for (const QString& n : names) {
         RecordData r;
         r.fields[3] = n;
@@ -97,6 +100,24 @@ TEST_F(RecoveryFlow, KilledWhileEditingOffersTheUnsavedRecordsBack) {
   int count = 0;
   ASSERT_TRUE(CountRecords(b.db(), QStringLiteral("txl"), count).ok());
   EXPECT_EQ(count, 3);
+}
+
+// The undo steps of a killed session go with its working copy, whether that is taken back and
+// closed or thrown away.
+TEST_F(RecoveryFlow, AKilledSessionsUndoStepsGoWithItsWorkingCopy) {
+  const QString kept = savedBook(QStringLiteral("kept.Kp3"));
+  const QString gone = savedBook(QStringLiteral("gone.Kp3"));
+  editAndDie(gone, {}, {QStringLiteral("Gone")}, true);
+  editAndDie(kept, {}, {QStringLiteral("Kept")}, true);
+  ASSERT_EQ(tempFiles().size(), 6) << tempFiles().join(u' ').toStdString();  // copy, record, steps each
+
+  host.answerMessage(kResultYes, 12542);
+  ASSERT_TRUE(window->OfferRecovery());
+  EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Kept"), QStringLiteral("Wang")}));
+  window->CloseDataFile(false);
+  host.answerMessage(kResultNo, 12542);
+  EXPECT_FALSE(window->OfferRecovery());
+  EXPECT_EQ(tempFiles(), QStringList());
 }
 
 TEST_F(RecoveryFlow, TheOfferGivesTheTimeOfTheLastUnsavedWrite) {
