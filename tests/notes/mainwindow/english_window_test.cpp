@@ -13,6 +13,7 @@
 #include <QGroupBox>
 
 #include "notes/birthdays/UpcomingWindow.h"
+#include "notes/dialogs/MessageBox.h"
 #include "notes/dialogs/Options.h"
 #include "notes/dialogs/PasswordDialogs.h"
 #include "notes/exchange/ImportDialogs.h"
@@ -200,6 +201,21 @@ TEST_F(EnglishWindowTest, DialogCaptionsAreEnglish) {
   newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}});
   ComboEdit values(*window->database(), 2, {QStringLiteral("Family")});
   EXPECT_EQ(values.windowTitle(), QStringLiteral("Edit value list"));
+}
+
+// The value-list question is the record count followed by what happens to the value: in
+// English it reads as one sentence.
+TEST_F(EnglishWindowTest, ValueListQuestionsReadAsASentence) {
+  newBookWith({{QStringLiteral("Alice Zhang"), QStringLiteral("Ali")}, {QStringLiteral("Bob Li"), {}}});
+  ASSERT_TRUE(window->database()->prepare(QStringLiteral("update [txl] set [F02]='Family'")).run().ok());
+  ComboEdit values(*window->database(), 2, {QStringLiteral("Family")});
+  host.answerMessage(kResultNo, 12028).answerMessage(kResultNo, 12029);
+  EXPECT_EQ(values.ChangeFieldValue(QStringLiteral("Family"), QStringLiteral("Kin")), -2);
+  EXPECT_EQ(values.ChangeFieldValue(QStringLiteral("Family"), QString()), -2);
+  ASSERT_EQ(host.asked().size(), 2u);
+  EXPECT_EQ(host.asked()[0].prompt,
+            QStringLiteral("Records: 2; they hold the value \"Family\", which will be changed to the new one. Continue?"));
+  EXPECT_EQ(host.asked()[1].prompt, QStringLiteral("Records: 2; they hold the value \"Family\", which will be deleted. Continue?"));
 }
 
 TEST_F(EnglishWindowTest, DialogsFitInEveryLanguage) {
