@@ -19,6 +19,7 @@
 #include "notes/exchange/ImportDialogs.h"
 #include "notes/fields/AdvSet.h"
 #include "notes/fields/ComboEdit.h"
+#include "notes/fields/core/FieldRules.h"
 #include "notes/photos/GetPhoto.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/mainwindow/Startup.h"
@@ -216,6 +217,21 @@ TEST_F(EnglishWindowTest, ValueListQuestionsReadAsASentence) {
   EXPECT_EQ(host.asked()[0].prompt,
             QStringLiteral("Records: 2; they hold the value \"Family\", which will be changed to the new one. Continue?"));
   EXPECT_EQ(host.asked()[1].prompt, QStringLiteral("Records: 2; they hold the value \"Family\", which will be deleted. Continue?"));
+}
+
+// The English default names pass the field-name rules themselves (the layout dialog's OK
+// would refuse them every time), and what it says of a name it refuses reads as a sentence.
+TEST_F(EnglishWindowTest, FieldNameProblemsReadAsASentence) {
+  InitDefaultLayout();  // English names: Name, Group, ...
+  WorkingLayout w = WorkingCopyOf(App().layout);
+  EXPECT_TRUE(CheckNames(w, App().layout).empty());
+  w.names[9] = w.names[3];
+  w.names[4] = QStringLiteral("a#b");
+  const std::vector<NameProblem> problems = CheckNames(w, App().layout);
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].prompt,
+            QStringLiteral("Field name \"Name\" in item 3 duplicates item 9; the field of item 9 is restored."));
+  EXPECT_EQ(problems[1].prompt, QStringLiteral("Field name \"a#b\" is not valid; the old name is restored."));
 }
 
 TEST_F(EnglishWindowTest, DialogsFitInEveryLanguage) {
