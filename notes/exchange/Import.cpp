@@ -102,7 +102,7 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
 
   if (hooks.status) hooks.status(GetText(11071));
   auto ask = [&](const QString& listText) {
-    Rep rep(GetText(11073) + listText, hooks.parent);
+    Rep rep(LabelledText(GetText(11073), listText), hooks.parent);
     Host().exec(rep);
     return rep.Result;
   };

@@ -114,6 +114,11 @@ QString JoinedList(const QStringList& items) {
   return items.join(separator);
 }
 
+QString LabelledText(const QString& label, const QString& value) {
+  if (label.isEmpty() || label.back().unicode() >= 0x80 || label.back().isSpace()) return label + value;
+  return label + u' ' + value;
+}
+
 QString LanguageFilePath(const QString& name) {
   const QString& folder = App().ProgramFolder;
   if (name.isEmpty()) return folder;

@@ -29,6 +29,10 @@ QString GetText(int number, const QString& arg = {});
 // The items joined as a list of the interface language: "姓名、电话", "name, phone".
 QString JoinedList(const QStringList& items);
 
+// A label followed by its value: "发现重记录：王芳", "Duplicate record found: Wang Fang" (a language
+// file keeps no trailing blank, so a Latin label gets its blank here).
+QString LabelledText(const QString& label, const QString& value);
+
 // Path of a language file of the program folder; the name is matched without regard to case.
 // An empty name gives the folder itself, which holds no keys.
 QString LanguageFilePath(const QString& name);

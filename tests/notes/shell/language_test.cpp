@@ -107,6 +107,16 @@ TEST_F(LanguageFile, TheTablesHoldTheirVerbatimEntries) {
   EXPECT_EQ(GetText(11003), "說明(&H)");
 }
 
+TEST(LabelledText, ALatinLabelGetsItsBlank) {
+  const struct {
+    const char* label;
+    const char* expected;
+  } cases[] = {{"发现重记录：", "发现重记录：王芳"}, {"Duplicate record found:", "Duplicate record found: 王芳"},
+               {"Found: ", "Found: 王芳"}, {"", "王芳"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(LabelledText(QString::fromUtf8(c.label), QStringLiteral("王芳")), QString::fromUtf8(c.expected)) << c.label;
+}
+
 TEST(LanguageForLocale, TraditionalForTaiwanHongKongAndMacau) {
   struct Case {
     const char* locale;
