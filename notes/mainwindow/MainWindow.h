@@ -287,6 +287,7 @@ class MainWindow : public QMainWindow {
   // declined) the copy is kept for the next start's offer instead of deleted with the book.
   bool openingRecovered_ = false;
   int filling_ = 0;  // > 0 while the program fills the panel
+  bool listTakingFocus_ = false;  // the list's own choice of a current entry as it takes the focus
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");
   QPointer<UpcomingWindow> upcoming_;

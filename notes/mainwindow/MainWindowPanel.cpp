@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -59,12 +60,15 @@ void MainWindow::connectPanel() {
   connect(cTxt2_, &QComboBox::activated, this, [this](int index) { pickListChosen(2, index); });
   connect(cTxt4_, &QComboBox::activated, this, [this](int index) { pickListChosen(4, index); });
   connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& current) { listEntryChosen(current.row()); });
+          [this](const QModelIndex& current) {
+            if (!listTakingFocus_) listEntryChosen(current.row());
+          });
   // The selection is complete only after the current entry changed: count it again then.
   connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (mode_ == 2) selectionStatus();
   });
   fstFind_->installEventFilter(this);
+  list_->installEventFilter(this);
 }
 
 void MainWindow::markChanged(int field) {
@@ -173,6 +177,17 @@ void MainWindow::photoMenuAt(const QPoint& globalPos) {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The list makes its first entry current when it takes the focus without one (tabbing in,
+  // the window or a dialog giving the focus back): no choice of the user's, so no record is
+  // shown for it and the list stays without a current entry.
+  if (watched == list_ && event->type() == QEvent::FocusIn && !listTakingFocus_ && !list_->currentIndex().isValid()) {
+    listTakingFocus_ = true;
+    QCoreApplication::sendEvent(list_, event);
+    if (!list_->selectionModel()->hasSelection())
+      list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    listTakingFocus_ = false;
+    return true;
+  }
   switch (event->type()) {
     case QEvent::FocusIn:
     case QEvent::FocusOut:

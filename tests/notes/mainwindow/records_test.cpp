@@ -256,6 +256,29 @@ TEST_F(Records, FastFindStoresAChangeOfTheShownRecordFirst) {
   EXPECT_EQ(listTexts(), (QStringList{QStringLiteral("Wang"), QStringLiteral("Li")}));
 }
 
+// The focus coming back to a list without a current entry (after a search, a batch change, a
+// dialog) shows no record nobody chose; a click on an entry still shows it.
+TEST_F(Records, TheListTakingTheFocusShowsNoRecordUnchosen) {
+  newBookWith({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}});
+  window->show();
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  auto* box = window->findChild<QLineEdit*>(QStringLiteral("FstFind"));
+  box->setFocus();
+  window->list()->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(window->uiMode(), 1);
+  EXPECT_EQ(App().CurrentRecordId, -1);
+
+  box->setFocus();
+  QListView* list = window->list();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  EXPECT_EQ(window->uiMode(), 2);
+  EXPECT_EQ(window->fieldText(3), QStringLiteral("A"));
+  QTest::keyClick(list, Qt::Key_Down);  // the keys still move through the entries
+  EXPECT_EQ(window->fieldText(3), QStringLiteral("B"));
+}
+
 TEST_F(Records, TabLeavesTheFastFindBox) {
   newBookWith({{QStringLiteral("Wang"), QString()}});
   window->show();
