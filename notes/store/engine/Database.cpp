@@ -171,6 +171,36 @@ EngineError lastError(sqlite3* db, int rc) {
   return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
 }
 
+// The UTF-8 of text, as QString::toUtf8 gives it (a lone surrogate becomes '?'), written to out,
+// which has room for three bytes a unit. Returns the end of what was written.
+char* encodeUtf8(char* out, QStringView text) {
+  const char16_t* p = text.utf16();
+  const char16_t* const end = p + text.size();
+  auto* o = reinterpret_cast<unsigned char*>(out);
+  while (p < end) {
+    const char32_t u = *p++;
+    if (u < 0x80) {
+      *o++ = static_cast<unsigned char>(u);
+    } else if (u < 0x800) {
+      *o++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+      *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else if (u < 0xD800 || u > 0xDFFF) {
+      *o++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+      *o++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+    } else if (u < 0xDC00 && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+      const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (char32_t(*p++) - 0xDC00);
+      *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+      *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+      *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+      *o++ = '?';
+    }
+  }
+  return reinterpret_cast<char*>(o);
+}
+
 bool onlyWhitespace(const char* tail) {
   if (!tail) return true;
   for (; *tail; ++tail) {
@@ -226,9 +256,22 @@ Statement& Statement::bindText(int index, const QString& value) {
   if (stmt_) {
     // Bound as UTF-8 (the files' own encoding): Qt replaces a lone surrogate, where
     // SQLite's UTF-16 reading would merge it with the character after it and lose that one.
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(stmt_, index, utf8.isNull() ? "" : utf8.constData(), int(utf8.size()),
-                      SQLITE_TRANSIENT);
+    // Converted once, straight into a buffer the engine takes over, instead of into a
+    // QByteArray that the engine would copy again. An empty text needs no buffer at all.
+    if (value.isEmpty()) {
+      sqlite3_bind_text(stmt_, index, "", 0, SQLITE_STATIC);
+      return *this;
+    }
+    // A UTF-16 unit never takes more than three bytes of UTF-8 (a pair takes four for two).
+    auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(value.size()) * 3 + 1));
+    if (!buffer) {
+      const QByteArray utf8 = value.toUtf8();
+      sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+      return *this;
+    }
+    char* end = encodeUtf8(buffer, value);
+    *end = 0;  // not counted in the length; kept for readers that want a terminated text
+    sqlite3_bind_text64(stmt_, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
   }
   return *this;
 }

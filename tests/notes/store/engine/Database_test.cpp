@@ -285,5 +285,40 @@ TEST(DatabasePrepare, LoneSurrogateInABoundValueLosesNothingElse) {
   }
 }
 
+// A bound text reaches the engine as exactly the bytes of toUtf8, wherever a surrogate stands.
+TEST(DatabasePrepare, BoundTextHoldsTheBytesOfItsUtf8) {
+  QTemporaryDir dir;
+  Database db;
+  ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("s.db")), QString(), OpenMode::Create).ok());
+  const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString texts[] = {QString(),
+                           QStringLiteral(""),
+                           QStringLiteral("plain"),
+                           QString::fromUtf8("王小明 École"),
+                           pair + QStringLiteral("x") + pair,
+                           QStringLiteral("end") + QChar(0xD83D),
+                           QString(QChar(0xDE00)) + QStringLiteral("start"),
+                           QString(QChar(0xDE00)) + QChar(0xD83D),
+                           QString(QChar(0)) + QStringLiteral("nul"),
+                           QString(70000, QChar(0x4E2D))};
+  // Every unit of the BMP, then the same units in an order that puts surrogates beside every
+  // kind of neighbour.
+  QString every(0x10000, Qt::Uninitialized), mixed(0x10000, Qt::Uninitialized);
+  for (int u = 0; u < 0x10000; ++u) {
+    every[u] = QChar(char16_t(u));
+    mixed[u] = QChar(char16_t((u * 40503u + 0xD7F0u) & 0xFFFF));
+  }
+  std::vector<QString> all(std::begin(texts), std::end(texts));
+  all.push_back(every);
+  all.push_back(mixed);
+  for (const QString& text : all) {
+    Statement st = db.prepare(QStringLiteral("select ?1, typeof(?1)"));
+    st.bindText(1, text);
+    ASSERT_EQ(st.step(), Statement::Step::Row);
+    EXPECT_EQ(st.utf8(0), text.toUtf8()) << text.size();
+    EXPECT_EQ(st.text(1), QStringLiteral("text"));
+  }
+}
+
 }  // namespace
 }  // namespace notes
