@@ -11,7 +11,8 @@
 //                        one property line per value
 //   import (xBase)       the dBASE III file our export wrote                       vs  a minimal fixed-width
 //                        reader (no memos) and raw INSERTs
-//   import (vCard)       the vCard file our export wrote                           vs  a line split and raw INSERTs
+//   import (vCard)       the vCard file our export wrote                           vs  a line split, the photos
+//                        decoded from base64, and raw INSERTs
 //
 // Access and 2.x files are not measured: nothing on this platform writes them, so there is no
 // large file to read.
@@ -173,14 +174,17 @@ QString exportedFile(int records, const QString& format, const QString& extensio
   return path;
 }
 
-// Raw inserts of rows of 22 texts into db, in one transaction.
-void rawInsert(const QString& db, const std::vector<QStringList>& rows, size_t first) {
+// Raw inserts of rows of 22 texts into db, in one transaction; with photos, each row's photo
+// (empty for none) goes into the picture field too.
+void rawInsert(const QString& db, const std::vector<QStringList>& rows, size_t first,
+               const std::vector<QByteArray>* photos = nullptr) {
   bench::RawDb raw(db);
   raw.exec("BEGIN");
+  const int columns = photos ? kPhotoField : kFieldCount;
   QByteArray sql = "INSERT INTO txl (";
-  for (int i = 1; i <= kFieldCount; ++i) sql += (i > 1 ? ",F" : "F") + QByteArray::number(i).rightJustified(2, '0');
+  for (int i = 1; i <= columns; ++i) sql += (i > 1 ? ",F" : "F") + QByteArray::number(i).rightJustified(2, '0');
   sql += ") VALUES (";
-  for (int i = 1; i <= kFieldCount; ++i) sql += i > 1 ? ",?" : "?";
+  for (int i = 1; i <= columns; ++i) sql += i > 1 ? ",?" : "?";
   sql += ")";
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(raw.handle(), sql.constData(), -1, &st, nullptr);
@@ -189,6 +193,11 @@ void rawInsert(const QString& db, const std::vector<QStringList>& rows, size_t f
     for (int i = 1; i <= kFieldCount; ++i) {
       const QByteArray v = rows[r].value(i - 1).toUtf8();
       sqlite3_bind_text(st, i, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+    }
+    if (photos) {
+      const QByteArray& photo = (*photos)[r];
+      if (photo.isEmpty()) sqlite3_bind_null(st, kPhotoField);
+      else sqlite3_bind_blob(st, kPhotoField, photo.constData(), int(photo.size()), SQLITE_TRANSIENT);
     }
     sqlite3_step(st);
   }
@@ -221,25 +230,41 @@ void rawXbaseImport(const QString& file, const QString& db) {
   rawInsert(db, rows, 0);
 }
 
-// The least a vCard reader does: unfold nothing, split the lines, a property's value per field.
+// The least a vCard reader does: split the lines, a property's value per field, and the photo
+// as our import takes it: its folded lines joined, the base64 decoded, the bytes stored.
 void rawVCardImport(const QString& file, const QString& db) {
   QFile in(file);
   if (!in.open(QIODevice::ReadOnly)) return;
   const QString text = QString::fromUtf8(in.readAll());
   std::vector<QStringList> rows;
+  std::vector<QByteArray> photos;
   QStringList row;
+  QByteArray photo;
+  bool inPhoto = false;
   for (QStringView line : QStringView(text).split(u'\n')) {
+    if (inPhoto && !line.isEmpty() && (line.front() == u' ' || line.front() == u'\t')) {
+      photo += line.mid(1).trimmed().toLatin1();
+      continue;
+    }
+    inPhoto = false;
     line = line.trimmed();
     if (line.startsWith(u"BEGIN:")) {
       row = QStringList(kFieldCount);
+      photo.clear();
     } else if (line.startsWith(u"END:")) {
       rows.push_back(row);
+      photos.push_back(QByteArray::fromBase64(photo));
     } else if (const qsizetype colon = line.indexOf(u':'); colon > 0 && row.size() == kFieldCount) {
+      if (line.startsWith(u"PHOTO", Qt::CaseInsensitive)) {
+        photo = line.mid(colon + 1).toLatin1();
+        inPhoto = true;
+        continue;
+      }
       const qsizetype slot = qsizetype(qHash(line.left(colon)) % kFieldCount);
       row[slot] = line.mid(colon + 1).toString();
     }
   }
-  rawInsert(db, rows, 0);
+  rawInsert(db, rows, 0, &photos);
 }
 
 void BM_ImportText(benchmark::State& state) {
