@@ -18,6 +18,9 @@ const char* CodePageName(LegacyCodePage page);  // "GBK" / "Big5"
 // Bytes the text takes in the legacy code page. A character the code page cannot hold counts
 // as two bytes (what the old platform's replacement would have cost at most).
 int LegacyByteLength(const QString& text);
+// The same count for a text held as UTF-8: exactly LegacyByteLength(QString::fromUtf8(utf8)),
+// read straight from the bytes.
+int LegacyByteLengthUtf8(QByteArrayView utf8);
 
 // The longest prefix of text that fits into maxBytes bytes; never splits a character
 // (neither a double-byte character nor a surrogate pair).

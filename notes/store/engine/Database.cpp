@@ -64,16 +64,10 @@ void legacyLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     sqlite3_result_int(ctx, 0);
     return;
   }
-  // Most values are plain ASCII: one byte per character, no converter needed.
-  const unsigned char* utf8 = sqlite3_value_text(argv[0]);
+  // Counted from the stored UTF-8 itself: no conversion of the value to a QString.
+  const auto* utf8 = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   const int n = sqlite3_value_bytes(argv[0]);
-  bool ascii = true;
-  for (int i = 0; i < n && ascii; ++i) ascii = utf8[i] < 0x80;
-  if (ascii) {
-    sqlite3_result_int(ctx, n);
-    return;
-  }
-  sqlite3_result_int(ctx, LegacyByteLength(QString::fromUtf8(reinterpret_cast<const char*>(utf8), n)));
+  sqlite3_result_int(ctx, LegacyByteLengthUtf8(QByteArrayView(utf8, n)));
 }
 
 // One character of well-formed UTF-8 inside the Basic Multilingual Plane at p (n bytes left):
