@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -251,21 +253,27 @@ Statement& Statement::bindText(int index, const QString& value) {
     // Bound as UTF-8 (the files' own encoding): Qt replaces a lone surrogate, where
     // SQLite's UTF-16 reading would merge it with the character after it and lose that one.
     // Converted once, straight into a buffer the engine takes over, instead of into a
-    // QByteArray that the engine would copy again. An empty text needs no buffer at all.
+    // QByteArray that the engine would copy again. Handed over as a terminated text where it
+    // holds no NUL, so a function that reads the value (legacy_length in the size triggers)
+    // finds it ready instead of copying it to add the terminator.
     if (value.isEmpty()) {
-      sqlite3_bind_text(stmt_, index, "", 0, SQLITE_STATIC);
+      sqlite3_bind_text(stmt_, index, "", -1, SQLITE_STATIC);
       return *this;
     }
     // A UTF-16 unit never takes more than three bytes of UTF-8 (a pair takes four for two).
-    auto* buffer = static_cast<char*>(sqlite3_malloc64(sqlite3_uint64(value.size()) * 3 + 1));
+    auto* buffer = static_cast<char*>(std::malloc(size_t(value.size()) * 3 + 1));
     if (!buffer) {
       const QByteArray utf8 = value.toUtf8();
       sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
       return *this;
     }
     char* end = encodeUtf8(buffer, value);
-    *end = 0;  // not counted in the length; kept for readers that want a terminated text
-    sqlite3_bind_text64(stmt_, index, buffer, sqlite3_uint64(end - buffer), sqlite3_free, SQLITE_UTF8);
+    *end = 0;
+    const size_t bytes = size_t(end - buffer);
+    if (bytes <= size_t(std::numeric_limits<int>::max()) && !std::memchr(buffer, 0, bytes))
+      sqlite3_bind_text(stmt_, index, buffer, -1, std::free);
+    else
+      sqlite3_bind_text64(stmt_, index, buffer, bytes, std::free, SQLITE_UTF8);
   }
   return *this;
 }
