@@ -77,12 +77,14 @@ void MainWindow::growPanel() {
   const QSize base = panel_->minimumSize();
   const int dx = std::max(0, panel_->width() - base.width());
   const int dy = std::max(0, panel_->height() - base.height());
-  for (QWidget* w : panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    const Growth* g = nullptr;
-    for (const Growth& candidate : kGrowth)
-      if (w->objectName() == QLatin1String(candidate.name)) g = &candidate;
-    place(w, designOf(w), dx, dy, g);
-  }
+  // By name, as the table gives them: each resize places every control of the panel.
+  static const QHash<QString, const Growth*> byName = [] {
+    QHash<QString, const Growth*> names;
+    for (const Growth& g : kGrowth) names.insert(QLatin1String(g.name), &g);
+    return names;
+  }();
+  for (QWidget* w : panel_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    place(w, designOf(w), dx, dy, byName.value(w->objectName()));
   // The list takes the pane's extra width and height.
   const QSize listBase = listPane_->minimumSize();
   const int lx = std::max(0, listPane_->width() - listBase.width());
