@@ -55,7 +55,7 @@ class Recorder final : public PrintDevice {
   void drawLine(double x1, double y1, double x2, double y2) override {
     ops.push_back({Op::Line, x1, y1, x2, y2, {}, {}});
   }
-  void newPage() override { ops.push_back({Op::Page}); }
+  void newPage() override { ops.push_back({Op::Page, 0, 0, 0, 0, {}, {}}); }
   bool end() override { return true; }
   double originX = 0, originY = 0;
 

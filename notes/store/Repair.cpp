@@ -176,7 +176,7 @@ bool hasObject(Database& db, const QString& type, const QString& name) {
 
 EngineError RepairBook(const QString& path, const QString& password, const CipherSettings& cipher,
                        const std::function<bool(qint64)>& keepGoing) {
-  Progress progress{keepGoing};
+  Progress progress{keepGoing, 0, kMaxRowid, {}};
   Database src;
   EngineError e = src.open(path, password, OpenMode::Existing, cipher);
   if (e) return e;

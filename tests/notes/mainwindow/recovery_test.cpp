@@ -38,7 +38,9 @@ class RecoveryFlow : public WindowFixture {
     RecordData r;
     r.fields[3] = QStringLiteral("Wang");
     EXPECT_TRUE(WriteRecord(b.db(), App().layout, r).ok());
-    if (!password.isEmpty()) EXPECT_TRUE(b.changePassword(password).ok());
+    if (!password.isEmpty()) {
+      EXPECT_TRUE(b.changePassword(password).ok());
+    }
     EXPECT_TRUE(b.save(path(name)).ok);
     return path(name);
   }

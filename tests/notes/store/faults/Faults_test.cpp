@@ -157,7 +157,9 @@ TEST_F(SaveFaults, KillNineAtRandomMomentsOfASave) {
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    if (WIFEXITED(status)) ASSERT_EQ(WEXITSTATUS(status), 0) << "child failed before the kill";
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "child failed before the kill";
+    }
     judge(f);
     leftovers += leftoversAfterCleanUp();
   }
