@@ -224,7 +224,22 @@ void CommandBar::dressButton(QAction* a) {
   if (!b) return;
   if (a == actions_.value(307)) b->setPopupMode(QToolButton::InstantPopup);
   ToolBarStyle::applyToButton(b);
+  dressCaption(b);
   if (buttonMade) buttonMade(b, a);
+}
+
+void CommandBar::dressCaption(QToolButton* b) const {
+  if (b->inherits("QToolBarExtension")) return;  // no caption
+  if (hasBarFont_ && b->font() != barFont_) b->setFont(barFont_);
+  if (!captionColour_.isValid()) return;
+  // The captions' colour only: a disabled command keeps its greyed text, and the buttons the
+  // desktop's look under the mouse and when pressed.
+  QPalette pal = b->palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::ButtonText, captionColour_);
+    pal.setColor(g, QPalette::WindowText, captionColour_);
+  }
+  if (pal != b->palette()) b->setPalette(pal);
 }
 
 int CommandBar::toolWidth(int mode) const {
@@ -244,6 +259,7 @@ int CommandBar::toolWidth(int mode) const {
         standIn->setIconSize(toolBar_->iconSize());
         standIn->setToolButtonStyle(toolBar_->toolButtonStyle());
         ToolBarStyle::applyToButton(standIn.get());
+        dressCaption(standIn.get());
       }
       standIn->setPopupMode(a == actions_.value(307) ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
       standIn->setDefaultAction(a);
@@ -358,11 +374,23 @@ void CommandBar::setBackground(const QPixmap& picture) {
 }
 
 void CommandBar::setBarFont(const QFont& font) {
-  // Only a real change: each new font has a bar measure all its captions again.
+  // Only a real change: each new font has a bar measure all its captions again. The buttons and
+  // the menus are windows or styled apart, so none of them takes the font from its bar: the
+  // captions, the menus and the menu bar's overflow menu are each given it.
   for (QWidget* w : {static_cast<QWidget*>(toolBar_), static_cast<QWidget*>(menuBar_)})
     if (w->font() != font) w->setFont(font);
+  hasBarFont_ = true;
+  barFont_ = font;
+  for (QToolButton* b : toolBar_->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) dressCaption(b);
   for (QMenu* m : menus_)
     if (m->font() != font) m->setFont(font);
+  for (QMenu* m : menuBar_->findChildren<QMenu*>())
+    if (m->font() != font) m->setFont(font);
+}
+
+void CommandBar::setCaptionColour(const QColor& colour) {
+  captionColour_ = colour;
+  for (QToolButton* b : toolBar_->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) dressCaption(b);
 }
 
 void CommandBar::popup(const QString& name, const QPoint& globalPos) {

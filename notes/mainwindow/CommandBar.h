@@ -3,6 +3,8 @@
 // QToolBar and QAction: one QAction per command identifier, shared by every band that shows it.
 // A chosen command arrives as one signal carrying its identifier.
 
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QMap>
 #include <QObject>
@@ -17,6 +19,7 @@ class QMenuBar;
 class QToolBar;
 class QToolButton;
 class QPixmap;
+class QColor;
 class QFont;
 
 namespace notes {
@@ -51,7 +54,10 @@ class CommandBar : public QObject {
   QList<QAction*> recentActions() const { return recent_; }
 
   void setBackground(const QPixmap& picture);
+  // The interface font for the bars, the toolbar's captions and every menu.
   void setBarFont(const QFont& font);
+  // The text colour of the toolbar's captions.
+  void setCaptionColour(const QColor& colour);
 
   // Shows the pop-up band at a global position (the photo menu).
   void popup(const QString& name, const QPoint& globalPos);
@@ -64,6 +70,8 @@ class CommandBar : public QObject {
   QAction* makeAction(int id);
   // Gives a button the toolbar made its look and, for the photo command, its menu at a click.
   void dressButton(QAction* action);
+  // Gives a button the captions' font and colour the bar was given, if any.
+  void dressCaption(QToolButton* button) const;
   // Puts the band's commands into its menu, once.
   void fill(const QString& name) const;
 
@@ -77,6 +85,9 @@ class CommandBar : public QObject {
   QHash<int, QString> iconLetters_;  // the letter each command's icon stands in with
   QAction* recentSeparator_ = nullptr;
   int mode_ = 0;
+  bool hasBarFont_ = false;
+  QFont barFont_;
+  QColor captionColour_;  // invalid: the desktop's
 };
 
 }  // namespace notes

@@ -396,6 +396,7 @@ void MainWindow::ApplyColours() {
   }
   for (QLabel* l : {plan_->st1(), plan_->st2(), plan_->st3()}) colours.apply(l, false);
   colours.apply(bar_->toolBar(), false);
+  bar_->setCaptionColour(text);
   // The background picture: nothing when the name is empty or the picture cannot be loaded.
   bkP1_ = QPixmap();
   if (!s.BackgroundBitmap.isEmpty()) bkP1_.load(s.BackgroundBitmap);

@@ -19,7 +19,8 @@ class ToolBarStyle : public DeferredIconStyle {
 
   // Gives the bar and the buttons it holds this look (one style shared by every bar). The
   // buttons keep the desktop's button colours, and the command buttons its button font,
-  // whatever the bar itself is given, as they always have.
+  // whatever the bar itself is given; a caption font or colour is given to the buttons
+  // themselves afterwards (the main window gives its own).
   static void apply(QToolBar* bar);
   // The same for one command button the bar made after that.
   static void applyToButton(QToolButton* button);

@@ -6,11 +6,19 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QSplitter>
 
 #include "notes/dialogs/MessageBox.h"
+#include "notes/dialogs/Options.h"
+#include "notes/shell/InterfaceFont.h"
 #include "notes/shell/Settings.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 
@@ -36,6 +44,49 @@ TEST_F(WindowTest, TitleStartsWithTheOpenBooksName) {
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Orvik Notes Ver 3.0"));
   window->OpenFile(path(QStringLiteral("Sample.Kp3")));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Sample.Kp3 - Orvik Notes Ver 3.0"));
+}
+
+TEST_F(WindowTest, OptionsConfirmedShowTheFontAndTextColourAtOnceEverywhere) {
+  // The font alone changes (the language stays), and the text colour was set in the layout
+  // dialog: the window, its labels, menus and toolbar captions all follow without a restart.
+  window->show();
+  App().settings.GeneralText = QStringLiteral("&H0000FF");
+  host.answerDialog(QStringLiteral("fOption"), [](QDialog& d) {
+    auto& o = static_cast<FOption&>(d);
+    o.setAssociation = [](int) { return true; };
+    o.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("DejaVu Serif"));
+    o.findChild<QPushButton*>(QStringLiteral("c1"))->click();
+    return o.result();
+  });
+  ASSERT_NE(InterfaceFont().family(), QStringLiteral("DejaVu Serif"));
+  window->Dispatch(501);
+  QCoreApplication::processEvents();
+  const std::string serif = "DejaVu Serif";
+  EXPECT_EQ(window->font().family().toStdString(), serif);
+  EXPECT_EQ(child<QWidget>("LL1")->font().family().toStdString(), serif);
+  EXPECT_EQ(window->menuBar()->font().family().toStdString(), serif);
+  for (QMenu* m : window->findChildren<QMenu*>())
+    EXPECT_EQ(m->font().family().toStdString(), serif) << m->objectName().toStdString();
+  // Buttons made later, when their commands are first shown, look the same.
+  const auto expectCaptions = [&](const char* when) {
+    int buttons = 0;
+    for (QToolButton* b : window->findChild<QToolBar*>(QStringLiteral("Tools"))->findChildren<QToolButton*>()) {
+      if (b->inherits("QToolBarExtension")) continue;
+      ++buttons;
+      EXPECT_EQ(b->font().family().toStdString(), serif) << when << " " << b->text().toStdString();
+      EXPECT_EQ(b->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::red))
+          << when << " " << b->text().toStdString();
+      // A command that cannot run still looks so.
+      EXPECT_NE(b->palette().color(QPalette::Disabled, QPalette::ButtonText), QColor(Qt::red))
+          << when << " " << b->text().toStdString();
+    }
+    return buttons;
+  };
+  const int first = expectCaptions("no book");
+  newBookWith({{QStringLiteral("甲"), {}}});
+  window->SetUiMode(2);
+  QCoreApplication::processEvents();
+  EXPECT_GT(expectCaptions("a record shown"), first);
 }
 
 TEST_F(WindowTest, MoreRoomGoesToTheListAndTheWideBoxes) {
