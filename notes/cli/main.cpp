@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "notes/cli/CliVerbs.h"
+#include "notes/store/WorkingCopy.h"
 
 using namespace notes::cli;
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     return kExitOk;
   }
   const int rc = verb->run(args);
+  notes::RemoveMadeScratchFolder();  // the verb's books are closed
   Out().flush();
   // For the benchmarks: the peak memory of this run (a parent's own measure of a child counts
   // the parent's pages too).

@@ -18,6 +18,7 @@
 #include "notes/shell/Settings.h"
 #include "notes/shell/TerminationSignals.h"
 #include "notes/store/DataFile.h"
+#include "notes/store/WorkingCopy.h"
 #include <QSessionManager>
 
 namespace notes {
@@ -111,6 +112,10 @@ int RunNotes(int argc, char** argv) {
   leaving.setInterval(50);
   // exit, not quit: quit does nothing before the event loop runs.
   QObject::connect(&leaving, &QTimer::timeout, &app, [] { QCoreApplication::exit(0); });
+  // Made before the window, so it runs when the window has closed (or kept) its book.
+  struct ScratchFolderCleanUp {
+    ~ScratchFolderCleanUp() { RemoveMadeScratchFolder(); }
+  } scratchFolderCleanUp;
   MainWindow window;                                      // 5. title, window load
   OnTerminationSignals(&window, [&ending, &leaving] {
     ending = true;

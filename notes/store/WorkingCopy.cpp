@@ -49,13 +49,28 @@ void wipe(QString& secret) {
 
 }  // namespace
 
+namespace {
+
+// The folder made in place of ours, for as long as this process runs (per temporary folder).
+struct MadeFolder {
+  std::mutex lock;
+  QString madeFor, made;
+};
+
+MadeFolder& madeFolder() {
+  static MadeFolder f;
+  return f;
+}
+
+}  // namespace
+
 QString ScratchFolder() {
   const QString temp = QDir::tempPath();
   if (temp.isEmpty()) return {};
-  // The folder made in place of ours, for as long as this process runs (per temporary folder).
-  static std::mutex lock;
-  static QString madeFor, made;
-  const std::lock_guard<std::mutex> hold(lock);
+  MadeFolder& f = madeFolder();
+  QString& madeFor = f.madeFor;
+  QString& made = f.made;
+  const std::lock_guard<std::mutex> hold(f.lock);
   const QString mine = QDir(temp).filePath(ScratchFolderName());
   if ((::mkdir(QFile::encodeName(mine).constData(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(mine))
     return mine;
@@ -67,6 +82,17 @@ QString ScratchFolder() {
   madeFor = temp;
   made = QFile::decodeName(name);
   return made;
+}
+
+void RemoveMadeScratchFolder() {
+  MadeFolder& f = madeFolder();
+  const std::lock_guard<std::mutex> hold(f.lock);
+  if (f.made.isEmpty()) return;
+  // Only the folder this process made, still a private folder of ours and not a link put at its
+  // name; rmdir removes nothing that is in it (a working copy kept for the next start stays).
+  if (IsPrivateFolder(f.made) && ::rmdir(QFile::encodeName(f.made).constData()) != 0) return;
+  f.made.clear();
+  f.madeFor.clear();
 }
 
 bool MakeTempName(QString& path) {
@@ -597,37 +623,48 @@ void Book::adopt(const WorkingCopyRecord& record) {
   header_.encrypted = record.encrypted;
   headerKnown_ = true;
   bookPath_ = record.bookPath;
-  moveIntoScratchFolder();
+  const MovedFrom left = moveIntoScratchFolder();
   registerWorkingCopy();
+  // Only now that the copy is registered under its new name do its old names go.
+  if (left.copy.isEmpty()) return;
+  RemoveWorkingCopyRecord(left.copy);
+  const QByteArray from = QFile::encodeName(left.copy);
+  ::unlink(from.constData());
+  if (left.journal) ::unlink((from + "-journal").constData());
+  // What a save or a repair cut short left beside it.
+  for (const char* end : {".rekey", ".repair", ".compact", ".compact-journal", ".undo", ".undo-journal"})
+    ::unlink((from + end).constData());
 }
 
-void Book::moveIntoScratchFolder() {
+Book::MovedFrom Book::moveIntoScratchFolder() {
   // A copy an older build left in the temporary folder itself would have its journal and scratch
   // files made there too, where anyone can put a file at their names first: it moves to our
   // private folder, its journal with it (only a journal of ours: one that someone else put
   // there is no part of the book). Where it cannot be moved it is used where it is.
   const QFileInfo copy(workingCopy_);
-  if (copy.absoluteDir().dirName().startsWith(ScratchFolderName()) && IsPrivateFolder(copy.absolutePath())) return;
+  if (copy.absoluteDir().dirName().startsWith(ScratchFolderName()) && IsPrivateFolder(copy.absolutePath())) return {};
   QString moved;
-  if (!MakeTempName(moved)) return;
+  if (!MakeTempName(moved)) return {};
+  // The copy and its journal get second names in our folder (hard links; the reserved name is
+  // ours alone there, so it can be given up for the link), and the old names go only once the
+  // new ones are registered (see adopt). A crash at any step leaves the copy with its journal
+  // beside it, registered, under the old names or the new ones: moving them one after the other
+  // could part a journal of a write cut short from its copy, which the next open would then
+  // not roll back.
   const QByteArray from = QFile::encodeName(workingCopy_), to = QFile::encodeName(moved);
   const QByteArray journal = from + "-journal";
   struct stat st {};
-  if (::lstat(journal.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-      std::rename(journal.constData(), (to + "-journal").constData()) != 0) {
-    QFile::remove(moved);
-    return;
+  const bool hasJournal =
+      ::lstat(journal.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+  ::unlink(to.constData());
+  if (::link(from.constData(), to.constData()) != 0) return {};
+  if (hasJournal && ::link(journal.constData(), (to + "-journal").constData()) != 0) {
+    ::unlink(to.constData());
+    return {};
   }
-  if (std::rename(from.constData(), to.constData()) != 0) {
-    std::rename((to + "-journal").constData(), journal.constData());
-    QFile::remove(moved);
-    return;
-  }
-  RemoveWorkingCopyRecord(workingCopy_);
-  // What a save or a repair cut short left beside it.
-  for (const char* end : {".rekey", ".repair", ".compact", ".compact-journal", ".undo", ".undo-journal"})
-    ::unlink((from + end).constData());
+  MovedFrom left{workingCopy_, hasJournal};
   workingCopy_ = moved;
+  return left;
 }
 
 void Book::close() {

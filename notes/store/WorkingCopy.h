@@ -32,6 +32,8 @@ constexpr int kProtectedPackLevel = -(1 << 17);
 // that name (another user's folder, a link, a folder others may enter), a fresh folder of our
 // own "orvik-notes-<uid>-XXXXXX" is made beside it instead. Empty when neither can be had.
 QString ScratchFolder();
+// At a clean exit: removes the folder ScratchFolder() made in place of ours, when it is empty.
+void RemoveMadeScratchFolder();
 
 // Reserves a fresh name "~qod….tmp" in the scratch folder by making an empty file there,
 // readable by its owner only; the caller writes into it or replaces it, and removes it when
@@ -141,8 +143,14 @@ class Book {
   // Waits until a page check started by the last open has let go of the working copy.
   void settleChecker();
   void registerWorkingCopy();
-  // Moves an adopted working copy that lies outside our scratch folders into ours.
-  void moveIntoScratchFolder();
+  // Gives an adopted working copy that lies outside our scratch folders (and its journal) new
+  // names in ours; the old names are returned for adopt to remove once the new ones are
+  // registered (empty when nothing was moved).
+  struct MovedFrom {
+    QString copy;
+    bool journal = false;
+  };
+  MovedFrom moveIntoScratchFolder();
   std::unique_ptr<PagesCheckBeside> checker_;
   std::unique_ptr<PagesCheckBeside> unpackedChecker_;  // started by unpack(), for the next open()
   Database db_;

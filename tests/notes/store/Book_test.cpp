@@ -221,6 +221,53 @@ TEST_F(BookTest, ScratchFilesGoIntoAPrivateFolderNoOneElseHolds) {
   }
 }
 
+// The folder made in place of ours goes at the end of the run when nothing is left in it; one that
+// still holds a kept working copy, our usual folder and whatever stands at the made folder's name
+// in its place (a link) stay.
+TEST_F(BookTest, TheFolderMadeInPlaceOfOursGoesAtTheEndWhenEmpty) {
+  const QString usual = QDir(QDir::tempPath()).filePath(ScratchFolderName());
+  QString name;
+  ASSERT_TRUE(MakeTempName(name));
+  QFile::remove(name);
+  RemoveMadeScratchFolder();
+  EXPECT_TRUE(QFileInfo(usual).isDir());
+
+  const QString temp = path(QStringLiteral("shared"));
+  ASSERT_TRUE(QDir().mkpath(temp));
+  orvik_test::ScopedTempFolder shared(temp);
+  const QString taken = QDir(temp).filePath(ScratchFolderName());
+  orvik_test::WriteFileBytes(taken, "someone else's");
+  const auto madeFolder = [] {
+    QString n;
+    EXPECT_TRUE(MakeTempName(n));
+    QFile::remove(n);
+    return QFileInfo(n).absolutePath();
+  };
+  {
+    Book b;
+    ASSERT_TRUE(b.create(layout).ok());
+    WorkingCopyRecord kept;
+    kept.workingCopy = b.workingCopy();
+    const QString made = QFileInfo(kept.workingCopy).absolutePath();
+    EXPECT_NE(made, taken);
+    b.release();  // kept for the next start
+    RemoveMadeScratchFolder();
+    EXPECT_TRUE(QFileInfo::exists(kept.workingCopy));
+    DiscardWorkingCopy(kept);
+    RemoveMadeScratchFolder();
+    EXPECT_FALSE(QFileInfo::exists(made));
+  }
+  const QString made = madeFolder();
+  const QString elsewhere = path(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(elsewhere));
+  ASSERT_TRUE(QDir().rmdir(made));
+  ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(made).constData()), 0);
+  RemoveMadeScratchFolder();
+  EXPECT_TRUE(QFileInfo(made).isSymLink());
+  EXPECT_TRUE(QFileInfo(elsewhere).isDir());
+  EXPECT_EQ(orvik_test::ReadFileBytes(taken), "someone else's");
+}
+
 // Files someone put in the shared temporary folder at the names of the working copy's journal and
 // scratch files (a forged journal would be rolled back into the book, a scratch file would be
 // written with its contents) play no part: the book's own are made in the private folder.
