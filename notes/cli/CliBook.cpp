@@ -62,7 +62,7 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
   }
   const UnpackResult unpacked = book_.unpack(path);
   if (unpacked.status != UnpackStatus::Ok) {
-    error = Text(12618, {path, ErrorDetail(unpacked.error)});
+    error = Text(12618, {path, ErrorDetail(unpacked.cause, unpacked.error)});
     return false;
   }
   EngineError e = book_.open();
@@ -96,7 +96,7 @@ bool CliBook::open(const QString& path, bool createIfMissing, QString& error) {
 
 bool CliBook::save(QString& error) {
   const SaveResult r = book_.save(path_);
-  if (!r.ok) error = Text(13586, {path_, ErrorDetail(r.error)});
+  if (!r.ok) error = Text(13586, {path_, ErrorDetail(r.cause, r.error)});
   return r.ok;
 }
 

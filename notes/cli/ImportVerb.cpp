@@ -79,7 +79,7 @@ int RunImport(const QStringList& argv) {
   if (args.options.contains(QStringLiteral("map"))) {
     QFile f(args.option(QStringLiteral("map")));
     if (!f.open(QIODevice::ReadOnly)) {
-      Err() << "notes-cli import: " << f.fileName() << ": " << ErrorDetail(f.errorString()) << '\n';
+      Err() << "notes-cli import: " << f.fileName() << ": " << ErrorDetail(FileError(f)) << '\n';
       return kExitFailed;
     }
     QStringList columns;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
-#include <sqlite3.h>
 
 #include "notes/shell/Language.h"
 
@@ -11,23 +10,27 @@ namespace notes {
 
 namespace {
 
-// The texts of the causes.
-enum Cause : int {
-  kNone = 0,
-  kDiskFull = 12880,
-  kNoPermission = 12881,
-  kNotFound = 12882,
-  kNotRecognised = 12883,
-  kWrongPassword = 12884,
-  kDamaged = 12885,
-  kDiskError = 12886,
-  kIsFolder = 12887,
-  kEndsEarly = 12888,
-  kNoTable = 12889,
-  kReaderMissing = 12890,
-  kReaderTimeout = 12891,
-  kCancelled = 12892,
-};
+// The text of each cause.
+int TextOf(ErrorCause cause) {
+  switch (cause) {
+    case ErrorCause::None: return 0;
+    case ErrorCause::DiskFull: return 12880;
+    case ErrorCause::NoPermission: return 12881;
+    case ErrorCause::NotFound: return 12882;
+    case ErrorCause::NotRecognised: return 12883;
+    case ErrorCause::WrongPassword: return 12884;
+    case ErrorCause::Damaged: return 12885;
+    case ErrorCause::DiskError: return 12886;
+    case ErrorCause::IsFolder: return 12887;
+    case ErrorCause::EndsEarly: return 12888;
+    case ErrorCause::NoTable: return 12889;
+    case ErrorCause::ReaderMissing: return 12890;
+    case ErrorCause::ReaderNotStarted: return 12871;
+    case ErrorCause::ReaderTimeout: return 12891;
+    case ErrorCause::Cancelled: return 12892;
+  }
+  return 0;
+}
 
 // The system's words for an errno, as this process's Qt reports them, and as C says them (the
 // Access reader runs apart and may speak otherwise).
@@ -44,56 +47,35 @@ bool SaysAny(const QString& text, std::initializer_list<const char*> phrases) {
   return false;
 }
 
-Cause CauseOfText(const QString& text) {
-  if (text.isEmpty()) return kNone;
+// Only for texts that come from outside with no cause of their own: another program's words (the
+// Access reader's), a file's message that kept no error number.
+ErrorCause CauseOfText(const QString& text) {
+  if (text.isEmpty()) return ErrorCause::None;
   // The system's errors (Qt's file errors carry them) and SQLite's words for the same.
   if (SaysErrno(text, {ENOSPC, EDQUOT}) ||
       SaysAny(text, {"No space left on device", "Disk quota exceeded", "database or disk is full", "not enough space"}))
-    return kDiskFull;
+    return ErrorCause::DiskFull;
   if (SaysErrno(text, {EACCES, EPERM, EROFS}) ||
       SaysAny(text, {"Permission denied", "Operation not permitted", "Read-only file system",
                      "attempt to write a readonly database", "access permission denied"}))
-    return kNoPermission;
+    return ErrorCause::NoPermission;
   if (SaysErrno(text, {ENOENT, ENOTDIR}) || SaysAny(text, {"No such file or directory", "Not a directory"}))
-    return kNotFound;
-  if (SaysErrno(text, {EISDIR}) || SaysAny(text, {"Is a directory"})) return kIsFolder;
-  if (SaysErrno(text, {EIO}) || SaysAny(text, {"Input/output error", "disk I/O error"})) return kDiskError;
+    return ErrorCause::NotFound;
+  if (SaysErrno(text, {EISDIR}) || SaysAny(text, {"Is a directory"})) return ErrorCause::IsFolder;
+  if (SaysErrno(text, {EIO}) || SaysAny(text, {"Input/output error", "disk I/O error"})) return ErrorCause::DiskError;
   // The readers' and the packer's own words.
-  if (SaysAny(text, {"reading the Access file took too long"})) return kReaderTimeout;
-  if (SaysAny(text, {"the Access reader", "notes-mdb-read is missing"}) &&
-      SaysAny(text, {"is missing", "did not start"}))
-    return kReaderMissing;
-  if (SaysAny(text, {"cut short", "file too short", "header too short", "truncated", "ends early"})) return kEndsEarly;
+  if (SaysAny(text, {"reading the Access file took too long"})) return ErrorCause::ReaderTimeout;
+  if (SaysAny(text, {"cut short", "file too short", "header too short", "truncated", "ends early"})) return ErrorCause::EndsEarly;
   if (SaysAny(text, {"file is not a database", "not an Access database", "not an xBase table", "no vCard in the file",
                      "no header row", "not a packed data file", "no catalogue", "unknown format",
                      "is not supported", "unknown header flags"}))
-    return kNotRecognised;
+    return ErrorCause::NotRecognised;
   if (SaysAny(text, {"database disk image is malformed", "checksum", "corruption", "does not match the header",
                      "unexpected data after", "out of range", "not a whole number of pages",
                      "the Access reader failed on this file", "gave no usable answer"}))
-    return kDamaged;
-  if (SaysAny(text, {"no such table", "table not found", "lacks its columns"})) return kNoTable;
-  return kNone;
-}
-
-Cause CauseOfCode(int sqliteCode) {
-  switch (sqliteCode) {
-    case SQLITE_FULL:
-      return kDiskFull;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return kNoPermission;
-    case SQLITE_CORRUPT:
-      return kDamaged;
-    case SQLITE_IOERR:
-      return kDiskError;
-    case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-      return kNotRecognised;
-    default:
-      return kNone;
-  }
+    return ErrorCause::Damaged;
+  if (SaysAny(text, {"no such table", "table not found", "lacks its columns"})) return ErrorCause::NoTable;
+  return ErrorCause::None;
 }
 
 }  // namespace
@@ -101,32 +83,38 @@ Cause CauseOfCode(int sqliteCode) {
 QString ErrorDetail(const EngineError& error) {
   if (error.ok()) return {};
   // A wrong key and a foreign file look alike to the engine; the number says which it was.
-  Cause cause = error.number == kEngineBadPassword ? kWrongPassword : CauseOfCode(error.sqliteCode);
-  if (cause == kNone) cause = CauseOfText(error.text);
-  if (cause == kNone) {
+  ErrorCause cause = error.number == kEngineBadPassword ? ErrorCause::WrongPassword : error.cause;
+  if (cause == ErrorCause::None) cause = CauseOfText(error.text);
+  if (cause == ErrorCause::None) {
     switch (error.number) {
       case kEngineDamaged:
-        cause = kDamaged;
+        cause = ErrorCause::Damaged;
         break;
       case kEngineNoTable:
-        cause = kNoTable;
+        cause = ErrorCause::NoTable;
         break;
       case kEngineUnknownFormat:
-        cause = kNotRecognised;
+        cause = ErrorCause::NotRecognised;
         break;
       case kEngineCancelled:
-        cause = kCancelled;
+        cause = ErrorCause::Cancelled;
         break;
       default:
         break;
     }
   }
-  return cause == kNone ? error.text : GetText(cause);
+  return ErrorDetail(cause, error.text);
 }
 
-QString ErrorDetail(const QString& detail) {
-  const Cause cause = CauseOfText(detail);
-  return cause == kNone ? detail : GetText(cause);
+QString ErrorDetail(ErrorCause cause, const QString& detail) {
+  if (cause == ErrorCause::None) cause = CauseOfText(detail);
+  if (cause == ErrorCause::None) return detail;
+  // The reader program is there but would not start: the system's reason, in our words if we
+  // have them.
+  if (cause == ErrorCause::ReaderNotStarted) return GetText(TextOf(cause), ErrorDetail(detail));
+  return GetText(TextOf(cause));
 }
+
+QString ErrorDetail(const QString& detail) { return ErrorDetail(ErrorCause::None, detail); }
 
 }  // namespace notes

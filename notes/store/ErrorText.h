@@ -10,10 +10,13 @@ namespace notes {
 
 // The interface language's text for the causes the program has words for (disk full, no
 // permission, no such file or folder, not a database or not a file of this format, wrong
-// password, damaged, a file that ends early, ...), told by the engine's codes and numbers and
-// by the system's and the readers' own details; that detail as it came where none fits.
+// password, damaged, a file that ends early, ...): the cause the error carries from where it
+// was made, else its engine number; only a text that came from outside without one (another
+// program's words) is read for it. The detail as it came where nothing fits.
 QString ErrorDetail(const EngineError& error);
-// The same for a detail that carries no engine number (the packer's, a file's).
+// The same for a result that carries its cause beside its detail (an unpack, a save).
+QString ErrorDetail(ErrorCause cause, const QString& detail);
+// The same for a text from outside alone (a file's or another program's message).
 QString ErrorDetail(const QString& detail);
 
 }  // namespace notes

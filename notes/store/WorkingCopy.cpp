@@ -121,6 +121,7 @@ UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progres
   const PackResult p = DecompFile(workingCopy, dataFile, progress, unpacked);
   r.header = p.header;
   r.error = p.error;
+  r.cause = p.cause;
   if (!p.ok || QFile(workingCopy).size() < 2) {
     QFile::remove(workingCopy);
     r.status = p.outputFailed ? UnpackStatus::DiskError : UnpackStatus::Unreadable;
@@ -571,10 +572,12 @@ SaveResult Book::save(const QString& target, const PackProgress& progress) {
                          compactInMemoryLimit_);
   if (!p.ok) {
     r.error = p.error.isEmpty() ? e.text : p.error;
+    r.cause = p.error.isEmpty() ? e.cause : p.cause;
     return r;
   }
   if (e) {
     r.error = e.text;
+    r.cause = e.cause;
     return r;
   }
   header_ = p.header;

@@ -58,6 +58,7 @@ struct UnpackResult {
   QString workingCopy;  // the unpacked file (Ok only)
   PackHeader header;
   QString error;  // the packer's reason, for diagnostics
+  ErrorCause cause = ErrorCause::None;  // the same in the user's terms, where it is known
 };
 
 // Unpacks dataFile into a new working copy. Whatever is left of a failed unpack is removed.
@@ -68,6 +69,7 @@ UnpackResult UnpackDataFile(const QString& dataFile, const PackProgress& progres
 struct SaveResult {
   bool ok = false;
   QString error;  // why the save failed; the old data file is unchanged whenever ok is false
+  ErrorCause cause = ErrorCause::None;
 };
 
 class Book {

@@ -52,7 +52,7 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
     const VCardVersion version = formatText == kVCard4Format ? VCardVersion::V40 : VCardVersion::V30;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
-      stats.error = EngineError::Other(out.errorString());
+      stats.error = FileError(out);
       return stats;
     }
     Statement::Step step;
@@ -70,7 +70,7 @@ ExportStats ExportRecords(Database& db, const FieldLayout& layout, const QString
       }
     }
     if (step == Statement::Step::Error) stats.error = st.error();
-    else if (!out.commit()) stats.error = EngineError::Other(out.errorString());
+    else if (!out.commit()) stats.error = FileError(out);
     if (stats.error) stats.written = 0;
     return stats;
   }

@@ -226,7 +226,7 @@ class AccessReading {
 
 EngineError ImportSource::loadVCards() {
   QFile f(file_);
-  if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
+  if (!f.open(QIODevice::ReadOnly)) return FileError(f, kEngineUnknownFormat);
   // Each card becomes a row whose columns are the book's own fields: the mapping is given.
   table_.name = tables_.value(0);
   for (int i = 1; i <= kPhotoField; ++i) {

@@ -32,7 +32,7 @@ bool ReadHeader(QDataStream& s, EngineError& error) {
   qint32 status = 0;
   s >> magic >> version >> status;
   if (s.status() != QDataStream::Ok || magic != ms::kMagic || version != ms::kVersion) {
-    error = {kEngineDamaged, QStringLiteral("the Access reader gave no usable answer"), 0};
+    error = {kEngineDamaged, QStringLiteral("the Access reader gave no usable answer"), 0, ErrorCause::Damaged};
     return false;
   }
   if (status != 0) {
@@ -50,6 +50,13 @@ EngineError readerMissing(const QString& program) {
   return {kAccessReaderMissing, GetText(12870, QDir::toNativeSeparators(program)), 0};
 }
 
+// The reader was there when looked for but did not start: gone since, or not startable (no right
+// to run it, not a program for this machine, no memory): the system's reason, as Qt reports it.
+EngineError readerNotStarted(const QProcess& child, const QString& program) {
+  return {kEngineOther, child.errorString(), 0,
+          QFileInfo::exists(program) ? ErrorCause::ReaderNotStarted : ErrorCause::ReaderMissing};
+}
+
 EngineError RunReader(const QStringList& args, QByteArray& output) {
   const QString program = AccessReaderPath();
   if (!QFileInfo(program).isExecutable()) return readerMissing(program);
@@ -58,21 +65,21 @@ EngineError RunReader(const QStringList& args, QByteArray& output) {
   child.setStandardErrorFile(QProcess::nullDevice());
   child.start(program, args, QIODevice::ReadOnly);
   if (!child.waitForStarted(readerTimeout()))
-    return EngineError::Other(QStringLiteral("the Access reader did not start"));
+    return readerNotStarted(child, program);
   QByteArray out;
   QDeadlineTimer deadline(readerTimeout());
   while (child.state() != QProcess::NotRunning) {
     if (deadline.hasExpired()) {
       child.kill();
       child.waitForFinished(5000);
-      return {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0};
+      return {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0, ErrorCause::ReaderTimeout};
     }
     child.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 200)));
     out += child.readAllStandardOutput();
   }
   out += child.readAllStandardOutput();
   if (child.exitStatus() == QProcess::CrashExit)
-    return {kEngineDamaged, QStringLiteral("the Access reader failed on this file"), 0};
+    return {kEngineDamaged, QStringLiteral("the Access reader failed on this file"), 0, ErrorCause::Damaged};
   output = std::move(out);
   return {};
 }
@@ -86,14 +93,14 @@ EngineError RunReaderToFile(const QStringList& args, const QString& outputFile) 
   child.setStandardErrorFile(QProcess::nullDevice());
   child.start(program, args, QIODevice::ReadOnly);
   if (!child.waitForStarted(readerTimeout()))
-    return EngineError::Other(QStringLiteral("the Access reader did not start"));
+    return readerNotStarted(child, program);
   if (!child.waitForFinished(readerTimeout())) {
     child.kill();
     child.waitForFinished(5000);
-    return {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0};
+    return {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0, ErrorCause::ReaderTimeout};
   }
   if (child.exitStatus() == QProcess::CrashExit)
-    return {kEngineDamaged, QStringLiteral("the Access reader failed on this file"), 0};
+    return {kEngineDamaged, QStringLiteral("the Access reader failed on this file"), 0, ErrorCause::Damaged};
   return {};
 }
 }  // namespace
@@ -268,10 +275,10 @@ AccessTableReader::~AccessTableReader() = default;
 EngineError AccessTableReader::open(const QString& path, const QString& table) {
   d_ = std::make_unique<Impl>();
   // The reader program's answer goes to a scratch file, read back one row at a time.
-  if (!d_->output.open()) return EngineError::Other(d_->output.errorString());
+  if (!d_->output.open()) return FileError(d_->output);
   d_->output.close();
   if (EngineError e = RunReaderToFile({QStringLiteral("table"), path, table}, d_->output.fileName())) return e;
-  if (!d_->output.open()) return EngineError::Other(d_->output.errorString());
+  if (!d_->output.open()) return FileError(d_->output);
   d_->stream.setDevice(&d_->output);
   d_->stream.setVersion(ms::kStreamVersion);
   return d_->decoder.begin(d_->stream);

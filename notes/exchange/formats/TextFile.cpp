@@ -230,7 +230,7 @@ std::vector<QStringList> ParseCsv(const QString& text, QChar delimiter, bool* un
 
 EngineError TextFileReader::open(const QString& path, const TextReadOptions& options) {
   file_ = std::make_unique<QFile>(path);
-  if (!file_->open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, file_->errorString(), 0};
+  if (!file_->open(QIODevice::ReadOnly)) return FileError(*file_, kEngineUnknownFormat);
   size_ = file_->size();
   // The encoding: from the byte-order mark, else from a pass that counts UTF-8 sequences over
   // the whole file and a sample for telling the legacy code pages apart.
@@ -356,7 +356,7 @@ EngineError ReadTextFile(const QString& path, SourceTable& out) { return ReadTex
 
 EngineError ReadTextFile(const QString& path, SourceTable& out, const TextReadOptions& options, TextReadInfo* info) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
+  if (!f.open(QIODevice::ReadOnly)) return FileError(f, kEngineUnknownFormat);
   out = ReadTextTable(f.readAll(), QFileInfo(path).completeBaseName(), options, info);
   if (out.columns.empty()) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0};
   return {};
@@ -402,19 +402,19 @@ static QByteArray CsvLine(const QStringList& fields) {
 
 EngineError CsvWriter::open(const QString& path, const QStringList& header) {
   file_.emplace(path);
-  if (!file_->open(QIODevice::WriteOnly)) return EngineError::Other(file_->errorString());
+  if (!file_->open(QIODevice::WriteOnly)) return FileError(*file_);
   file_->write("\xEF\xBB\xBF");
   return add(header);
 }
 
 EngineError CsvWriter::add(const QStringList& fields) {
   const QByteArray line = CsvLine(fields);
-  if (file_->write(line) != line.size()) return EngineError::Other(file_->errorString());
+  if (file_->write(line) != line.size()) return FileError(*file_);
   return {};
 }
 
 EngineError CsvWriter::commit() {
-  if (!file_->commit()) return EngineError::Other(file_->errorString());
+  if (!file_->commit()) return FileError(*file_);
   return {};
 }
 
@@ -426,9 +426,9 @@ void CsvWriter::cancel() {
 EngineError WriteTextFile(const QString& path, const QStringList& header,
                           const std::vector<QStringList>& rows) {
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return EngineError::Other(f.errorString());
+  if (!f.open(QIODevice::WriteOnly)) return FileError(f);
   f.write(WriteCsv(header, rows));
-  if (!f.commit()) return EngineError::Other(f.errorString());
+  if (!f.commit()) return FileError(f);
   return {};
 }
 

@@ -462,7 +462,7 @@ EngineError XbaseTableReader::open(const QString& path, const QString& encoding)
   Impl& d = *d_;
   const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
   d.dbf.setFileName(path);
-  if (!d.dbf.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, d.dbf.errorString(), 0};
+  if (!d.dbf.open(QIODevice::ReadOnly)) return FileError(d.dbf, kEngineUnknownFormat);
   QByteArray head = d.dbf.read(32);
   if (head.size() < 32) return bad;
   const int headerLength = le16(head.constData() + 8);
@@ -525,7 +525,7 @@ EngineError ReadXbaseFile(const QString& path, SourceTable& out) { return ReadXb
 
 EngineError ReadXbaseFile(const QString& path, SourceTable& out, const QString& encoding, XbaseReadInfo* readInfo) {
   QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return {kEngineUnknownFormat, f.errorString(), 0};
+  if (!f.open(QIODevice::ReadOnly)) return FileError(f, kEngineUnknownFormat);
   const QByteArray dbf = f.readAll();
   const QFileInfo info(path);
   QByteArray memo;
@@ -735,11 +735,11 @@ EngineError XbaseWriter::open(const QString& path, XbaseFlavor flavor, const std
   encoder_.emplace(flavor, fields);
   rows_ = 0;
   table_.emplace(path);
-  if (!table_->open(QIODevice::WriteOnly)) return EngineError::Other(table_->errorString());
+  if (!table_->open(QIODevice::WriteOnly)) return FileError(*table_);
   table_->write(encoder_->header(0));  // the count is written once it is known
   if (encoder_->hasMemo()) {
     memo_.emplace(XbaseMemoPath(path, flavor));
-    if (!memo_->open(QIODevice::WriteOnly)) return EngineError::Other(memo_->errorString());
+    if (!memo_->open(QIODevice::WriteOnly)) return FileError(*memo_);
     memo_->write(encoder_->memoHeader());
   }
   return {};
@@ -748,8 +748,8 @@ EngineError XbaseWriter::open(const QString& path, XbaseFlavor flavor, const std
 EngineError XbaseWriter::add(const XbaseRow& row) {
   QByteArray memo;
   const QByteArray rec = encoder_->record(row, memo);
-  if (table_->write(rec) != rec.size()) return EngineError::Other(table_->errorString());
-  if (!memo.isEmpty() && memo_->write(memo) != memo.size()) return EngineError::Other(memo_->errorString());
+  if (table_->write(rec) != rec.size()) return FileError(*table_);
+  if (!memo.isEmpty() && memo_->write(memo) != memo.size()) return FileError(*memo_);
   ++rows_;
   return {};
 }
@@ -758,11 +758,11 @@ EngineError XbaseWriter::commit() {
   // Both files are written in full before either replaces its old one, so a failure (a full
   // disk, a name that cannot be written) never pairs a new memo file with an old table.
   table_->write("\x1A", 1);
-  if (!table_->seek(0) || table_->write(encoder_->header(rows_)) < 0) return EngineError::Other(table_->errorString());
+  if (!table_->seek(0) || table_->write(encoder_->header(rows_)) < 0) return FileError(*table_);
   if (memo_ && (!memo_->seek(0) || memo_->write(encoder_->memoHeader()) < 0))
-    return EngineError::Other(memo_->errorString());
-  if (memo_ && !memo_->commit()) return EngineError::Other(memo_->errorString());
-  if (!table_->commit()) return EngineError::Other(table_->errorString());
+    return FileError(*memo_);
+  if (memo_ && !memo_->commit()) return FileError(*memo_);
+  if (!table_->commit()) return FileError(*table_);
   return {};
 }
 

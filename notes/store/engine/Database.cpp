@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -164,7 +165,7 @@ void guardUntrusted(sqlite3* db) {
 }
 
 EngineError lastError(sqlite3* db, int rc) {
-  return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
+  return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(), db ? sqlite3_system_errno(db) : 0);
 }
 
 // The UTF-8 of text, as QString::toUtf8 gives it (a lone surrogate becomes '?'), written to out,
@@ -483,7 +484,7 @@ bool createPrivateFile(const QString& path) {
 
 EngineError Database::openOnce(const QString& path, const QString& password, OpenMode mode) {
   if (mode == OpenMode::Create && !QFile::exists(path) && !createPrivateFile(path)) {
-    return EngineError::Other(QStringLiteral("cannot create %1").arg(path));
+    return EngineError::System(QStringLiteral("cannot create %1").arg(path), errno);
   }
   // URIs for the in-memory copy a save ATTACHes (see compactForSave); the book's own name is
   // made absolute, so a relative "file:..." name stays a file name.
@@ -627,7 +628,7 @@ EngineError Database::executeScript(const QString& sql) {
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
   EngineError e;
-  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString());
+  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString(), sqlite3_system_errno(db_));
   sqlite3_free(message);
   return e;
 }
@@ -690,11 +691,11 @@ EngineError Database::compactInto(const QString& destination, const QString& pas
                                   const CipherSettings& target) {
   if (!db_) return EngineError::Other(QStringLiteral("database not open"));
   if (QFile::exists(destination) && !QFile::remove(destination)) {
-    return EngineError::Other(QStringLiteral("cannot replace %1").arg(destination));
+    return EngineError::System(QStringLiteral("cannot replace %1").arg(destination), errno);
   }
   // ATTACH opens with the connection's own flags, which may not include "create".
   if (!createPrivateFile(destination))
-    return EngineError::Other(QStringLiteral("cannot write %1").arg(destination));
+    return EngineError::System(QStringLiteral("cannot write %1").arg(destination), errno);
   EngineError e = attachCompact(QFile::encodeName(destination), password, false, target);
   if (e.ok()) {
     e = exportCompact();
@@ -724,9 +725,9 @@ EngineError Database::compactForSave(const QString& scratchFile, const QString& 
     outOfRoom = false;
     if (!inMemory) {
       if (QFile::exists(scratchFile) && !QFile::remove(scratchFile))
-        return EngineError::Other(QStringLiteral("cannot replace %1").arg(scratchFile));
+        return EngineError::System(QStringLiteral("cannot replace %1").arg(scratchFile), errno);
       if (!createPrivateFile(scratchFile))
-        return EngineError::Other(QStringLiteral("cannot write %1").arg(scratchFile));
+        return EngineError::System(QStringLiteral("cannot write %1").arg(scratchFile), errno);
     }
     // In memory: a database of SQLite's memdb file system, private to this connection (a name
     // without a leading slash); its pages are encrypted before they are stored, as a file's are.
@@ -784,8 +785,9 @@ EngineError Database::changePassword(const QString& newPassword) {
   }
   // rename(2) replaces the old file in one step; until then the old file and key stay valid.
   if (std::rename(QFile::encodeName(scratch).constData(), QFile::encodeName(path_).constData()) != 0) {
+    const int err = errno;
     QFile::remove(scratch);
-    return EngineError::Other(QStringLiteral("cannot replace %1").arg(path_));
+    return EngineError::System(QStringLiteral("cannot replace %1").arg(path_), err);
   }
   const QString path = path_;
   close();
@@ -831,7 +833,7 @@ EngineError Database::executeWatched(const QByteArray& utf8) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db_, rest, -1, &stmt, &tail);
-    if (rc != SQLITE_OK) return MapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_)));
+    if (rc != SQLITE_OK) return MapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_system_errno(db_));
     if (!stmt) {  // blanks or a comment
       rest = tail;
       continue;
@@ -844,14 +846,14 @@ EngineError Database::executeWatched(const QByteArray& utf8) {
     }
     const QString message = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db_));
     sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) return MapSqliteError(rc, message);
+    if (rc != SQLITE_DONE) return MapSqliteError(rc, message, sqlite3_system_errno(db_));
     rest = tail;
   }
   if (!*rest) return {};
   char* message = nullptr;
   const int rc = sqlite3_exec(db_, rest, nullptr, nullptr, &message);
   EngineError e;
-  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString());
+  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString(), sqlite3_system_errno(db_));
   sqlite3_free(message);
   return e;
 }

@@ -77,15 +77,17 @@ bool isPowerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // Every field within what we write: a crafted or damaged header must be refused before the
 // engine sees any of it (a page size of 1, or two billion key iterations, would).
-bool checkFields(const PackHeader& h, qint64 fileSize, qint64 headerEnd, QString& error) {
-  auto refuse = [&](const QString& why) {
+bool checkFields(const PackHeader& h, qint64 fileSize, qint64 headerEnd, QString& error, ErrorCause& cause) {
+  auto refuse = [&](const QString& why, ErrorCause c = ErrorCause::Damaged) {
     error = why;
+    cause = c;
     return false;
   };
   if (h.formatVersion == PackHeader::kFormatVersion1 ? h.engine != PackHeader::kEngineSqlCipher3
                                                      : h.engine != PackHeader::kEngineSqlCipher3 &&
                                                            h.engine != PackHeader::kEngineSqlCipher4) {
-    return refuse(QStringLiteral("data file format %1 of engine %2 is not supported").arg(h.formatVersion).arg(h.engine));
+    return refuse(QStringLiteral("data file format %1 of engine %2 is not supported").arg(h.formatVersion).arg(h.engine),
+                  ErrorCause::NotRecognised);
   }
   if (h.kdfIter < 1 || h.kdfIter > PackHeader::kMaxKdfIter)
     return refuse(QStringLiteral("key iterations %1 out of range").arg(h.kdfIter));
@@ -95,17 +97,19 @@ bool checkFields(const PackHeader& h, qint64 fileSize, qint64 headerEnd, QString
   if (h.encrypted && h.unpackedSize % h.cipherPageSize != 0)
     return refuse(QStringLiteral("database size %1 is not a whole number of pages").arg(h.unpackedSize));
   // The smallest zstd frame is 9 bytes (header, one empty block, checksum).
-  if (fileSize - headerEnd < 9) return refuse(QStringLiteral("packed file is truncated"));
+  if (fileSize - headerEnd < 9) return refuse(QStringLiteral("packed file is truncated"), ErrorCause::EndsEarly);
   return true;
 }
 
 // Reads and checks the header frame; leaves the file positioned at the data frame.
-bool readHeader(QFile& in, PackHeader& h, QString& error) {
+bool readHeader(QFile& in, PackHeader& h, QString& error, ErrorCause& cause) {
   const QByteArray frame = in.read(8);
   if (frame.size() < 8) {
-    error = QStringLiteral("file too short");
+    error = in.error() != QFileDevice::NoError ? in.errorString() : QStringLiteral("file too short");
+    cause = in.error() != QFileDevice::NoError ? CauseOfFileError(in) : ErrorCause::EndsEarly;
     return false;
   }
+  cause = ErrorCause::NotRecognised;
   const auto* f = reinterpret_cast<const uchar*>(frame.constData());
   const uint32_t size = qFromLittleEndian<uint32_t>(f + 4);
   if (qFromLittleEndian<uint32_t>(f) != kSkippableMagic || size < kHeaderSize1 || size > kMaxHeaderSize ||
@@ -130,6 +134,7 @@ bool readHeader(QFile& in, PackHeader& h, QString& error) {
   if (h.formatVersion == PackHeader::kFormatVersion) {
     if (size < uint32_t(kHeaderSize2)) {
       error = QStringLiteral("header too short");
+      cause = ErrorCause::EndsEarly;
       return false;
     }
     // The checksum closes the fields this version knows; later versions append after it.
@@ -137,6 +142,7 @@ bool readHeader(QFile& in, PackHeader& h, QString& error) {
     const qsizetype before = 8 + kHeaderSize2 - kChecksumSize;
     if (headerChecksum(whole.constData(), before) != whole.mid(before, kChecksumSize)) {
       error = QStringLiteral("header checksum mismatch");
+      cause = ErrorCause::Damaged;
       return false;
     }
     if ((flags & ~3u) != 0 || ((flags & 2) && !h.encrypted)) {
@@ -151,7 +157,8 @@ bool readHeader(QFile& in, PackHeader& h, QString& error) {
     error = QStringLiteral("data file format %1 is not supported").arg(h.formatVersion);
     return false;
   }
-  return checkFields(h, in.size(), in.pos(), error);
+  cause = ErrorCause::None;
+  return checkFields(h, in.size(), in.pos(), error, cause);
 }
 
 class ProgressReporter {
@@ -232,6 +239,7 @@ class SafeOutput {
   }
 
   QString errorString() const { return QString::fromLocal8Bit(strerror(errno_)); }
+  ErrorCause cause() const { return CauseOfErrno(errno_); }
 
   void cancelWriting() {
     if (fd_ >= 0) ::close(fd_);
@@ -315,11 +323,12 @@ class ScratchOutput {
     QByteArray name = QFile::encodeName(target_) + ".XXXXXX.part";
     const int fd = ::mkstemps(name.data(), 5);
     if (fd < 0) {
-      injectedError_ = QString::fromLocal8Bit(strerror(errno));
+      setError(errno);
       return false;
     }
     scratch_ = name;
     if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+      cause_ = CauseOfFileError(file_);
       ::close(fd);
       ::unlink(scratch_.constData());
       scratch_.clear();
@@ -329,12 +338,15 @@ class ScratchOutput {
   }
   qint64 write(const char* data, qint64 n) {
     if (const int err = injected(FileOp::Write)) {
-      injectedError_ = QString::fromLocal8Bit(strerror(err));
+      setError(err);
       return -1;
     }
-    return file_.write(data, n);
+    const qint64 written = file_.write(data, n);
+    if (written != n) cause_ = CauseOfFileError(file_);
+    return written;
   }
   QString errorString() const { return injectedError_.isEmpty() ? file_.errorString() : injectedError_; }
+  ErrorCause cause() const { return cause_; }
   void cancelWriting() {
     if (done_) return;
     done_ = true;
@@ -344,13 +356,14 @@ class ScratchOutput {
   bool commit() {
     file_.close();
     if (file_.error() != QFileDevice::NoError) {
+      cause_ = CauseOfFileError(file_);
       cancelWriting();
       return false;
     }
     done_ = true;
     if (scratch_.isEmpty()) return true;  // written in place
     if (std::rename(scratch_.constData(), QFile::encodeName(target_).constData()) != 0) {
-      injectedError_ = QString::fromLocal8Bit(strerror(errno));
+      setError(errno);
       ::unlink(scratch_.constData());
       return false;
     }
@@ -378,10 +391,16 @@ class ScratchOutput {
     return true;
   }
 
+  void setError(int err) {
+    injectedError_ = QString::fromLocal8Bit(strerror(err));
+    cause_ = CauseOfErrno(err);
+  }
+
   QString target_;
   QByteArray scratch_;  // the scratch file's name, once made (none: written in place)
   QFile file_;
   QString injectedError_;
+  ErrorCause cause_ = ErrorCause::None;
   bool done_ = false;
 };
 
@@ -397,6 +416,7 @@ class PackSource {
   virtual qint64 size() const = 0;
   virtual bool next(const char*& data, qint64& n) = 0;
   virtual QString errorString() const { return {}; }
+  virtual ErrorCause cause() const { return ErrorCause::None; }
 };
 
 class FileSource : public PackSource {
@@ -411,6 +431,7 @@ class FileSource : public PackSource {
     return true;
   }
   QString errorString() const override { return in_.errorString(); }
+  ErrorCause cause() const override { return CauseOfFileError(in_); }
 
  private:
   QFile& in_;
@@ -443,6 +464,7 @@ PackResult pack(const QString& outputPath, PackSource& in, int level, const Pack
   if (!out.open()) {
     r.outputFailed = true;
     r.error = QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString());
+    r.cause = out.cause();
     return r;
   }
   std::unique_ptr<ZSTD_CCtx, CCtxDeleter> cctx(ZSTD_createCCtx());
@@ -450,7 +472,8 @@ PackResult pack(const QString& outputPath, PackSource& in, int level, const Pack
   ZSTD_CCtx_setParameter(cctx.get(), ZSTD_c_checksumFlag, 1);
   ZSTD_CCtx_setPledgedSrcSize(cctx.get(), r.header.unpackedSize);
 
-  auto fail = [&](const QString& why) {
+  auto fail = [&](const QString& why, ErrorCause cause = ErrorCause::None) {
+    r.cause = cause;  // taken before the scratch is dropped
     out.cancelWriting();
     r.error = why;
     return r;
@@ -458,7 +481,7 @@ PackResult pack(const QString& outputPath, PackSource& in, int level, const Pack
   const QByteArray headerBytes = encodeHeader(r.header);
   if (!out.write(headerBytes.constData(), headerBytes.size())) {
     r.outputFailed = true;
-    return fail(out.errorString());
+    return fail(out.errorString(), out.cause());
   }
 
   ProgressReporter reporter(progress, in.size());
@@ -469,7 +492,7 @@ PackResult pack(const QString& outputPath, PackSource& in, int level, const Pack
   while (!last) {
     const char* data = nullptr;
     qint64 n = 0;
-    if (!in.next(data, n)) return fail(in.errorString());
+    if (!in.next(data, n)) return fail(in.errorString(), in.cause());
     done += n;
     last = done >= in.size() || n == 0;
     ZSTD_inBuffer input{data, size_t(n), 0};
@@ -480,7 +503,7 @@ PackResult pack(const QString& outputPath, PackSource& in, int level, const Pack
       if (ZSTD_isError(remaining)) return fail(QString::fromUtf8(ZSTD_getErrorName(remaining)));
       if (output.pos && !out.write(outBuf.data(), qint64(output.pos))) {
         r.outputFailed = true;
-        return fail(out.errorString());
+        return fail(out.errorString(), out.cause());
       }
       if (last ? remaining == 0 : input.pos == input.size) break;
     }
@@ -489,6 +512,7 @@ PackResult pack(const QString& outputPath, PackSource& in, int level, const Pack
   if (!out.commit()) {
     r.outputFailed = true;
     r.error = QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString());
+    r.cause = out.cause();
     return r;
   }
   reporter.finish();
@@ -503,6 +527,7 @@ PackResult CompFile(const QString& outputPath, const QString& inputPath, int lev
   QFile in(inputPath);
   if (!in.open(QIODevice::ReadOnly)) {
     PackResult r;
+    r.cause = CauseOfFileError(in);
     r.error = QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString());
     return r;
   }
@@ -523,18 +548,20 @@ QByteArray EncodePackHeader(const PackHeader& header) { return encodeHeader(head
 PackResult DecompFile(const QString& outputPath, const QString& inputPath, const PackProgress& progress,
                       const UnpackedBytes& onUnpacked) {
   PackResult r;
-  auto failed = [&](const QString& why) {
+  auto failed = [&](const QString& why, ErrorCause cause = ErrorCause::Damaged) {
     r.ok = false;
     r.error = why;
+    if (r.cause == ErrorCause::None) r.cause = cause;
     // Whatever was there before must not pass for an unpacked book.
     QFile::remove(outputPath);
     return r;
   };
   QFile in(inputPath);
   if (!in.open(QIODevice::ReadOnly))
-    return failed(QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString()));
+    return failed(QStringLiteral("cannot read %1: %2").arg(inputPath, in.errorString()), CauseOfFileError(in));
   QString error;
-  if (!readHeader(in, r.header, error)) return failed(error);
+  ErrorCause headerCause = ErrorCause::None;
+  if (!readHeader(in, r.header, error, headerCause)) return failed(error, headerCause);
 
   // The whole database must fit where it goes: a full temporary folder is a disk problem,
   // not a damaged book, and is better found before writing anything.
@@ -544,33 +571,34 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   if (::statvfs(QFile::encodeName(folder).constData(), &space) == 0 &&
       uint64_t(space.f_bavail) * uint64_t(space.f_frsize) < r.header.unpackedSize) {
     r.outputFailed = true;
-    return failed(QStringLiteral("not enough space for %1 bytes in %2").arg(r.header.unpackedSize).arg(folder));
+    return failed(QStringLiteral("not enough space for %1 bytes in %2").arg(r.header.unpackedSize).arg(folder),
+                  ErrorCause::DiskFull);
   }
   ScratchOutput out(outputPath);
   if (!out.open(QIODevice::WriteOnly)) {
     r.outputFailed = true;
-    return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+    return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()), out.cause());
   }
   std::unique_ptr<ZSTD_DCtx, DCtxDeleter> dctx(ZSTD_createDCtx());
   std::vector<char> outBuf(ZSTD_DStreamOutSize());
   ProgressReporter reporter(progress, in.size());
   reporter.report(in.pos());
   // Every failure after the scratch is made drops it first.
-  auto abandon = [&](const QString& why) {
+  auto abandon = [&](const QString& why, ErrorCause cause = ErrorCause::Damaged) {
     out.cancelWriting();
-    return failed(why);
+    return failed(why, cause);
   };
   // False (the result says why) when the scratch cannot take the bytes.
   auto write = [&](const char* data, size_t size) {
     if (size == 0 || out.write(data, qint64(size)) == qint64(size)) return true;
     r.outputFailed = true;
-    abandon(out.errorString());
+    abandon(out.errorString(), out.cause());
     return false;
   };
   auto finish = [&] {
     if (!out.commit()) {
       r.outputFailed = true;
-      return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()));
+      return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()), out.cause());
     }
     reporter.finish();
     r.ok = true;
@@ -580,7 +608,7 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   if (r.header.unpackedSize <= uint64_t(onePassLimit()) && in.size() - in.pos() <= onePassLimit()) {
     const QByteArray packed = in.read(in.size() - in.pos());
     if (in.error() != QFileDevice::NoError) {
-      return abandon(in.errorString());
+      return abandon(in.errorString(), CauseOfFileError(in));
     }
     QByteArray unpacked(qsizetype(r.header.unpackedSize), Qt::Uninitialized);
     ZSTD_inBuffer input{packed.constData(), size_t(packed.size()), 0};
@@ -600,7 +628,8 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     if (pending != 0) {
       // Out of room: the frame holds more than the header promised; else it was cut short.
       return abandon(output.pos == output.size ? QStringLiteral("unpacked size does not match the header")
-                                              : QStringLiteral("packed file is truncated"));
+                                              : QStringLiteral("packed file is truncated"),
+                     output.pos == output.size ? ErrorCause::Damaged : ErrorCause::EndsEarly);
     }
     if (output.pos != r.header.unpackedSize) {
       return abandon(QStringLiteral("unpacked size does not match the header"));
@@ -635,7 +664,8 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   }
   // The input is used up: a call that still wants more means the file was cut short.
   if (in.error() != QFileDevice::NoError || pending != 0) {
-    return abandon(pending ? QStringLiteral("packed file is truncated") : in.errorString());
+    if (pending) return abandon(QStringLiteral("packed file is truncated"), ErrorCause::EndsEarly);
+    return abandon(in.errorString(), CauseOfFileError(in));
   }
   if (written != r.header.unpackedSize) {
     return abandon(QStringLiteral("unpacked size does not match the header"));
@@ -650,9 +680,10 @@ PackResult ReadPackHeader(const QString& inputPath) {
   QFile in(inputPath);
   if (!in.open(QIODevice::ReadOnly)) {
     r.error = in.errorString();
+    r.cause = CauseOfFileError(in);
     return r;
   }
-  r.ok = readHeader(in, r.header, r.error);
+  r.ok = readHeader(in, r.header, r.error, r.cause);
   return r;
 }
 

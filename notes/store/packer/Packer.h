@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "notes/store/engine/ErrorCause.h"
+
 namespace notes {
 
 struct PackHeader {
@@ -46,6 +48,7 @@ struct PackResult {
   // input: a message about the disk, not about a damaged file.
   bool outputFailed = false;
   QString error;  // what went wrong, for a message or a log; empty on success
+  ErrorCause cause = ErrorCause::None;  // the same in the user's terms, where it is known
   PackHeader header;
 };
 

@@ -16,7 +16,9 @@
 #include "notes/exchange/formats/MdbStream.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "notes/exchange/formats/XbaseFile.h"
+#include "notes/shell/Language.h"
 #include "notes/shell/LegacyText.h"
+#include "notes/store/ErrorText.h"
 #include "tests/notes/exchange/ExchangeTestUtil.h"
 
 namespace notes::test {
@@ -491,6 +493,25 @@ TEST_F(AccessFile, FailuresCarryTheirNumbers) {
   EXPECT_EQ(e.number, kAccessReaderMissing);
   EXPECT_TRUE(e.text.contains(missing)) << e.text.toStdString();
   EXPECT_EQ(AccessTableReader().open(junk, QStringLiteral("t")).number, kAccessReaderMissing);
+
+  // One that is there but cannot be started is not told as missing: the system's reason is given.
+  const QString garbage = dir.filePath(QStringLiteral("garbage"));
+  {
+    QFile f(garbage);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a program");
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString head = GetText(12871).section(QStringLiteral("%1"), 0, 0);
+  for (const QString& p : {garbage, dir.filePath(QStringLiteral("."))}) {
+    SetAccessReaderPath(p);
+    const EngineError notStarted = ListAccessTables(junk, tables);
+    EXPECT_EQ(notStarted.cause, ErrorCause::ReaderNotStarted) << p.toStdString();
+    const QString detail = ErrorDetail(notStarted);
+    EXPECT_TRUE(detail.startsWith(head) && detail.size() > head.size()) << detail.toStdString();
+  }
+  // A folder may not be run: in the interface language.
+  EXPECT_EQ(ErrorDetail(ListAccessTables(junk, tables)), GetText(12871, GetText(12881)));
 }
 
 TEST(AccessStream, MalformedOutputIsAnError) {

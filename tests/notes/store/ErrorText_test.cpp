@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 
 #include "notes/store/ErrorText.h"
+#include "notes/store/packer/Packer.h"
 #include "tests/notes/store/StoreFixture.h"
 
 namespace notes::test {
@@ -73,7 +75,6 @@ TEST_F(ErrorTextTest, CausesAreToldInTheInterfaceLanguage) {
       {"an Access file that is none", {kEngineUnknownFormat, QStringLiteral("not an Access database"), 0}, 12883},
       {"the Access reader timed out", {kEngineDamaged, QStringLiteral("reading the Access file took too long"), 0},
        12891},
-      {"the Access reader missing", other(QStringLiteral("the Access reader /opt/x/notes-mdb-read is missing")), 12890},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.error.text.isEmpty()) << c.what;
@@ -87,6 +88,34 @@ TEST_F(ErrorTextTest, CausesAreToldInTheInterfaceLanguage) {
   EXPECT_EQ(ErrorDetail(syntax), QStringLiteral("near \"x\": syntax error"));
   EXPECT_EQ(ErrorDetail(QStringLiteral("something only the reader knows")), QStringLiteral("something only the reader knows"));
   EXPECT_EQ(ErrorDetail(EngineError{}), QString());
+}
+
+// The cause is the one of the failing call, kept where it happened: a path that happens to hold
+// another cause's words does not change what the user is told, and the engine's own "unable to
+// open" says why it could not.
+TEST_F(ErrorTextTest, TheCauseIsTheFailingCallsNotWhatTheTextSays) {
+  struct Fault {
+    int err;
+    const char* folder;  // where the book is saved: words of another cause
+    int text;
+  };
+  Book b;
+  ASSERT_TRUE(b.create(layout).ok());
+  for (const Fault& f : {Fault{EIO, "Permission denied", 12886}, Fault{ENOSPC, "checksum", 12880},
+                         Fault{EACCES, "No such file or directory", 12881}}) {
+    const QString folder = path(QString::fromLatin1(f.folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SetFileFaultHook([&](FileOp op) { return op == FileOp::Write ? f.err : 0; });
+    const SaveResult r = b.save(QDir(folder).filePath(QStringLiteral("b.Kp3")));
+    SetFileFaultHook({});
+    ASSERT_FALSE(r.ok) << f.folder;
+    EXPECT_EQ(ErrorDetail(r.cause, r.error), GetText(f.text)) << f.folder << ": " << r.error.toStdString();
+  }
+
+  Database db;
+  const EngineError cannotOpen = db.open(path(QStringLiteral("no such table/book.db")), {}, OpenMode::Existing);
+  ASSERT_TRUE(cannotOpen) << "opened";
+  EXPECT_EQ(ErrorDetail(cannotOpen), GetText(12882)) << cannotOpen.text.toStdString();
 }
 
 }  // namespace
