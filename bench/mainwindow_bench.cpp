@@ -3,6 +3,7 @@
 //   open until the list is filled   OpenFile (unpack, open, layout, list)  vs  zstd + sqlite open + one list scan
 //   list fill                       FillList                               vs  one plain scan of F00, F01, F03
 //   fast find (name, number)        typed text to a filled list            vs  the same condition with built-in LIKE
+//                                   (and the first fast find of a book, which makes its pinyin keys, on its own)
 //   search of two conditions        the query's list                       vs  the same query with built-in LIKE
 //   duplicate test                  one test on the full list (1k/10k/100k entries) vs a plain hash lookup
 //
@@ -142,6 +143,23 @@ void fastFind(benchmark::State& state, const char* name, const QString& typed, c
 }
 
 void BM_FastFindName(benchmark::State& state) {
+  // The first fast find of a book also makes its pinyin keys (one pass over the table): timed
+  // once on a book just opened, the pinyin rules compiled already (as some seconds after an
+  // open), and shown on its own; the rounds time the keystrokes after it.
+  {
+    const int records = int(state.range(0));
+    if (current().window) current().window->CloseDataFile(false);
+    current() = OpenWindow{};
+    MainWindow& w = window(records);
+    settle();
+    PinyinReadings::shared().readings(U'\u674E');
+    auto* box = w.findChild<QLineEdit*>(QStringLiteral("FstFind"));
+    QElapsedTimer t;
+    t.start();
+    box->setText(QStringLiteral("li"));
+    w.FastFind();
+    bench::Note("fast find, first (keys made)", records, double(t.nsecsElapsed()) / 1e9, 0, 0);
+  }
   fastFind(state, "fast find (name)", QStringLiteral("li"),
            "SELECT F00, F01, F03 FROM txl WHERE F01 LIKE 'li%' OR F03 LIKE 'li%' OR F06 LIKE 'li%'");
 }
