@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -219,7 +220,8 @@ Statement::~Statement() {
 Statement::Statement(Statement&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)),
       stmt_(std::exchange(other.stmt_, nullptr)),
-      error_(other.error_) {}
+      error_(other.error_),
+      texts_(std::move(other.texts_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
   if (this != &other) {
@@ -227,6 +229,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     db_ = std::exchange(other.db_, nullptr);
     stmt_ = std::exchange(other.stmt_, nullptr);
     error_ = other.error_;
+    texts_ = std::move(other.texts_);
   }
   return *this;
 }
@@ -253,28 +256,45 @@ Statement& Statement::bindText(int index, const QString& value) {
   if (stmt_) {
     // Bound as UTF-8 (the files' own encoding): Qt replaces a lone surrogate, where
     // SQLite's UTF-16 reading would merge it with the character after it and lose that one.
-    // Converted once, straight into a buffer the engine takes over, instead of into a
-    // QByteArray that the engine would copy again. Handed over as a terminated text where it
-    // holds no NUL, so a function that reads the value (legacy_length in the size triggers)
+    // Converted once, straight into the statement's own buffer for this parameter, which the
+    // engine reads in place until the next bind, reset or the end of the statement, instead of
+    // into a QByteArray that the engine would copy again. Handed over as a terminated text where
+    // it holds no NUL, so a function that reads the value (legacy_length in the size triggers)
     // finds it ready instead of copying it to add the terminator.
     if (value.isEmpty()) {
       sqlite3_bind_text(stmt_, index, "", -1, SQLITE_STATIC);
       return *this;
     }
-    // A UTF-16 unit never takes more than three bytes of UTF-8 (a pair takes four for two).
-    auto* buffer = static_cast<char*>(std::malloc(size_t(value.size()) * 3 + 1));
-    if (!buffer) {
+    // A statement still running keeps reading its values: the engine refuses the bind, and the
+    // bytes it reads must stay as they are, so it gets a copy of its own to refuse.
+    if (index < 1 || index > sqlite3_bind_parameter_count(stmt_) || sqlite3_stmt_busy(stmt_)) {
       const QByteArray utf8 = value.toUtf8();
       sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
       return *this;
     }
-    char* end = encodeUtf8(buffer, value);
+    if (texts_.size() < size_t(index)) texts_.resize(size_t(index));
+    TextBuffer& buffer = texts_[size_t(index - 1)];
+    // A UTF-16 unit never takes more than three bytes of UTF-8 (a pair takes four for two).
+    const size_t needed = size_t(value.size()) * 3 + 1;
+    if (buffer.capacity < needed) {
+      // Nothing may read the old bytes any more: the parameter is bound anew below.
+      sqlite3_bind_null(stmt_, index);
+      buffer.bytes.reset(new (std::nothrow) char[needed]);
+      buffer.capacity = buffer.bytes ? needed : 0;
+      if (!buffer.bytes) {
+        const QByteArray utf8 = value.toUtf8();
+        sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        return *this;
+      }
+    }
+    char* const begin = buffer.bytes.get();
+    char* end = encodeUtf8(begin, value);
     *end = 0;
-    const size_t bytes = size_t(end - buffer);
-    if (bytes <= size_t(std::numeric_limits<int>::max()) && !std::memchr(buffer, 0, bytes))
-      sqlite3_bind_text(stmt_, index, buffer, -1, std::free);
+    const size_t bytes = size_t(end - begin);
+    if (bytes <= size_t(std::numeric_limits<int>::max()) && !std::memchr(begin, 0, bytes))
+      sqlite3_bind_text(stmt_, index, begin, -1, SQLITE_STATIC);
     else
-      sqlite3_bind_text64(stmt_, index, buffer, bytes, std::free, SQLITE_UTF8);
+      sqlite3_bind_text64(stmt_, index, begin, bytes, SQLITE_STATIC, SQLITE_UTF8);
   }
   return *this;
 }

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "notes/store/engine/EngineError.h"
 
@@ -81,6 +82,13 @@ class Statement {
   sqlite3* db_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
   EngineError error_;
+  // The UTF-8 of each bound text, by parameter, kept by the statement and reused for the next
+  // row's value of the same parameter, so binding allocates nothing once the buffers are grown.
+  struct TextBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+  };
+  std::vector<TextBuffer> texts_;
 };
 
 class Database {

@@ -320,5 +320,34 @@ TEST(DatabasePrepare, BoundTextHoldsTheBytesOfItsUtf8) {
   }
 }
 
+// One statement run for many rows keeps each row's own text, whether the next value is longer,
+// shorter or empty; a statement still running keeps the value it was started with.
+TEST(DatabasePrepare, ReusedStatementStoresEachRowsOwnText) {
+  QTemporaryDir dir;
+  Database db;
+  ASSERT_TRUE(db.open(dir.filePath(QStringLiteral("s.db")), QString(), OpenMode::Create).ok());
+  ASSERT_TRUE(db.executeScript(QStringLiteral("create table t (n integer, a text, b text)")).ok());
+  const QString rows[][2] = {{QString::fromUtf8("王小明 and a longer tail"), QStringLiteral("x")},
+                             {QStringLiteral("short"), QString()},
+                             {QString(), QString(QChar(0)) + QStringLiteral("after nul")},
+                             {QString(5000, QChar(0x4E2D)), QStringLiteral("b")},
+                             {QStringLiteral("s"), QString(3, QChar(0x4E2D))}};
+  Statement ins = db.prepare(QStringLiteral("insert into t values (?1, ?2, ?3)"));
+  for (int n = 0; n < int(std::size(rows)); ++n) {
+    ins.reset();
+    ins.bindInt(1, n).bindText(2, rows[n][0]).bindText(3, rows[n][1]);
+    ASSERT_TRUE(ins.run().ok()) << n;
+  }
+  Statement st = db.prepare(QStringLiteral("select a, b, ?1 from t"));
+  st.bindText(1, QStringLiteral("first"));
+  for (int n = 0; n < int(std::size(rows)); ++n) {
+    ASSERT_EQ(st.step(), Statement::Step::Row) << n;
+    EXPECT_EQ(st.text(0), rows[n][0]) << n;
+    EXPECT_EQ(st.text(1), rows[n][1]) << n;
+    EXPECT_EQ(st.text(2), QStringLiteral("first")) << n;
+    st.bindText(1, QStringLiteral("other"));  // refused while running
+  }
+}
+
 }  // namespace
 }  // namespace notes
