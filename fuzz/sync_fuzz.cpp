@@ -29,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const QString& href : {DavClient::normalise(collection, e.href), e.href}) {
       if (!DavClient::insideCollection(collection, href)) continue;
       // The card's address as the sync builds it from the href.
-      QUrl request = collection;
-      request.setPath(href, QUrl::DecodedMode);
+      const QUrl request = DavClient::cardUrl(collection, href);
       const QString sent = request.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
       Check(sent.startsWith(collection.path()) && sent.size() > collection.path().size());
       Check(request.host() == collection.host() && request.port() == collection.port());

@@ -435,8 +435,7 @@ void MainWindow::SetUiMode(int mode) {
       l0_->setEnabled(true);
       plan_->st2()->setText(listModel_->count() ? GetText(11072, QString::number(listModel_->count()))
                                                 : GetText(11065));
-      plan_->setSt1(GetText(recordSource_.compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0 ? 11062
-                                                                                                        : 11063));
+      plan_->setSt1(GetText(showsWholeBook() ? 11062 : 11063));
       break;
     case 2: {
       list_->setEnabled(true);
@@ -477,8 +476,7 @@ void MainWindow::showModeStatus(bool versionShown) {
     if (mode_ == 2) selectionStatus();
   }
   plan_->setSt1(versionShown ? DataVersionCaption(dataVersion_)
-                             : GetText(recordSource_.compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0 ? 11062
-                                                                                                             : 11063));
+                             : GetText(showsWholeBook() ? 11062 : 11063));
 }
 
 void MainWindow::selectionStatus() {

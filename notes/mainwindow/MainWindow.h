@@ -290,6 +290,10 @@ class MainWindow : public QMainWindow {
   bool listTakingFocus_ = false;  // the list's own choice of a current entry as it takes the focus
   QPixmap bkP1_;
   QString recordSource_ = QStringLiteral("txl");
+  // The list shows every record of the book (no search or fast find narrows it).
+  bool showsWholeBook() const {
+    return recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0;
+  }
   QPointer<UpcomingWindow> upcoming_;
   QString upcomingBook_;  // the working copy the upcoming list was read from
   std::function<QDate()> birthdayToday_ = [] { return QDate::currentDate(); };

@@ -66,7 +66,7 @@ void MainWindow::showBirthdayRecord(int id) {
     return -1;
   };
   int row = rowOf(id);
-  if (row < 0 && recordSource_ != QLatin1String("txl")) {
+  if (row < 0 && !showsWholeBook()) {
     // Not among the found records: show the whole book again.
     recordSource_ = QStringLiteral("txl");
     FillList();

@@ -58,7 +58,7 @@ bool MainWindow::listWithKeys(std::vector<ListItem>& items) {
   // The keys are made when first wanted, not with the book: opening waits for no key, and a
   // book that is never searched by pinyin costs none.
   if (!keysWanted() || findIndex().database() == db_) return false;
-  if (recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) == 0)
+  if (showsWholeBook())
     return findIndex().attach(*db_, &items).ok();
   findIndex().attach(*db_);
   return false;

@@ -56,7 +56,7 @@ void MainWindow::FillList() {
     // A source the engine refuses lists nothing. The first list of a book is the one read while
     // the book was opened, or comes with its pinyin keys when they are wanted from the start:
     // one pass over the table either way.
-    const bool opened = std::exchange(openedListReady_, false) && recordSource_ == u"txl";
+    const bool opened = std::exchange(openedListReady_, false) && showsWholeBook();
     if (!listWithKeys(items)) {
       if (opened)
         items = std::move(openedList_);
@@ -126,7 +126,7 @@ bool MainWindow::SaveRecord() {
   const QString candidate = ListText(values[3], values[1]);
   bool duplicate =
       adding ? listModel_->countMatching(candidate) > 0 : listModel_->hasOtherEntry(candidate, app.CurrentRecordId);
-  if (!duplicate && recordSource_.trimmed().compare(QLatin1String("txl"), Qt::CaseInsensitive) != 0) {
+  if (!duplicate && !showsWholeBook()) {
     if (const EngineError e = FindListText(*db_, candidate, adding ? -1 : app.CurrentRecordId, duplicate)) {
       engineFailure(e);
       return false;

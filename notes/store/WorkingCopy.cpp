@@ -42,6 +42,14 @@ void removeWithJournal(const QString& path) {
   QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// What a save, a repair or the undo steps of a session leave beside a working copy.
+void removeSideFiles(const QString& copy) {
+  QFile::remove(copy + QStringLiteral(".rekey"));
+  QFile::remove(copy + QStringLiteral(".repair"));
+  removeWithJournal(copy + QStringLiteral(".compact"));
+  removeWithJournal(copy + QStringLiteral(".undo"));
+}
+
 void wipe(QString& secret) {
   secret.fill(QChar(u'\0'));
   secret.clear();
@@ -360,7 +368,7 @@ UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress)
   // bytes its working copy is written from, beside that writing and the open up to the list.
   std::unique_ptr<PagesCheckBeside> early;
   const UnpackedBytes checkEarly = [&](const PackHeader& header, const QByteArray& bytes) {
-    if (!header.encrypted && (pageCheckBesideFrom_ <= 0 || bytes.size() >= pageCheckBesideFrom_))
+    if (!header.encrypted && checksBeside(bytes.size()))
       early = PagesCheckBeside::startOnBytes(bytes);
   };
   UnpackResult r = UnpackDataFile(dataFile, progress, checkEarly);
@@ -391,7 +399,7 @@ EngineError Book::open(const QString& password) {
   // second time: its check starts once its own connection has derived the key, on a connection
   // keyed with that key as it is. A journal left by a crash must be rolled back by one
   // connection alone: such a book is checked afterwards, on the book's own connection.
-  const bool beside = (pageCheckBesideFrom_ <= 0 || QFileInfo(workingCopy_).size() >= pageCheckBesideFrom_) &&
+  const bool beside = checksBeside(QFileInfo(workingCopy_).size()) &&
                       !QFile::exists(workingCopy_ + QStringLiteral("-journal"));
   if (beside && password.isEmpty() && !(headerKnown_ && header_.encrypted))
     checker_ = early ? std::move(early) : PagesCheckBeside::start(workingCopy_, cipher_);
@@ -634,9 +642,7 @@ void Book::adopt(const WorkingCopyRecord& record) {
   const QByteArray from = QFile::encodeName(left.copy);
   ::unlink(from.constData());
   if (left.journal) ::unlink((from + "-journal").constData());
-  // What a save or a repair cut short left beside it.
-  for (const char* end : {".rekey", ".repair", ".compact", ".compact-journal", ".undo", ".undo-journal"})
-    ::unlink((from + end).constData());
+  removeSideFiles(left.copy);
 }
 
 Book::MovedFrom Book::moveIntoScratchFolder() {
@@ -676,10 +682,7 @@ void Book::close() {
   if (!workingCopy_.isEmpty()) {
     // Without a working copy these names would be ".rekey" and ".repair" in the current folder.
     removeWithJournal(workingCopy_);
-    QFile::remove(workingCopy_ + QStringLiteral(".rekey"));
-    QFile::remove(workingCopy_ + QStringLiteral(".repair"));
-    removeWithJournal(workingCopy_ + QStringLiteral(".compact"));
-    removeWithJournal(workingCopy_ + QStringLiteral(".undo"));  // a killed session's undo steps
+    removeSideFiles(workingCopy_);
     RemoveWorkingCopyRecord(workingCopy_);  // last: a close cut short still leaves the offer
   }
   workingCopy_.clear();

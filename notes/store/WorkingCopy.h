@@ -169,6 +169,8 @@ class Book {
   QString bookPath_;
   qint64 compactInMemoryLimit_ = Database::kCompactInMemoryLimit;
   qint64 pageCheckBesideFrom_ = kPageCheckBesideFrom;
+  // A book of this many bytes has its pages checked beside its open rather than before it.
+  bool checksBeside(qint64 bytes) const { return pageCheckBesideFrom_ <= 0 || bytes >= pageCheckBesideFrom_; }
 };
 
 }  // namespace notes

@@ -294,6 +294,12 @@ bool DavClient::insideCollection(const QUrl& collection, const QString& href) {
   return true;
 }
 
+QUrl DavClient::cardUrl(const QUrl& collection, const QString& href) {
+  QUrl u = collection;
+  u.setPath(href, QUrl::DecodedMode);
+  return u;
+}
+
 SyncError DavClient::findPrincipal(const QUrl& start, QUrl* principal, QUrl* answered) {
   const Answer a = ask("PROPFIND", start, PropfindBody({{kDavNs, "current-user-principal"}, {kDavNs, "resourcetype"}}), "0");
   if (!a.error.ok()) return AsNotCardDav(a.error);

@@ -147,6 +147,8 @@ class DavClient {
   // Whether a card's normalised href lies inside the collection (below its path, and not a
   // collection itself): only such a place is fetched, written or deleted.
   static bool insideCollection(const QUrl& collection, const QString& href);
+  // The address a card's href is fetched, written or deleted at.
+  static QUrl cardUrl(const QUrl& collection, const QString& href);
 
   // The error an HTTP status stands for (None for 2xx).
   static SyncError statusError(int status, const QByteArray& body = {});

@@ -56,11 +56,7 @@ struct SyncEngine::Impl {
     if (eng.onProgress) eng.onProgress(std::min(done, total), total);
   }
 
-  QUrl urlOf(const QString& href) const {
-    QUrl u = coll;
-    u.setPath(href, QUrl::DecodedMode);
-    return u;
-  }
+  QUrl urlOf(const QString& href) const { return DavClient::cardUrl(coll, href); }
 
   EngineError saveState(const CardState& s) {
     if (EngineError e = links->save(s)) return e;

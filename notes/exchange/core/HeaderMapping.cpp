@@ -66,8 +66,6 @@ const std::initializer_list<const char*> kFamily = {"姓", "姓氏", "lastname",
 const std::initializer_list<const char*> kGiven = {"名", "firstname", "givenname"};
 const std::initializer_list<const char*> kMiddle = {"中间名", "中間名", "middlename", "additionalname"};
 
-QStringList MaleFemale() { return BuiltinText(11116).split(u'|'); }
-
 QString SexText(const QString& v) {
   const QString s = v.trimmed().toLower();
   const QStringList mf = MaleFemale();

@@ -261,7 +261,6 @@ QString AddressText(const QStringList& c) {
   return parts.join(QStringLiteral(", "));
 }
 
-// The book's words for male and female, in the language of the built-in texts.
 // Android's contacts export writes a nickname as its own data row:
 // "X-ANDROID-CUSTOM:vnd.android.cursor.item/nickname;小张;1;;;...". Read where a card has no
 // NICKNAME.
@@ -274,16 +273,6 @@ QString AndroidNicknames(const VCard& card) {
       names << c.value(1).trimmed();
   }
   return names.join(QStringLiteral(", "));
-}
-
-QStringList MaleFemale() {
-  thread_local std::optional<BuiltinLanguage> language;
-  thread_local QStringList words;
-  if (language != CurrentBuiltinLanguage()) {
-    language = CurrentBuiltinLanguage();
-    words = BuiltinText(11116, *language).split(u'|');
-  }
-  return words;
 }
 
 QString SexFromVCard(const VCardProperty& p) {
@@ -321,6 +310,17 @@ char SexLetter(const QString& stored) {
 QString Label(int textId) { return GetText(textId); }
 
 }  // namespace
+
+QStringList MaleFemale() {
+  // Asked for every card's sex: kept while the built-in language stays the same.
+  thread_local std::optional<BuiltinLanguage> language;
+  thread_local QStringList words;
+  if (language != CurrentBuiltinLanguage()) {
+    language = CurrentBuiltinLanguage();
+    words = BuiltinText(11116, *language).split(u'|');
+  }
+  return words;
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // changes exactly the properties its fields came from and keeps every other one as it was.
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 #include "notes/birthdays/core/LunarBirthday.h"
@@ -81,5 +82,8 @@ QString BirthdayToVCard(const QString& stored, VCardVersion version);
 // that is no lunar date.
 std::optional<LunarBirthday> LunarFromVCard(const QString& value);
 QString LunarToVCard(const LunarBirthday& date);
+
+// The book's words for male and female, in the language of the built-in texts.
+QStringList MaleFemale();
 
 }  // namespace notes

@@ -551,7 +551,7 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
   auto failed = [&](const QString& why, ErrorCause cause = ErrorCause::Damaged) {
     r.ok = false;
     r.error = why;
-    if (r.cause == ErrorCause::None) r.cause = cause;
+    r.cause = cause;
     // Whatever was there before must not pass for an unpacked book.
     QFile::remove(outputPath);
     return r;
