@@ -169,6 +169,16 @@ EngineError lastError(sqlite3* db, int rc) {
   return MapSqliteError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString(), db ? sqlite3_system_errno(db) : 0);
 }
 
+// Runs every statement of sql, as they stand, and maps a failure.
+EngineError execAll(sqlite3* db, const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+  EngineError e;
+  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString(), sqlite3_system_errno(db));
+  sqlite3_free(message);
+  return e;
+}
+
 // The UTF-8 of text, as QString::toUtf8 gives it (a lone surrogate becomes '?'), written to out,
 // which has room for three bytes a unit. Returns the end of what was written.
 char* encodeUtf8(char* out, QStringView text) {
@@ -645,12 +655,7 @@ EngineError Database::execute(const QString& sql, int* changedRows) {
 EngineError Database::executeScript(const QString& sql) {
   if (!db_) return EngineError::Other(QStringLiteral("database not open"));
   if (watch_) return executeWatched(sql.toUtf8());
-  char* message = nullptr;
-  const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
-  EngineError e;
-  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString(), sqlite3_system_errno(db_));
-  sqlite3_free(message);
-  return e;
+  return execAll(db_, sql.toUtf8().constData());
 }
 
 qint64 Database::lastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
@@ -853,7 +858,7 @@ EngineError Database::executeWatched(const QByteArray& utf8) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(db_, rest, -1, &stmt, &tail);
-    if (rc != SQLITE_OK) return MapSqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db_)), sqlite3_system_errno(db_));
+    if (rc != SQLITE_OK) return lastError(db_, rc);
     if (!stmt) {  // blanks or a comment
       rest = tail;
       continue;
@@ -870,12 +875,7 @@ EngineError Database::executeWatched(const QByteArray& utf8) {
     rest = tail;
   }
   if (!*rest) return {};
-  char* message = nullptr;
-  const int rc = sqlite3_exec(db_, rest, nullptr, nullptr, &message);
-  EngineError e;
-  if (rc != SQLITE_OK) e = MapSqliteError(rc, message ? QString::fromUtf8(message) : QString(), sqlite3_system_errno(db_));
-  sqlite3_free(message);
-  return e;
+  return execAll(db_, rest);
 }
 
 // ---------------------------------------------------------------------------------------------
