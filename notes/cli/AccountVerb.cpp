@@ -74,6 +74,7 @@ int RunAccount(const QStringList& argv) {
     Err() << "notes-cli account: " << error << '\n';
     return kExitFailed;
   }
+  sync::BindHere(a);
   if (!a.user.isEmpty() && !sync::KeepPassword(a, password))
     Err() << "notes-cli account: " << Text(13768) << '\n';
   Out() << Text(13769, {path, a.bookName, a.book}) << '\n';

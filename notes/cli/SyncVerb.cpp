@@ -1,5 +1,7 @@
 // notes-cli sync BOOK.Kp3: one sync of a book with its server, for a timer or cron job.
 
+#include <QUrl>
+
 #include "notes/cli/CliBook.h"
 #include "notes/cli/CliVerbs.h"
 #include "notes/cli/SyncCliSupport.h"
@@ -12,7 +14,7 @@ namespace {
 
 int RunSync(const QStringList& argv) {
   Args args;
-  const QString e = ParseArgs(argv, {}, {QStringLiteral("link")}, args);
+  const QString e = ParseArgs(argv, {}, {QStringLiteral("link"), QStringLiteral("accept-account")}, args);
   if (!e.isEmpty() || args.positional.size() != 1) {
     Err() << "notes-cli sync: " << (e.isEmpty() ? Text(13762, {QStringLiteral("BOOK.Kp3")}) : e) << '\n';
     return kExitUsage;
@@ -28,6 +30,22 @@ int RunSync(const QStringList& argv) {
   if (EngineError l = sync::LoadAccount(book.db(), a); l || !a.isSet()) {
     Err() << "notes-cli sync: " << Text(13770, {path}) << '\n';
     return kExitFailed;
+  }
+  // An account this book was not given on this machine (a book from someone else) may name this
+  // user's own: it is synced with only once accepted here, and the acceptance is kept.
+  if (!sync::BoundHere(a)) {
+    if (!args.flags.contains(QStringLiteral("accept-account"))) {
+      Err() << "notes-cli sync: " << Text(13787, {path, a.bookName.isEmpty() ? a.book : a.bookName, a.user, QUrl(a.server).host()})
+            << '\n';
+      return kExitFailed;
+    }
+    if (a.bookId.isEmpty()) {
+      if (EngineError s = sync::SaveAccount(book.db(), a); s || !book.save(error)) {
+        Err() << "notes-cli sync: " << (s ? s.text : error) << '\n';
+        return kExitFailed;
+      }
+    }
+    sync::BindHere(a);
   }
   QString password;
   if (!AccountPassword(a, password)) {
@@ -66,7 +84,7 @@ int RunSync(const QStringList& argv) {
 }
 
 const bool registered = RegisterVerb(
-    {QStringLiteral("sync"), QStringLiteral("sync BOOK.Kp3 [--link]"),
+    {QStringLiteral("sync"), QStringLiteral("sync BOOK.Kp3 [--link] [--accept-account]"),
      [] { return Text(13761); },
      &RunSync});
 

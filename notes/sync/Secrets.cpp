@@ -105,6 +105,23 @@ QString& certificatesFile() {
 }
 
 const QString kCertificates = QStringLiteral("Certificates");
+const QString kBooks = QStringLiteral("Books");
+
+QString& boundBooksFile() {
+  static QString path;
+  return path;
+}
+
+QString hashHex(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+// One line per book (by a hash of its id), holding a hash of the account it was accepted with:
+// another account in the same book, or the same account in another book, is not accepted.
+QString bookKey(const Account& account) { return hashHex(QStringLiteral("book\n") + account.bookId); }
+QString bindingValue(const Account& account) {
+  return hashHex(account.bookId + u'\n' + account.secretKey() + u'\n' + account.book);
+}
 
 // The account as a key no line of the file can break: a hash of user@server.
 QString certificateKey(const Account& account) {
@@ -129,6 +146,24 @@ QByteArray TrustedFingerprint(const Account& account) {
   if (account.fingerprint.isEmpty()) return {};
   const QString here = ReadIniKey(kCertificates, certificateKey(account), {}, AcceptedCertificatesFile());
   return !here.isEmpty() && here.toLatin1() == account.fingerprint.toLower() ? account.fingerprint.toLower() : QByteArray();
+}
+
+void SetBoundBooksFile(const QString& path) { boundBooksFile() = path; }
+
+QString BoundBooksFile() {
+  if (!boundBooksFile().isEmpty()) return boundBooksFile();
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+      .filePath(QStringLiteral("orvik-notes/carddav-books.ini"));
+}
+
+void BindHere(const Account& account) {
+  if (account.bookId.isEmpty()) return;
+  WriteIniKey(kBooks, bookKey(account), bindingValue(account), BoundBooksFile());
+}
+
+bool BoundHere(const Account& account) {
+  if (account.bookId.isEmpty() || !account.isSet()) return false;
+  return ReadIniKey(kBooks, bookKey(account), {}, BoundBooksFile()) == bindingValue(account);
 }
 
 bool FindPassword(const Account& account, QString& password) {

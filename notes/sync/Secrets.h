@@ -47,4 +47,14 @@ QByteArray TrustedFingerprint(const Account& account);
 // Where they are kept; an empty path restores the default (tests).
 void SetAcceptedCertificatesFile(const QString& path);
 QString AcceptedCertificatesFile();
+
+// Books whose account the user of this machine set up or accepted here. A book from elsewhere
+// may name this user's own account (server, user name, address book), and the password for it
+// is in this machine's store: it is synced with it only once accepted here, for that book id
+// and that very account. Kept beside the accepted certificates.
+void BindHere(const Account& account);
+bool BoundHere(const Account& account);
+// Where they are kept; an empty path restores the default (tests).
+void SetBoundBooksFile(const QString& path);
+QString BoundBooksFile();
 }  // namespace notes::sync

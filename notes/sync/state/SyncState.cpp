@@ -1,6 +1,7 @@
 #include "notes/sync/state/SyncState.h"
 
 #include <QCryptographicHash>
+#include <QRandomGenerator>
 
 #include "notes/store/DataFile.h"
 #include "notes/store/Schema.h"
@@ -62,7 +63,7 @@ EngineError LoadAccount(Database& db, Account& out) {
   // The whole account in one statement: every open of a book reads it.
   EngineError e;
   Statement s = db.prepare(QStringLiteral("SELECT Name, Value FROM SyncAccount WHERE Name IN "
-                                          "('Server', 'User', 'Book', 'BookName', 'Fingerprint', 'SyncOnOpen', 'SyncOnSave')"),
+                                          "('Server', 'User', 'Book', 'BookName', 'Fingerprint', 'SyncOnOpen', 'SyncOnSave', 'BookId')"),
                            &e);
   if (e) return e;
   Statement::Step step;
@@ -76,13 +77,20 @@ EngineError LoadAccount(Database& db, Account& out) {
     else if (name == u"Fingerprint") out.fingerprint = value.toLatin1();
     else if (name == u"SyncOnOpen") out.syncOnOpen = value == QLatin1String("1");
     else if (name == u"SyncOnSave") out.syncOnSave = value == QLatin1String("1");
+    else if (name == u"BookId") out.bookId = value;
   }
   return step == Statement::Step::Error ? s.error() : EngineError{};
 }
 
-EngineError SaveAccount(Database& db, const Account& a) {
+EngineError SaveAccount(Database& db, Account& a) {
   Account old;
   if (EngineError e = LoadAccount(db, old)) return e;
+  if (a.bookId.isEmpty()) a.bookId = old.bookId;
+  if (a.bookId.isEmpty()) {
+    quint32 random[4];
+    QRandomGenerator::system()->fillRange(random);
+    a.bookId = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(random), sizeof random).toHex());
+  }
   Transaction t(db);
   if (t.error()) return t.error();
   const std::pair<const char*, QString> values[] = {
@@ -93,6 +101,7 @@ EngineError SaveAccount(Database& db, const Account& a) {
       {"Fingerprint", QString::fromLatin1(a.fingerprint)},
       {"SyncOnOpen", a.syncOnOpen ? QStringLiteral("1") : QStringLiteral("0")},
       {"SyncOnSave", a.syncOnSave ? QStringLiteral("1") : QStringLiteral("0")},
+      {"BookId", a.bookId},
   };
   for (const auto& [k, v] : values)
     if (EngineError e = WriteValue(db, QString::fromLatin1(k), v)) return e;

@@ -25,6 +25,9 @@ struct Account {
   QByteArray fingerprint;  // accepted certificate, hex SHA-256; empty for none
   bool syncOnOpen = false;
   bool syncOnSave = false;
+  // A random name the book is given when an account is first saved in it; what a user of a
+  // machine accepted for this book is kept under it there (see BoundHere).
+  QString bookId;
 
   bool isSet() const { return !book.isEmpty(); }
   // Key of the password in the secret store: one per user and server.
@@ -47,7 +50,8 @@ EngineError EnsureSyncTables(Database& db);
 bool HasSyncTables(Database& db);
 
 EngineError LoadAccount(Database& db, Account& out);
-EngineError SaveAccount(Database& db, const Account& account);
+// Gives the account a book id when it has none yet (the one stored, else a fresh one).
+EngineError SaveAccount(Database& db, Account& account);
 // Forgets the account and every link (the records stay).
 EngineError RemoveAccount(Database& db);
 

@@ -49,6 +49,7 @@ AccountDialog::AccountDialog(Database& db, QWidget* parent) : QDialog(parent), d
   setObjectName(QStringLiteral("frmAccount"));
   setWindowTitle(GetText(11761));
   LoadAccount(db_, account_);
+  boundHere_ = BoundHere(account_);
 
   server_ = new QLineEdit(account_.server, this);
   server_->setObjectName(QStringLiteral("txtServer"));
@@ -58,7 +59,8 @@ AccountDialog::AccountDialog(Database& db, QWidget* parent) : QDialog(parent), d
   password_ = new QLineEdit(this);
   password_->setObjectName(QStringLiteral("txtPassword"));
   password_->setEchoMode(QLineEdit::Password);
-  if (account_.isSet()) {
+  // The password kept here is shown only for an account set up here for this very book.
+  if (boundHere_) {
     QString pw;
     if (FindPassword(account_, pw)) password_->setText(pw);
   }
@@ -188,19 +190,23 @@ bool AccountDialog::store() {
     MessageBox(ErrorDetail(e), kIconError);
     return false;
   }
-  if (account_.isSet() && account_.secretKey() != a.secretKey()) {
+  BindHere(a);
+  // The old account's password goes with it, but only for an account this machine set up for
+  // this book: what a book from elsewhere names is no reason to touch the passwords kept here.
+  if (boundHere_ && account_.secretKey() != a.secretKey()) {
     Secrets().remove(account_.secretKey());
     ForgetForSession(account_.secretKey());
   }
   if (!a.user.isEmpty() && !password_->text().isEmpty() && !KeepPassword(a, password_->text()))
     ShowMessage(12782, kIconInformation);
   account_ = a;
+  boundHere_ = true;
   changed_ = true;
   return true;
 }
 
 void AccountDialog::removeAccount() {
-  if (account_.isSet()) {
+  if (boundHere_) {
     Secrets().remove(account_.secretKey());
     ForgetForSession(account_.secretKey());
   }

@@ -37,6 +37,7 @@ class AccountDialog : public QDialog {
  private:
   Database& db_;
   Account account_;
+  bool boundHere_ = false;  // account_ was set up or accepted on this machine for this book
   QLineEdit* server_;
   QLineEdit* user_;
   QLineEdit* password_;

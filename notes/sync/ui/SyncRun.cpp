@@ -97,6 +97,22 @@ SyncOutcome RunSync(Database& db, const FieldLayout& layout, QWidget* owner, boo
     if (!account.isSet()) return out;
     out.changedBook = true;
   }
+  // An account this book was not given here (a book from someone else, or a copy from another
+  // machine) may still name this user's own: nothing goes to that server, with the password kept
+  // here, before the user says this book is to sync with it.
+  if (!BoundHere(account)) {
+    const QString name = account.bookName.isEmpty() ? account.book : account.bookName;
+    const QString prompt = GetText(12792).arg(name, account.user, QUrl(account.server).host());
+    if (MessageBox(prompt, kYesNo | kIconQuestion | 256) != kResultYes) return out;
+    if (account.bookId.isEmpty()) {
+      if (EngineError e = SaveAccount(db, account)) {
+        MessageBox(ErrorDetail(e), kIconError);
+        return out;
+      }
+      out.changedBook = true;
+    }
+    BindHere(account);
+  }
   QString password;
   bool asked = false;
   if (!account.user.isEmpty() && !FindPassword(account, password)) {

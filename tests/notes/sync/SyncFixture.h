@@ -13,6 +13,7 @@
 #include "notes/store/Records.h"
 #include "notes/store/WorkingCopy.h"
 #include "notes/sync/DavClient.h"
+#include "notes/sync/Secrets.h"
 #include "notes/sync/SyncEngine.h"
 #include "notes/sync/state/SyncState.h"
 #include "tests/notes/sync/DavServer.h"
@@ -51,9 +52,13 @@ class SyncTest : public ::testing::TestWithParam<ServerKind> {
     account.user = server->user();
     account.book = collection.toString();
     ASSERT_TRUE(sync::SaveAccount(book.db(), account).ok());
+    // Set up here, as the account dialog or notes-cli account does.
+    sync::SetBoundBooksFile(dir.filePath(QStringLiteral("books.ini")));
+    sync::BindHere(account);
   }
 
   void TearDown() override {
+    sync::SetBoundBooksFile({});
     if (HasFailure() && server) std::cerr << "server log:\n" << server->log().toStdString() << '\n';
   }
 

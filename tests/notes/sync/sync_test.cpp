@@ -395,6 +395,31 @@ TEST_P(SyncTest, CommandLineSetsUpTheAccountAndSyncs) {
   EXPECT_EQ(serverCards().size(), 2u);
 }
 
+// A book whose account was not set up on this machine (here: one made elsewhere, naming this
+// user's account) is refused by a scheduled sync until accepted once with --accept-account;
+// from then on it syncs as any book set up here.
+TEST_P(SyncTest, CommandLineSyncsABookFromElsewhereOnlyOnceAccepted) {
+  addRecord(QStringLiteral("Cli Stranger"));
+  ASSERT_TRUE(sync::WriteValue(book.db(), QStringLiteral("BookId"), QStringLiteral("made-elsewhere")).ok());
+  const QString file = dir.filePath(QStringLiteral("elsewhere.Kp3"));
+  ASSERT_TRUE(book.save(file).ok);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+  const QByteArray password = server->password().toUtf8() + '\n';
+  CliResult r = RunCli({QStringLiteral("sync"), file}, env, password);
+  EXPECT_EQ(r.code, 1) << r.out.toStdString();
+  EXPECT_TRUE(r.err.contains(QStringLiteral("--accept-account"))) << r.err.toStdString();
+  EXPECT_TRUE(serverCards().empty());
+  for (const bool accept : {true, false}) {
+    QStringList args{QStringLiteral("sync"), file};
+    if (accept) args << QStringLiteral("--accept-account");
+    r = RunCli(args, env, password);
+    EXPECT_EQ(r.code, 0) << r.out.toStdString() << r.err.toStdString();
+  }
+  EXPECT_EQ(serverCards().size(), 1u);
+}
+
 }  // namespace
 }  // namespace notes::test
 

@@ -216,6 +216,7 @@ TEST(SyncAccountDialog, ACertificateTheBookBringsIsTrustedOnlyOnceAcceptedHere) 
   ASSERT_TRUE(bare.ok);
   QTemporaryDir here;
   sync::SetAcceptedCertificatesFile(here.filePath(QStringLiteral("certificates.ini")));
+  sync::SetBoundBooksFile(here.filePath(QStringLiteral("books.ini")));
   DavServer server(ServerKind::Radicale);
   ASSERT_TRUE(server.useTls());
   ASSERT_TRUE(server.start()) << server.log().toStdString();
@@ -242,16 +243,68 @@ TEST(SyncAccountDialog, ACertificateTheBookBringsIsTrustedOnlyOnceAcceptedHere) 
   for (const bool first : {true, false}) {
     SCOPED_TRACE(first ? "first sync here" : "second sync");
     ScriptedHost host;
+    if (first) host.answerMessage(kResultYes);  // the account, set up elsewhere
     if (first) host.answerMessage(kResultYes);  // the certificate, with its fingerprint
     host.answerMessage(kResultOk, 0);           // the report
     const sync::SyncOutcome r = sync::RunSync(bare.book.db(), layout, nullptr);
     EXPECT_TRUE(r.report.error.ok()) << int(r.report.error.kind);
-    ASSERT_EQ(host.asked().size(), first ? 2u : 1u);
+    ASSERT_EQ(host.asked().size(), first ? 3u : 1u);
     if (first) {
-      EXPECT_TRUE(host.asked().front().prompt.contains(QString::fromLatin1(fingerprint.left(2)).toUpper() + u':'));
+      EXPECT_TRUE(host.asked()[1].prompt.contains(QString::fromLatin1(fingerprint.left(2)).toUpper() + u':'));
     }
   }
   sync::SetAcceptedCertificatesFile({});
+  sync::SetBoundBooksFile({});
+}
+
+// A book from someone else may name this user's own account, whose password is kept here: it
+// reaches that server only once the user accepts it for this book, and until then the dialog
+// neither shows nor removes the password kept for that account.
+TEST_P(SyncUiTest, ABookFromElsewhereNamingThisUsersAccountSyncsOnlyOnceAccepted) {
+  MemoryStore store;
+  if (server->hasLogin()) store.items[account.secretKey()] = server->password();
+  sync::ForgetForSession(account.secretKey());
+  ASSERT_TRUE(sync::WriteValue(book.db(), QStringLiteral("BookId"), QStringLiteral("made-elsewhere")).ok());
+  addRecord(QStringLiteral("Stranger"));
+
+  {
+    ScriptedHost host;
+    host.answerMessage(kResultNo);
+    const sync::SyncOutcome r = sync::RunSync(book.db(), layout, nullptr, true);
+    EXPECT_FALSE(r.ran);
+    ASSERT_EQ(host.asked().size(), 1u);
+    EXPECT_TRUE(host.asked().front().prompt.contains(account.user)) << host.asked().front().prompt.toStdString();
+    EXPECT_TRUE(serverCards().empty());
+  }
+  {
+    sync::AccountDialog d(book.db());
+    EXPECT_TRUE(d.findChild<QLineEdit*>(QStringLiteral("txtPassword"))->text().isEmpty());
+  }
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "accepted" : "accepted before");
+    ScriptedHost host;
+    if (first) host.answerMessage(kResultYes);
+    host.answerMessage(kResultOk, 0);  // the report
+    const sync::SyncOutcome r = sync::RunSync(book.db(), layout, nullptr);
+    EXPECT_TRUE(r.report.error.ok()) << int(r.report.error.kind);
+    EXPECT_EQ(host.asked().size(), first ? 2u : 1u);
+  }
+  EXPECT_EQ(serverCards().size(), 1u);
+
+  // The same book pointed at another address book is another account: asked again.
+  sync::Account loaded;
+  ASSERT_TRUE(sync::LoadAccount(book.db(), loaded).ok());
+  EXPECT_TRUE(sync::BoundHere(loaded));
+  loaded.book += QStringLiteral("other/");
+  EXPECT_FALSE(sync::BoundHere(loaded));
+
+  if (server->hasLogin()) {
+    ASSERT_TRUE(sync::WriteValue(book.db(), QStringLiteral("BookId"), QStringLiteral("made-elsewhere-too")).ok());
+    sync::ForgetForSession(account.secretKey());
+    sync::AccountDialog d(book.db());
+    d.removeAccount();
+    EXPECT_EQ(store.items[account.secretKey()], server->password());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SyncUiTest, ::testing::Values(ServerKind::Radicale, ServerKind::Xandikos), ServerName);
