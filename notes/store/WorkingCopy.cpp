@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -326,11 +327,23 @@ class Book::PagesCheckBeside {
       const bool opened = bytes_.isNull() ? checker.open(path, key_, OpenMode::Existing, cipher).ok()
                                           : checker.openImage(bytes_).ok();
       wipe(key_);
+      if (opened && keyed_) holdWholeBook(checker, path, cipher.pageSize);
       if (opened) found = checkPages(checker);
       promise_.set_value(std::move(found));
     }
     bytes_ = QByteArray();  // the connection that read them is closed
   }
+  // The check reads every page twice (the trees, then each table's rows for its constraints),
+  // and each read of an encrypted page is a decryption and a MAC: with a cache that holds the
+  // whole book (up to kCheckCacheLimit, freed when the check's connection closes) the second
+  // pass decrypts nothing.
+  static void holdWholeBook(Database& checker, const QString& path, int pageSize) {
+    if (pageSize <= 0) return;
+    const qint64 pages = std::min(QFileInfo(path).size(), kCheckCacheLimit) / pageSize + 8;
+    sqlite3_exec(checker.handle(), QByteArray("PRAGMA cache_size = " + QByteArray::number(pages)).constData(),
+                 nullptr, nullptr, nullptr);
+  }
+  static constexpr qint64 kCheckCacheLimit = qint64(256) << 20;
   // Set once run() has returned: the book may go on (and this object go) from there. Shared with
   // the job, which still holds it while it says so.
   struct Finished {
