@@ -115,6 +115,7 @@ qint64 FindIndex::totalChanges() { return db_->isOpen() ? db_->totalChanges() : 
 
 EngineError FindIndex::track() {
   handle_ = db_->handle();
+  trackCheck_ = Statement();
   return db_->executeScript(QString::fromLatin1(kTrack));
 }
 
@@ -173,6 +174,8 @@ void FindIndex::detach() {
   // The connection may be gone already; its temporary triggers go with it.
   db_ = nullptr;
   handle_ = nullptr;
+  // Finalizing is all it does: a connection closed already was only waiting for it.
+  trackCheck_ = Statement();
   seenChanges_ = -1;
   std::vector<Record>().swap(records_);
   std::vector<PinyinUnit>().swap(units_);
@@ -181,10 +184,15 @@ void FindIndex::detach() {
 }
 
 bool FindIndex::tracking() {
-  Statement check = db_->prepare(
-      QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('find_changed', 'find_changed_insert', "
-                     "'find_changed_update', 'find_changed_delete')"));
-  return check.step() == Statement::Step::Row && check.integer(0) == 4;
+  // Asked at every keystroke: prepared once for the connection, reset after each answer so it
+  // holds no read open between them.
+  if (!trackCheck_.isValid())
+    trackCheck_ = db_->prepare(
+        QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name IN ('find_changed', 'find_changed_insert', "
+                       "'find_changed_update', 'find_changed_delete')"));
+  const bool all = trackCheck_.step() == Statement::Step::Row && trackCheck_.integer(0) == 4;
+  trackCheck_.reset();
+  return all;
 }
 
 FindIndex::Record* FindIndex::find(int id) {

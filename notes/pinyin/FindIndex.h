@@ -76,6 +76,7 @@ class FindIndex {
 
   Database* db_ = nullptr;
   void* handle_ = nullptr;  // the connection the triggers were made on
+  Statement trackCheck_;    // whether they are still there, on that connection
   qint64 seenChanges_ = -1;
   std::vector<Record> records_;  // by F00, which grows as records are entered
   std::vector<PinyinUnit> units_;

@@ -1,6 +1,7 @@
 #include "notes/pinyin/Pinyin.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QTemporaryDir>
 
@@ -126,6 +127,9 @@ TEST_F(FindIndexTest, KeysFollowEveryChangeOfTheRecords) {
   EXPECT_EQ(found("liming"), (QStringList{u"李明朗"_qs, u"黎明[阿黎]"_qs}));
   EXPECT_EQ(found("al"), QStringList{u"黎明[阿黎]"_qs});  // the nickname
   EXPECT_EQ(found("zw"), QStringList{u"张伟"_qs});
+  // What the index keeps of the connection between two looks holds no read open.
+  for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s; s = sqlite3_next_stmt(db.handle(), s))
+    EXPECT_FALSE(sqlite3_stmt_busy(s)) << sqlite3_sql(s);
 
   // Added, changed and deleted behind the index's back: it catches up on the next look.
   add(u"張文"_qs);
