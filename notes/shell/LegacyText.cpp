@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "notes/shell/Utf8.h"
+
 namespace notes {
 namespace {
 
@@ -84,38 +86,22 @@ int LegacyByteLength(const QString& text) {
 int LegacyByteLengthUtf8(QByteArrayView utf8) {
   const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
   const qsizetype n = utf8.size();
-  // Anything but well-formed UTF-8 (and a leading byte order mark) is counted the way Qt reads
-  // it, so the numbers never differ from the text's own.
-  const auto asQt = [&] { return LegacyByteLength(QString::fromUtf8(utf8)); };
-  if (n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return asQt();
-  const auto cont = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
   Converters* c = nullptr;
   int total = 0;
   for (qsizetype i = 0; i < n;) {
-    const unsigned char b = p[i];
-    if (b < 0x80) {
+    if (p[i] < 0x80) {
       ++total;
       ++i;
       continue;
     }
+    // Each character as the bytes hold it, a leading U+FEFF too: it is stored and takes its
+    // bytes like any other. A byte that is no part of a well-formed character counts as the
+    // U+FFFD Qt reads it as.
     char32_t cp = 0;
-    if (b >= 0xC2 && b <= 0xDF && cont(i + 1)) {
-      cp = (char32_t(b & 0x1F) << 6) | (p[i + 1] & 0x3F);
-      i += 2;
-    } else if (b >= 0xE0 && b <= 0xEF && cont(i + 1) && cont(i + 2)) {
-      cp = (char32_t(b & 0x0F) << 12) | (char32_t(p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
-      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return asQt();
-      i += 3;
-    } else if (b >= 0xF0 && b <= 0xF4 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      cp = (char32_t(b & 0x07) << 18) | (char32_t(p[i + 1] & 0x3F) << 12) | (char32_t(p[i + 2] & 0x3F) << 6) |
-           (p[i + 3] & 0x3F);
-      if (cp < 0x10000 || cp > 0x10FFFF) return asQt();
-      i += 4;
-    } else {
-      return asQt();
-    }
+    const int bytes = DecodeUtf8(p + i, n - i, cp);
     if (!c) c = &converters();
-    total += charBytes(cp, *c);
+    total += charBytes(bytes ? cp : kUtf8Replacement, *c);
+    i += bytes ? bytes : 1;
   }
   return total;
 }

@@ -18,8 +18,9 @@ const char* CodePageName(LegacyCodePage page);  // "GBK" / "Big5"
 // Bytes the text takes in the legacy code page. A character the code page cannot hold counts
 // as two bytes (what the old platform's replacement would have cost at most).
 int LegacyByteLength(const QString& text);
-// The same count for a text held as UTF-8: exactly LegacyByteLength(QString::fromUtf8(utf8)),
-// read straight from the bytes.
+// The same count for a text held as UTF-8, read straight from the bytes: the length of the
+// characters they hold as Qt reads them (a broken sequence as U+FFFD), with a leading U+FEFF
+// counted too (QString::fromUtf8 drops it).
 int LegacyByteLengthUtf8(QByteArrayView utf8);
 
 // The longest prefix of text that fits into maxBytes bytes; never splits a character

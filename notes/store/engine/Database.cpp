@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "notes/shell/LegacyText.h"
+#include "notes/shell/Utf8.h"
 #include "notes/store/engine/Dialect.h"
 
 namespace notes {
@@ -74,29 +75,6 @@ void legacyLengthFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int(ctx, LegacyByteLengthUtf8(QByteArrayView(utf8, n)));
 }
 
-// One character of well-formed UTF-8 inside the Basic Multilingual Plane at p (n bytes left):
-// its code point and byte count, or 0 for anything else (an astral character, a broken or
-// overlong sequence, an encoded surrogate).
-[[gnu::always_inline]] inline int readBmp(const unsigned char* p, int n, char32_t& c) {
-  const unsigned char b = p[0];
-  if (b < 0x80) {
-    c = b;
-    return 1;
-  }
-  if (b >= 0xC2 && b <= 0xDF) {
-    if (n < 2 || (p[1] & 0xC0) != 0x80) return 0;
-    c = (char32_t(b & 0x1F) << 6) | (p[1] & 0x3F);
-    return 2;
-  }
-  if (b >= 0xE0 && b <= 0xEF) {
-    if (n < 3 || (p[1] & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return 0;
-    c = (char32_t(b & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-    if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return 0;
-    return 3;
-  }
-  return 0;
-}
-
 bool startsWithBom(const unsigned char* p, int n) {
   return n >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF;
 }
@@ -124,9 +102,11 @@ int noCaseCollation(void*, int lenA, const void* a, int lenB, const void* b) {
       ++j;
       continue;
     }
+    // One folded unit per character holds inside the BMP only; a broken sequence is left to
+    // Qt's reading of it too.
     char32_t x = 0, y = 0;
-    const int na = readBmp(pa + i, lenA - i, x), nb = readBmp(pb + j, lenB - j, y);
-    if (!na || !nb) return full();
+    const int na = DecodeUtf8(pa + i, lenA - i, x), nb = DecodeUtf8(pb + j, lenB - j, y);
+    if (!na || !nb || x > 0xFFFF || y > 0xFFFF) return full();
     if (x != y) {
       x = FoldCase(x);
       y = FoldCase(y);

@@ -2,7 +2,10 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include "notes/shell/Utf8.h"
 
 namespace notes {
 
@@ -179,6 +182,13 @@ LikePattern::LikePattern(QStringView pattern, char32_t escape)
       std::all_of(tokens_.begin() + 1, tokens_.end() - 1,
                   [](const Token& t) { return t.kind == Token::Literal; })) {
     for (auto t = tokens_.begin() + 1; t != tokens_.end() - 1; ++t) inside_.push_back(t->ch);
+    // Letters that only their own character matches (digits, signs, the CJK ideographs) are
+    // found in the stored bytes as they are: UTF-8 read strictly never takes a lead byte into
+    // the character before it, so their bytes stand in a text exactly where they do as
+    // characters.
+    if (std::all_of(inside_.begin(), inside_.end(), MatchesOnlyItself)) {
+      for (const char32_t c : inside_) insideUtf8_ += QString::fromUcs4(&c, 1).toStdString();
+    }
   }
 }
 
@@ -223,30 +233,12 @@ class FoldedText {
       ++at_;
       return true;
     }
+    // Read as Qt reads it, so a text matches as the list shows it: a byte that is not part of a
+    // well-formed character is one U+FFFD, and the next byte starts afresh.
     char32_t c;
-    int extra;
-    if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {  // not UTF-8: taken as the byte it is
-      out_[count_++] = b;
-      ++at_;
-      return true;
-    }
-    if (at_ + extra >= length_) {  // a sequence cut short: the text ends with it
-      out_[count_++] = 0xFFFD;
-      at_ = length_;
-      return true;
-    }
-    for (int k = 1; k <= extra; ++k) c = (c << 6) | (bytes_[at_ + k] & 0x3F);
-    out_[count_++] = FoldCase(c);
-    at_ += extra + 1;
+    const int n = DecodeUtf8(bytes_ + at_, length_ - at_, c);
+    out_[count_++] = n ? FoldCase(c) : kUtf8Replacement;
+    at_ += n ? n : 1;
     return true;
   }
 
@@ -305,6 +297,8 @@ bool LikePattern::matchesUtf8(const unsigned char* bytes, int length) const {
   thread_local std::vector<char32_t> buffer;
   FoldedText text(buffer, bytes, length);
   if (k < asciiLead_.size() && (!text.has(k) || text.at(k) != char32_t(asciiLead_[k]))) return false;
+  if (!insideUtf8_.empty())
+    return memmem(bytes, size_t(length), insideUtf8_.data(), insideUtf8_.size()) != nullptr;
   if (!inside_.empty()) {
     // Letters anywhere: the whole text is read in any case, then searched for them.
     const char32_t* begin = text.data();

@@ -43,6 +43,7 @@ class LikePattern {
   std::string asciiLead_;  // the letters the pattern starts with, where ASCII (folded)
   // "*" letters "*", the form of a search for a text anywhere: the letters (folded), else empty.
   std::vector<char32_t> inside_;
+  std::string insideUtf8_;  // the same as UTF-8, when each of them matches only itself
   char32_t escape_;
 };
 
@@ -53,6 +54,12 @@ inline char32_t FoldCase(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
   if (c >= 0x3000 && c <= 0x9FFF) return c;
   return QChar::toCaseFolded(c);
+}
+
+// True for a character that no other folds to and that folds to nothing else: ASCII other than
+// letters, and the CJK range FoldCase leaves as it is.
+inline bool MatchesOnlyItself(char32_t c) {
+  return c < 0x80 ? !((c | 0x20) >= 'a' && (c | 0x20) <= 'z') : c >= 0x3000 && c <= 0x9FFF;
 }
 
 // Text order without regard to letter case (Unicode case folding); the NOCASE collation.

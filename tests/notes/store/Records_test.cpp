@@ -100,9 +100,15 @@ TEST_F(RecordsTest, BatchUpdateRefusesValuesLongerThanTheColumn) {
       b.db().execute(QStringLiteral("UPDATE txl SET [F05]='1975-' & [F05] where [F00]=%1").arg(id)).ok());
   ASSERT_TRUE(ReadRecord(b.db(), id, r).ok());
   EXPECT_EQ(r.fields[5], QStringLiteral("1975-"));
-  // Inserts obey the same rule.
+  // Inserts obey the same rule, and a leading byte order mark takes its two bytes as well.
   EXPECT_FALSE(
       b.db().execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES ('%1')").arg(QString(21, u'x'))).ok());
+  EXPECT_FALSE(b.db()
+                   .execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES (char(65279) || '%1')").arg(QString(19, u'x')))
+                   .ok());
+  EXPECT_TRUE(b.db()
+                  .execute(QStringLiteral("INSERT INTO txl ([F01]) VALUES (char(65279) || '%1')").arg(QString(18, u'x')))
+                  .ok());
 }
 
 TEST_F(RecordsTest, ListTextsReadStoredBytesAsQtReadsThem) {

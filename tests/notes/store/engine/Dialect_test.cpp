@@ -72,14 +72,18 @@ TEST(DialectLike, EscapeMakesTheNextCharacterLiteral) {
   EXPECT_FALSE(DialectLike(u"axb", u"a\\*b", U'\\'));
 }
 
-// The quick ways FoldCase takes (ASCII, the caseless CJK block) give what Qt's tables give.
+// The quick ways FoldCase takes (ASCII, the caseless CJK block) give what Qt's tables give, and
+// no character folds to one that like looks for in the bytes alone.
 TEST(FoldCase, AgreesWithQtForEveryCharacter) {
-  int differ = 0;
-  char32_t first = 0;
+  int differ = 0, intrude = 0;
+  char32_t first = 0, firstIntruder = 0;
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-    if (FoldCase(c) != QChar::toCaseFolded(c) && differ++ == 0) first = c;
+    const char32_t folded = QChar::toCaseFolded(c);
+    if (FoldCase(c) != folded && differ++ == 0) first = c;
+    if ((MatchesOnlyItself(c) || MatchesOnlyItself(folded)) && folded != c && intrude++ == 0) firstIntruder = c;
   }
   EXPECT_EQ(differ, 0) << "first at U+" << std::hex << unsigned(first);
+  EXPECT_EQ(intrude, 0) << "first at U+" << std::hex << unsigned(firstIntruder);
 }
 
 TEST(CompareNoCase, IgnoresCaseBeyondAscii) {
@@ -111,6 +115,23 @@ TEST(LikePattern, Utf8MatchingAgreesWithTextMatching) {
           << p << " / " << t;
       EXPECT_EQ(compiled.matches(QString::fromUtf8(t)), DialectLike(QString::fromUtf8(t), QString::fromUtf8(p)));
     }
+  }
+}
+
+// Bytes that are not well-formed UTF-8 (from another program's file) match as the list shows
+// them: each such byte one U+FFFD, the characters after it as they are. A lead byte does not
+// take the ASCII after it for its own ("\xE6" "57" is not 海).
+TEST(LikePattern, BrokenUtf8MatchesAsQtReadsIt) {
+  const char* patterns[] = {"*57*", "*海*", "?57", "???", "?", "#*", "*x*", "a?b", "*\uFFFD*", "[!a]*", "*中*", "*中x*"};
+  const QByteArray texts[] = {"\xE6" "57", "\xE4\xB8", "a\x80" "b", "\xC0\xAF", "\xED\xA0\x80",
+                              "\xF4\x90\x80\x80x", "\xFF", "\xE4\xB8\xE4\xB8\xAD", "\xF0\x9F\x98x",
+                              "\xF0\xE4\xB8\xADx", "\xE4\xB8\xAD\xE4\xB8"};
+  for (const char* p : patterns) {
+    const LikePattern compiled(QString::fromUtf8(p));
+    for (const QByteArray& t : texts)
+      EXPECT_EQ(compiled.matchesUtf8(reinterpret_cast<const unsigned char*>(t.constData()), int(t.size())),
+                compiled.matches(QString::fromUtf8(t)))
+          << p << " / " << t.toHex().constData();
   }
 }
 
