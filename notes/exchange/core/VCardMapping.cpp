@@ -275,6 +275,32 @@ QString AndroidNicknames(const VCard& card) {
   return names.join(QStringLiteral(", "));
 }
 
+// The name a phone book gave a number of a kind of its own: a grouped label beside it
+// ("item1.TEL:..." with "item1.X-ABLabel:Switchboard"; stock labels written "_$!<Main>!$_"),
+// or an "X-" type ("TEL;X-Switchboard:..."). Empty for none, and for the stock "Other".
+QString CustomPhoneLabel(const VCard& card, const VCardProperty& tel) {
+  QString label;
+  if (!tel.group.isEmpty()) {
+    for (const VCardProperty& p : card.properties) {
+      if (p.name != QLatin1String("X-ABLABEL") || p.group.compare(tel.group, Qt::CaseInsensitive) != 0) continue;
+      label = VCardUnescape(p.value).trimmed();
+      if (label.startsWith(QLatin1String("_$!<")) && label.endsWith(QLatin1String(">!$_")))
+        label = label.mid(4, label.size() - 8).trimmed();
+      break;
+    }
+  }
+  if (label.isEmpty()) {
+    for (const VCardParam& param : tel.params) {
+      if (!param.name.isEmpty() && param.name != QLatin1String("TYPE")) continue;
+      for (const QString& v : param.values)
+        if (v.size() > 2 && v.startsWith(QLatin1String("X-"), Qt::CaseInsensitive) && label.isEmpty())
+          label = v.mid(2).trimmed();
+    }
+  }
+  if (label.compare(QLatin1String("Other"), Qt::CaseInsensitive) == 0) label.clear();
+  return label;
+}
+
 QString SexFromVCard(const VCardProperty& p) {
   QString v = VCardUnescape(p.value).trimmed();
   if (p.name == QLatin1String("GENDER")) {
@@ -604,7 +630,11 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
       if (used[size_t(i)]) continue;
       const VCardProperty& p = card.properties[size_t(i)];
       const QString& n = p.name;
-      if (n == QLatin1String("TEL")) extra(11580, PhoneText(p));
+      if (n == QLatin1String("TEL")) {
+        const QString label = CustomPhoneLabel(card, p);
+        if (label.isEmpty()) extra(11580, PhoneText(p));
+        else if (const QString number = PhoneText(p); !number.isEmpty()) extras << label + QStringLiteral("：") + number;
+      }
       else if (n == QLatin1String("EMAIL")) extra(11581, VCardUnescape(p.value));
       else if (n == QLatin1String("ADR")) {
         const QStringList c = VCardComponents(p.value);

@@ -392,6 +392,27 @@ TEST(VCardMappingRules, AndroidNicknameRowsWhereTheCardHasNoNickname) {
   EXPECT_EQ(r.fields[1], QStringLiteral("Wei"));
 }
 
+TEST(VCardMappingRules, PhonesOfAKindOfTheirOwnKeepTheirLabelInTheRemarks) {
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  // What phone books write for a number the user named: a grouped label (Apple, Google), its
+  // stock labels in "_$!<...>!$_", and an X- type (Android).
+  const QByteArray card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:张伟\r\nNOTE:老同学\r\n"
+      "item1.TEL:010-1111\r\nitem1.X-ABLabel:总机\r\n"
+      "item2.X-ABLabel:_$!<Main>!$_\r\nitem2.TEL;type=pref:010-2222\r\n"
+      "item3.TEL:010-3333\r\nitem3.X-ABLabel:_$!<Other>!$_\r\n"
+      "TEL;X-Switchboard:010-4444\r\n"
+      "TEL;TYPE=VOICE:010-5555\r\n"
+      "item4.TEL;TYPE=CELL:138-0000\r\nitem4.X-ABLabel:私人手机\r\n"
+      "END:VCARD\r\n";
+  RecordData r;
+  RecordFromVCard(ReadVCards(card).cards.at(0), layout, r);
+  EXPECT_EQ(r.fields[17], QStringLiteral("138-0000"));
+  EXPECT_EQ(r.fields[22], QStringLiteral("老同学\n总机：010-1111\nMain：010-2222\n其他电话：010-3333\n"
+                                         "Switchboard：010-4444\n其他电话：010-5555"))
+      << r.fields[22].toStdString();
+}
+
 TEST(VCardMappingRules, TraditionalLayoutSwapsMobileAndPager) {
   const auto simplified = CardRoles(DefaultLayout(BuiltinLanguage::Simplified));
   const auto traditional = CardRoles(DefaultLayout(BuiltinLanguage::Traditional));
