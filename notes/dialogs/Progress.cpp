@@ -1,6 +1,7 @@
 #include "notes/dialogs/Progress.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -65,6 +67,28 @@ class FrmProgress final : public QDialog {
   void setLabel(const QString& text) { label_->setText(text); }
   void reject() override { askCancel(); }
 
+  // A question asked in the middle of the work (a duplicate, a source that ends early) is a
+  // modal window of its own: this window steps aside until it is answered. Two modal windows at
+  // once can make a window manager hand the focus back and forth between them for good, and
+  // the question is then never painted nor reachable.
+  void watchQuestions() { qApp->installEventFilter(this); }
+  bool steppedAside() const { return !questions_.empty(); }
+  // Comes back once every question that made it step aside is gone.
+  void comeBackWhenAnswered() {
+    std::erase_if(questions_, [](const QPointer<QWidget>& q) { return !q || !q->isVisible(); });
+    if (questions_.empty()) QDialog::show();
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Show && o != this && o->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && w->isModal() && (isVisible() || steppedAside())) {
+        questions_.emplace_back(w);
+        QDialog::hide();
+      }
+    }
+    return false;
+  }
+
  protected:
   void closeEvent(QCloseEvent* e) override {
     e->ignore();
@@ -83,6 +107,7 @@ class FrmProgress final : public QDialog {
   QLabel* label_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
+  std::vector<QPointer<QWidget>> questions_;
 };
 
 class WindowProgress final : public Progress {
@@ -109,12 +134,15 @@ class WindowProgress final : public Progress {
     lastPump_ = now;
     if (!window_ && now >= request_.delayMs) {
       window_ = std::make_unique<FrmProgress>(request_, owner_, &cancelled_);
+      window_->watchQuestions();
       window_->QDialog::show();
     }
+    if (window_ && window_->steppedAside()) window_->comeBackWhenAnswered();
     if (window_) window_->show(done, total);
     // Until the window is up, keystrokes and clicks wait: the work is not to be disturbed by a
     // second command. Once it is up, it is modal and only its Cancel takes input.
-    QCoreApplication::processEvents(window_ ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(window_ && window_->isVisible() ? QEventLoop::AllEvents
+                                                                    : QEventLoop::ExcludeUserInputEvents);
     return !cancelled_;
   }
 

@@ -97,6 +97,37 @@ TEST(ProgressWindow, EscapeAndCloseMeanCancelAndAnUnknownTotalShowsABusyBar) {
   EXPECT_FALSE(p->tick());
 }
 
+TEST(ProgressWindow, StepsAsideWhileTheWorkAsksAQuestion) {
+  // Started from a modal window of its own (batch modify from the search window, say); that one
+  // stays up all along and does not keep it away.
+  QDialog owner;
+  owner.setWindowModality(Qt::ApplicationModal);
+  owner.show();
+  ProgressRequest r;
+  r.title = QStringLiteral("导入");
+  r.owner = &owner;
+  r.delayMs = 0;
+  auto p = MakeProgressWindow(r);
+  ASSERT_TRUE(p->step(1, 10));
+  ASSERT_NE(progressWindow(), nullptr);
+  {
+    QDialog question(&owner);
+    int seenWhileAsked = -1;
+    QTimer::singleShot(0, &question, [&] {
+      seenWhileAsked = progressWindow() != nullptr;
+      question.accept();
+    });
+    question.exec();
+    EXPECT_EQ(seenWhileAsked, 0);
+  }
+  QThread::msleep(40);
+  ASSERT_TRUE(p->step(2, 10));
+  QDialog* w = progressWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->isModal());
+  EXPECT_EQ(QApplication::activeModalWidget(), w);
+}
+
 TEST(ScriptedProgress, RecordsStepsAndPressesCancelWhereScripted) {
   test::ScriptedHost host;
   host.cancelProgressAt(30);
