@@ -273,6 +273,21 @@ std::vector<DuplicateGroup> GroupRows(std::vector<Row>& records, unsigned rules,
   if (rules & kRulePhone) {
     for (size_t i = 0; i < n; ++i)
       for (size_t k = 0; k < kPhoneFields.size(); ++k) add(PhoneDigits(records[i].phones[k]), i, 1u << kPhoneFields[k]);
+    // A number in the office field of three or more records is a shared line (a company's
+    // switchboard), no sign of one person entered twice: through it no office field joins
+    // anyone, or a whole company would become one group.
+    constexpr unsigned kOffice = 1u << kPhoneFields[0];
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.hash < b.hash; });
+    size_t kept = 0;
+    for (size_t from = 0; from < keys.size();) {
+      size_t to = from;
+      int offices = 0;
+      for (; to < keys.size() && keys[to].hash == keys[from].hash; ++to) offices += keys[to].fields == kOffice;
+      for (size_t k = from; k < to; ++k)
+        if (offices < 3 || keys[k].fields != kOffice) keys[kept++] = keys[k];
+      from = to;
+    }
+    keys.resize(kept);
     join(kRulePhone);
   }
   if ((rules & kRuleEmail) && emailField >= 1 && emailField <= kFieldCount) {

@@ -19,7 +19,8 @@ namespace notes {
 enum DuplicateRule : unsigned {
   kRuleExact = 1,    // equal in every field (and the photo)
   kRuleName = 2,     // the same name ignoring case, width, blanks and traditional/simplified form
-  kRulePhone = 4,    // the same mobile or telephone number once reduced to its digits
+  kRulePhone = 4,    // the same mobile or telephone number once reduced to its digits (not a
+                     // shared office line: one in the office field of three or more records)
   kRuleEmail = 8,    // the same e-mail address ignoring case
   kRulePinyin = 16,  // the same name in pinyin with the same company
 };

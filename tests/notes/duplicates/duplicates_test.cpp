@@ -113,6 +113,24 @@ TEST_F(Duplicates, EachRuleFindsItsGroupAndNothingElse) {
   EXPECT_FALSE(g[1].members.front().fields & (1u << 12));
 }
 
+TEST_F(Duplicates, ACompanysSharedOfficeLineJoinsNoOne) {
+  // Three colleagues with the switchboard as their office phone are three people; one of them
+  // entered twice is still found by the mobile, and a home number equal to the line by another.
+  add({{3, u"周一"_qs}, {10, u"021-50001000"_qs}, {17, u"13700000001"_qs}});
+  add({{3, u"吴二"_qs}, {10, u"021 5000 1000"_qs}});
+  add({{3, u"郑三"_qs}, {10, u"(021)50001000"_qs}});
+  add({{3, u"周小一"_qs}, {10, u"021-50001000"_qs}, {17, u"137 0000 0001"_qs}});
+  add({{3, u"冯四"_qs}, {14, u"02150001000"_qs}});
+  add({{3, u"冯四四"_qs}, {14, u"021-50001000"_qs}});
+  using S = std::set<QString>;
+  const auto phone = scan(kRulePhone);
+  EXPECT_TRUE(phone.count({S{u"周一"_qs, u"周小一"_qs}, kRulePhone}));
+  EXPECT_TRUE(phone.count({S{u"冯四"_qs, u"冯四四"_qs}, kRulePhone}));
+  for (const auto& [texts, rules] : phone) EXPECT_FALSE(texts.count(u"吴二"_qs) || texts.count(u"郑三"_qs));
+  // A line two records share is still worth a look (see 赵一 and 钱二 above).
+  EXPECT_TRUE(phone.count({S{u"赵一"_qs, u"钱二"_qs}, kRulePhone}));
+}
+
 TEST_F(Duplicates, PhoneNumbersAndNamesAreComparedByWhatTheyMean) {
   const struct {
     const char16_t* text;
