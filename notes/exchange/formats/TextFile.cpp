@@ -1,5 +1,7 @@
 #include "notes/exchange/formats/TextFile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -74,6 +76,21 @@ QString DecodeWith(const QByteArray& bytes, const QString& name, int* bad) {
   return s;
 }
 
+// UTF-16 written without a byte-order mark ("UTF-16LE" / "UTF-16BE"), told by its zero bytes:
+// text in UTF-8 or a legacy code page has none, while in UTF-16 every ASCII character (the
+// delimiters and line ends at least) has one, on the same side of each pair. Empty otherwise.
+QString Utf16WithoutMark(QByteArrayView bytes) {
+  const QByteArrayView head = bytes.first(std::min<qsizetype>(bytes.size(), 1 << 16));
+  qsizetype even = 0, odd = 0;
+  for (qsizetype i = 0; i < head.size(); ++i)
+    if (head[i] == '\0') ++(i % 2 ? odd : even);
+  // A few stray zeros in a damaged text file do not make it UTF-16.
+  if ((even + odd) * 32 < head.size()) return {};
+  if (odd > 3 * even) return QStringLiteral("UTF-16LE");
+  if (even > 3 * odd) return QStringLiteral("UTF-16BE");
+  return {};
+}
+
 }  // namespace
 
 QStringList TextEncodings() {
@@ -91,6 +108,7 @@ DecodedText DecodeText(const QByteArray& bytes, const QString& forcedEncoding) {
   else if (bytes.startsWith("\xFF\xFE")) bom = 2, byBom = QStringLiteral("UTF-16LE");
   else if (bytes.startsWith("\xFE\xFF")) bom = 2, byBom = QStringLiteral("UTF-16BE");
   QString name = forcedEncoding.isEmpty() ? byBom : forcedEncoding;
+  if (name.isEmpty()) name = Utf16WithoutMark(view);
   if (name.isEmpty()) {
     int good = 0, bad = 0;
     CountUtf8(bytes, good, bad);
@@ -237,8 +255,9 @@ EngineError TextFileReader::open(const QString& path, const TextReadOptions& opt
   constexpr qint64 kSample = 1 << 20;
   QByteArray sample = file_->read(kSample);
   QString name = options.encoding;
-  if (name.isEmpty() && !sample.startsWith("\xEF\xBB\xBF") && !sample.startsWith("\xFF\xFE") &&
-      !sample.startsWith("\xFE\xFF")) {
+  const bool marked = sample.startsWith("\xEF\xBB\xBF") || sample.startsWith("\xFF\xFE") || sample.startsWith("\xFE\xFF");
+  if (name.isEmpty() && !marked) name = Utf16WithoutMark(sample);
+  if (name.isEmpty() && !marked) {
     int good = 0, bad = 0;
     QByteArray pending;
     file_->seek(0);

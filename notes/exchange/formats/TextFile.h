@@ -1,7 +1,8 @@
 #pragma once
 // Delimited text files (RFC 4180): a header row of column names, comma-separated fields, fields
 // quoted with '"' when they hold a comma, a quote or a line break. Read: UTF-8 with or without
-// BOM, UTF-16 with BOM, else the legacy code page. Written: UTF-8 with BOM, CR LF.
+// BOM, UTF-16 with BOM or without (told by its zero bytes), else the legacy code page.
+// Written: UTF-8 with BOM, CR LF.
 
 #include <QByteArray>
 #include <QFile>
@@ -24,7 +25,8 @@ struct DecodedText {
   int badBytes = 0;  // bytes not valid in that encoding, each replaced by U+FFFD
 };
 
-// The text of a file's bytes. A byte-order mark decides (UTF-8, UTF-16 LE/BE); otherwise valid
+// The text of a file's bytes. A byte-order mark decides (UTF-8, UTF-16 LE/BE), or UTF-16's zero
+// bytes where it has none; otherwise valid
 // UTF-8 is UTF-8, and UTF-8 with a few bad bytes stays UTF-8 with those bytes replaced (and
 // counted); otherwise GB18030 (GBK) and Big5 are told apart by how plausible the decoded text
 // is. forcedEncoding (a name the decoders know) overrides the detection.

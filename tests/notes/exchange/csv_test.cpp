@@ -179,6 +179,8 @@ TEST_F(CsvImport, DelimitersAndEncodingsOfEveryCommonShape) {
   const Case cases[] = {{"generic-tab.txt", "UTF-8", u'\t', 0},
                         {"generic-semicolon.csv", "UTF-8", u';', 0},
                         {"generic-utf16.csv", "UTF-16LE", u',', 0},
+                        {"generic-utf16-nobom.csv", "UTF-16LE", u',', 0},
+                        {"generic-utf16be-nobom.csv", "UTF-16BE", u',', 0},
                         {"generic-gbk.csv", "GB18030", u',', 0},
                         {"generic-badbyte.csv", "UTF-8", u',', 1}};
   for (const Case& c : cases) {
