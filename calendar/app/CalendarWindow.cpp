@@ -219,6 +219,8 @@ void CalendarWindow::buildControls() {
   connect(sd_[1], &QLineEdit::textChanged, this, [this](const QString& t) {
     if (t.size() == 2) sd_[2]->setFocus();
   });
+  // Enter in a box of the date converts it, as the button does: the panel needs no mouse.
+  for (QLineEdit* e : sd_) connect(e, &QLineEdit::returnPressed, this, &CalendarWindow::SearchDate);
   check1_ = new QCheckBox(frame3_);
   check1_->setObjectName(QStringLiteral("Check1"));
   check1_->move(pxRect(2010, 225, 0, 0).topLeft());

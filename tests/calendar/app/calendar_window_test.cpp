@@ -19,6 +19,7 @@
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QTest>
 #include <QUuid>
 #include <unistd.h>
@@ -164,6 +165,17 @@ TEST_F(CalendarWindowTest, SearchPanel) {
   EXPECT_EQ(text6->text(), CalText(116));
   QTest::mouseClick(Find<QRadioButton>(&window, "Option1"), Qt::LeftButton);
   EXPECT_TRUE(Find<QCheckBox>(&window, "Check1")->isEnabled());
+  // From the keyboard: the year's four digits move on to the month, the month's two to the day,
+  // and Enter converts; here the last lunar day of the range, in 2071.
+  Find<QCheckBox>(&window, "Check1")->setChecked(false);
+  for (QLineEdit* e : {sd0, sd1, sd2}) e->clear();
+  sd0->setFocus();
+  QTest::keyClicks(sd0, QStringLiteral("2070"));
+  QTest::keyClicks(window.focusWidget(), QStringLiteral("12"));
+  QTest::keyClicks(window.focusWidget(), QStringLiteral("30"));
+  EXPECT_EQ(sd2->text(), QStringLiteral("30"));
+  QTest::keyClick(sd2, Qt::Key_Return);
+  EXPECT_EQ(text6->text(), LongDateText(QDate(2071, 1, 30), DateLocale(CurrentLanguage())));
 
   Release(window, "FltBtn2");
   EXPECT_FALSE(frame3->isVisible());
