@@ -203,8 +203,12 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
       plan.mapping.at(size_t(i)) = columns[size_t(c)].name;
       ++own;
     }
+  // The picture column of our own export is "Photo" in every interface language: the photo,
+  // also when the other names are those of another language's book.
+  QString photo;
   if (const int c = h.find(Norm(QStringLiteral("Photo"))); c >= 0 && columns[size_t(c)].kind == ColumnKind::LongBinary)
-    plan.mapping[kPhotoField] = columns[size_t(c)].name;
+    photo = columns[size_t(c)].name;
+  plan.mapping[kPhotoField] = photo;
   plan.phoneSlots_ = Slots(h, QStringLiteral("phone"));
   plan.emailSlots_ = Slots(h, QStringLiteral("email"));
   plan.addressSlots_ = Slots(h, QStringLiteral("address"));
@@ -394,6 +398,7 @@ HeaderPlan HeaderPlan::make(const std::vector<SourceColumn>& columns, const Fiel
 
   for (int i = 1; i <= kFieldCount; ++i)
     if (column[size_t(i)] >= 0) plan.mapping[size_t(i)] = columns[size_t(column[size_t(i)])].name;
+  plan.mapping[kPhotoField] = photo;
   for (int field : derived) {
     const QString name = DerivedColumnName(layout, field);
     plan.derivedFields_.push_back(field);

@@ -105,6 +105,18 @@ TEST_F(ExportTest, XbaseRoundTripsThroughTheImport) {
     EXPECT_EQ(t.rows[0][22].toByteArray(), photo);
     EXPECT_TRUE(
         QFile::exists(path(IsFoxProFormat(format) ? QStringLiteral("out.fpt") : QStringLiteral("out.dbt"))));
+    // The picture column maps itself, also into a book whose fields have other names (an English
+    // book taking a Chinese one's export).
+    FieldLayout other = layout;
+    for (int i = 1; i <= kFieldCount; ++i) other.FieldNames[size_t(i)] = QStringLiteral("Field %1").arg(i);
+    for (const FieldLayout* importing : {&layout, &other}) {
+      ImportSource again;
+      again.setLayout(*importing);
+      ASSERT_TRUE(again.open(FormatKind::Xbase, file).ok());
+      ASSERT_TRUE(again.load(QStringLiteral("out")).ok());
+      EXPECT_EQ(again.autoMapping()[3], t.columns[2].name) << format.toStdString();
+      EXPECT_EQ(again.autoMapping()[kPhotoField], QStringLiteral("Photo")) << format.toStdString();
+    }
     QFile::remove(file);
   }
 }
