@@ -26,8 +26,9 @@ QString Lookup(const QString& name, bool import) {
   if (import && (n == QLatin1String("access") || n == QLatin1String("mdb") || n == QLatin1String("accdb")))
     return QStringLiteral("Access");
   if (import && (n == QLatin1String("2x") || n == QLatin1String("txl"))) return QStringLiteral("Orvik Notes 2.x");
-  if (!import && (n == QLatin1String("vcard4") || n == QLatin1String("vcard40"))) return kVCard4Format;
-  if (!import && n == QLatin1String("vcard3")) return kVCardFormat;
+  // The export's names of the versions: the import reads every version as one format.
+  if (n == QLatin1String("vcard4") || n == QLatin1String("vcard40")) return import ? kVCardFormat : kVCard4Format;
+  if (n == QLatin1String("vcard3")) return kVCardFormat;
   for (const auto& [key, text] : CommonNames())
     if (n == QLatin1String(key)) return QString::fromUtf8(text);
   // The format texts themselves ("Dbase IV;") are accepted as well.

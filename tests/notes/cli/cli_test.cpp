@@ -175,6 +175,10 @@ TEST_F(Cli, FormatsAndFailuresSpeakTheInterfaceLanguage) {
       {{QStringLiteral("export"), book, path(QStringLiteral("out.vcf")), QStringLiteral("--format"),
         QStringLiteral("vcard4")},
        0, QStringLiteral("(vCard 4.0)"), QStringLiteral("*.vcf")},
+      // The name it was exported under reads it back.
+      {{QStringLiteral("import"), path(QStringLiteral("out.vcf")), book, QStringLiteral("--format"),
+        QStringLiteral("vcard4")},
+       0, QStringLiteral("跳过"), QStringLiteral("--format")},
       {{QStringLiteral("export"), book, path(QStringLiteral("no/such/folder/out.csv"))}, 1,
        QStringLiteral("文件或文件夹不存在"), QStringLiteral("No such file")},
       {{QStringLiteral("import"), junk, book}, 1, QStringLiteral("junk.mdb: 不是可识别的数据库或文件格式"),
