@@ -217,17 +217,21 @@ void WipeSecret(QString& secret) { wipe(secret); }
 
 namespace {
 
-// The thread the page checks run on, kept for the process: handing a check to a thread that
-// waits for work costs an open far less than starting one (its stack mapped, its memory arena
-// warmed) each time. Checks run one after another. It is never destroyed: at exit it may still
-// be finishing a check that a book being destroyed waits for. A process made by fork has none of
-// its parent's threads and starts its own.
+// The threads the page checks and the other work beside an open run on, kept for the process:
+// handing a job to a thread that waits for work costs an open far less than starting one (its
+// stack mapped, its memory arena warmed) each time. Each lane runs its jobs one after another;
+// a short job on the side lane never waits behind a check. They are never destroyed: at exit one
+// may still be finishing a job that a book being destroyed waits for. A process made by fork has
+// none of its parent's threads and starts its own.
+enum class Lane { Checks, Side };
+
 class CheckThread {
  public:
   // False when no thread can be had.
-  static bool post(std::function<void()> job) {
+  static bool post(std::function<void()> job, Lane lane = Lane::Checks) {
     static std::mutex made;
-    static std::vector<CheckThread*> all;  // the last one is this process's
+    static std::vector<CheckThread*> lanes[2];  // the last one of each is this process's
+    std::vector<CheckThread*>& all = lanes[lane == Lane::Side ? 1 : 0];
     CheckThread* t;
     {
       const std::lock_guard<std::mutex> hold(made);
@@ -271,6 +275,25 @@ class CheckThread {
 };
 
 }  // namespace
+
+// Set by a job on a kept thread once it has run; shared with the job, which still holds it while
+// it says so.
+struct JobDone {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool done = false;
+  void set() {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      done = true;
+    }
+    changed.notify_all();
+  }
+  void wait() {
+    std::unique_lock<std::mutex> hold(lock);
+    changed.wait(hold, [this] { return done; });
+  }
+};
 
 // The page check of a book on a connection of its own, on the check thread; a protected book's
 // connection is keyed with the raw key the book's own connection derived. Its verdict is handed
@@ -344,24 +367,8 @@ class Book::PagesCheckBeside {
                  nullptr, nullptr, nullptr);
   }
   static constexpr qint64 kCheckCacheLimit = qint64(256) << 20;
-  // Set once run() has returned: the book may go on (and this object go) from there. Shared with
-  // the job, which still holds it while it says so.
-  struct Finished {
-    std::mutex lock;
-    std::condition_variable changed;
-    bool done = false;
-    void set() {
-      {
-        const std::lock_guard<std::mutex> hold(lock);
-        done = true;
-      }
-      changed.notify_all();
-    }
-    void wait() {
-      std::unique_lock<std::mutex> hold(lock);
-      changed.wait(hold, [this] { return done; });
-    }
-  };
+  // Set once run() has returned: the book may go on (and this object go) from there.
+  using Finished = JobDone;
   QByteArray bytes_;  // what is checked when it is not the file
   bool keyed_ = false;
   QString key_;  // the raw key until the worker's connection is keyed
@@ -392,12 +399,17 @@ UnpackResult Book::unpack(const QString& dataFile, const PackProgress& progress)
     headerKnown_ = true;
     cipher_ = cipherOf(header_);
     bookPath_ = QFileInfo(dataFile).absoluteFilePath();
-    registerWorkingCopy();
+    registerWorkingCopyBeside();
   }
   return r;
 }
 
 EngineError Book::open(const QString& password) {
+  // The registration an unpack started writing is on disk before the book can be changed.
+  struct SettleRecord {
+    Book* book;
+    ~SettleRecord() { book->settleRecord(); }
+  } settleRecord{this};
   // The check the unpack started, of the bytes the working copy was written from: good for this
   // first open only, and only while no journal can have changed the file since.
   std::unique_ptr<PagesCheckBeside> early = std::move(unpackedChecker_);
@@ -628,8 +640,32 @@ EngineError Book::changePassword(const QString& newPassword) {
 }
 
 void Book::registerWorkingCopy() {
+  settleRecord();  // one written beside goes first, so this one is the one that stays
   // Best effort: without it only the offer after a crash is lost.
   WriteWorkingCopyRecord(MakeWorkingCopyRecord(workingCopy_, bookPath_, header_.encrypted, cipher_));
+}
+
+void Book::registerWorkingCopyBeside() {
+  settleRecord();
+  // Written on the side thread while the book is opened: nothing of a book just unpacked can be
+  // lost before open() returns (its data file is as it was), and open() waits for it.
+  auto done = std::make_shared<JobDone>();
+  const WorkingCopyRecord record = MakeWorkingCopyRecord(workingCopy_, bookPath_, header_.encrypted, cipher_);
+  if (CheckThread::post(
+          [done, record] {
+            WriteWorkingCopyRecord(record);
+            done->set();
+          },
+          Lane::Side))
+    recordWritten_ = std::move(done);
+  else
+    WriteWorkingCopyRecord(record);
+}
+
+void Book::settleRecord() {
+  if (!recordWritten_) return;
+  recordWritten_->wait();
+  recordWritten_.reset();
 }
 
 void Book::release() {
@@ -691,6 +727,7 @@ Book::MovedFrom Book::moveIntoScratchFolder() {
 
 void Book::close() {
   settleChecker();
+  settleRecord();
   db_.close();
   if (!workingCopy_.isEmpty()) {
     // Without a working copy these names would be ".rekey" and ".repair" in the current folder.

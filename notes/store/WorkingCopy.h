@@ -72,6 +72,8 @@ struct SaveResult {
   ErrorCause cause = ErrorCause::None;
 };
 
+struct JobDone;  // a job on a kept worker thread has run (WorkingCopy.cpp)
+
 class Book {
  public:
   Book();
@@ -145,6 +147,9 @@ class Book {
   // Waits until a page check started by the last open has let go of the working copy.
   void settleChecker();
   void registerWorkingCopy();
+  // The same written on a kept thread beside what follows (the open); settleRecord() waits for it.
+  void registerWorkingCopyBeside();
+  void settleRecord();
   // Gives an adopted working copy that lies outside our scratch folders (and its journal) new
   // names in ours; the old names are returned for adopt to remove once the new ones are
   // registered (empty when nothing was moved).
@@ -155,6 +160,7 @@ class Book {
   MovedFrom moveIntoScratchFolder();
   std::unique_ptr<PagesCheckBeside> checker_;
   std::unique_ptr<PagesCheckBeside> unpackedChecker_;  // started by unpack(), for the next open()
+  std::shared_ptr<JobDone> recordWritten_;  // the registration being written beside
   Database db_;
   std::vector<ListItem> firstList_;
   bool firstListRead_ = false;
