@@ -69,6 +69,17 @@ std::vector<SchemaObject> RegisteredSchemaObjects() {
   return r.objects;
 }
 
+namespace {
+
+// Objects are only ever added: their number tells one state of the registry from another.
+size_t registeredCount() {
+  Registry& r = registry();
+  QMutexLocker lock(&r.mutex);
+  return r.objects.size();
+}
+
+}  // namespace
+
 std::vector<SchemaObject> BookSchema(const ColumnSizeArray& sizes, BookSchemaForm form) {
   const QLatin1String rule = form.nullableColumns ? kNullable : kNeverNull;
   QStringList columns{QStringLiteral("F00 INTEGER PRIMARY KEY AUTOINCREMENT")};
@@ -112,12 +123,20 @@ std::vector<SchemaObject> BookSchema(const ColumnSizeArray& sizes, BookSchemaFor
   return objects;
 }
 
+namespace {
+
+struct Stored {
+  QString type, name, table, sql;
+  bool sqlNull;
+  bool operator==(const Stored&) const = default;
+};
+
+SchemaCheck checkStored(const std::vector<Stored>& stored);
+
+}  // namespace
+
 SchemaCheck CheckBookSchema(Database& db) {
   SchemaCheck r;
-  struct Stored {
-    QString type, name, table, sql;
-    bool sqlNull;
-  };
   std::vector<Stored> stored;
   {
     EngineError e;
@@ -134,6 +153,33 @@ SchemaCheck CheckBookSchema(Database& db) {
       return r;
     }
   }
+  // A session opens the same few books again and again: the schema that last checked out, read
+  // again unchanged with the same objects registered, checks out again without being made anew.
+  struct Passed {
+    std::vector<Stored> stored;
+    size_t registered = 0;
+    SchemaCheck result;
+  };
+  static QMutex passedLock;
+  static Passed passed;
+  const size_t registered = registeredCount();
+  {
+    QMutexLocker lock(&passedLock);
+    if (passed.result.verdict == SchemaVerdict::Ok && passed.registered == registered && passed.stored == stored)
+      return passed.result;
+  }
+  r = checkStored(stored);
+  if (r.verdict == SchemaVerdict::Ok) {
+    QMutexLocker lock(&passedLock);
+    passed = {std::move(stored), registered, r};
+  }
+  return r;
+}
+
+namespace {
+
+SchemaCheck checkStored(const std::vector<Stored>& stored) {
+  SchemaCheck r;
   auto find = [&](const QString& name) -> const Stored* {
     for (const Stored& s : stored) {
       if (s.name == name) return &s;
@@ -201,5 +247,7 @@ SchemaCheck CheckBookSchema(Database& db) {
   r.verdict = SchemaVerdict::Ok;
   return r;
 }
+
+}  // namespace
 
 }  // namespace notes

@@ -580,7 +580,6 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     return failed(QStringLiteral("cannot write %1: %2").arg(outputPath, out.errorString()), out.cause());
   }
   std::unique_ptr<ZSTD_DCtx, DCtxDeleter> dctx(ZSTD_createDCtx());
-  std::vector<char> outBuf(ZSTD_DStreamOutSize());
   ProgressReporter reporter(progress, in.size());
   reporter.report(in.pos());
   // Every failure after the scratch is made drops it first.
@@ -639,6 +638,7 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     return finish();
   }
 
+  std::vector<char> outBuf(ZSTD_DStreamOutSize());
   uint64_t written = 0;
   size_t pending = 1;  // what ZSTD_decompressStream last said it still wants; 0 = frame complete
   QByteArray chunk;
