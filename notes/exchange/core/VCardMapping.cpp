@@ -301,6 +301,26 @@ QString CustomPhoneLabel(const VCard& card, const VCardProperty& tel) {
   return label;
 }
 
+// One of Android's data rows for what vCard 2.1 has no property for:
+// "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;Li Na;14;;..." is kind "relation", value
+// "Li Na", type "14" (Android's number of the kind of relation or event; 0 a label of the
+// user's own, which follows).
+struct AndroidRow {
+  QString kind, value, type, label;
+};
+
+std::optional<AndroidRow> ReadAndroidRow(const VCardProperty& p) {
+  if (p.name != QLatin1String("X-ANDROID-CUSTOM")) return std::nullopt;
+  const QStringList c = VCardComponents(p.value);
+  const QString kind = c.value(0).trimmed();
+  const QLatin1String prefix("vnd.android.cursor.item/");
+  if (!kind.startsWith(prefix)) return std::nullopt;
+  return AndroidRow{kind.mid(prefix.size()), c.value(1).trimmed(), c.value(2).trimmed(), c.value(3).trimmed()};
+}
+
+// Android's numbers of a spouse among relations, an anniversary and a birthday among events.
+constexpr QLatin1String kAndroidSpouse("14"), kAndroidAnniversary("1"), kAndroidBirthday("3"), kAndroidOwnLabel("0");
+
 QString SexFromVCard(const VCardProperty& p) {
   QString v = VCardUnescape(p.value).trimmed();
   if (p.name == QLatin1String("GENDER")) {
@@ -582,6 +602,21 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
   }
   QString remarks = text(kSlotNote);
 
+  // Android's rows of a spouse and a birthday fill those fields when the card has no property
+  // of its own for them; every other relation and event goes to the remarks below.
+  int androidSpouse = -1, androidBirthday = -1;
+  for (int i = 0; i < int(card.properties.size()); ++i) {
+    const auto row = ReadAndroidRow(card.properties[size_t(i)]);
+    if (!row || row->value.isEmpty()) continue;
+    if (androidSpouse < 0 && !prop(kSlotSpouse) && row->kind == QLatin1String("relation") && row->type == kAndroidSpouse)
+      androidSpouse = i;
+    if (androidBirthday < 0 && birthday.isEmpty() && row->kind == QLatin1String("contact_event") &&
+        row->type == kAndroidBirthday && !BirthdayFromVCard(row->value).isEmpty()) {
+      androidBirthday = i;
+      birthday = BirthdayFromVCard(row->value);
+    }
+  }
+
   for (int i = 1; i <= kFieldCount; ++i) {
     QString v;
     switch (roles[size_t(i)]) {
@@ -597,7 +632,9 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
       case CardRole::WorkPhone: v = prop(kSlotWork) ? PhoneText(*prop(kSlotWork)) : QString(); break;
       case CardRole::Fax: v = prop(kSlotFax) ? PhoneText(*prop(kSlotFax)) : QString(); break;
       case CardRole::HomeAddress: v = AddressText(adr); break;
-      case CardRole::Spouse: v = text(kSlotSpouse); break;
+      case CardRole::Spouse:
+        v = androidSpouse >= 0 ? ReadAndroidRow(card.properties[size_t(androidSpouse)])->value : text(kSlotSpouse);
+        break;
       case CardRole::HomePhone: v = prop(kSlotHome) ? PhoneText(*prop(kSlotHome)) : QString(); break;
       case CardRole::Postcode: v = adr.value(5).trimmed(); break;
       case CardRole::Qq: v = prop(kSlotQq) ? MessengerId(*prop(kSlotQq)) : QString(); break;
@@ -645,7 +682,18 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
       else if (n == QLatin1String("ANNIVERSARY")) extra(11586, VCardUnescape(p.value));
       else if (n == QLatin1String("RELATED") || IsSpouse(p)) extra(11587, VCardUnescape(p.value));
       else if (n == QLatin1String("NOTE")) extras << VCardUnescape(p.value).trimmed();
-      else if (n == QLatin1String("PHOTO")) {
+      else if (const auto row = ReadAndroidRow(p); row && !row->value.isEmpty() && i != androidSpouse && i != androidBirthday) {
+        const bool own = row->type == kAndroidOwnLabel && !row->label.isEmpty();
+        // The birthday again beside the card's own says nothing new.
+        if (row->type == kAndroidBirthday && !birthday.isEmpty() && BirthdayFromVCard(row->value) == birthday) continue;
+        if (row->kind == QLatin1String("relation")) {
+          if (own) extras << row->label + QStringLiteral("：") + row->value;
+          else extra(11587, row->value);
+        } else if (row->kind == QLatin1String("contact_event")) {
+          if (own) extras << row->label + QStringLiteral("：") + row->value;
+          else extra(row->type == kAndroidAnniversary ? 11586 : 11590, row->value);
+        }
+      } else if (n == QLatin1String("PHOTO")) {
         bool uri = false;
         VCardBinary(p, &uri);
         if (uri) {

@@ -392,6 +392,34 @@ TEST(VCardMappingRules, AndroidNicknameRowsWhereTheCardHasNoNickname) {
   EXPECT_EQ(r.fields[1], QStringLiteral("Wei"));
 }
 
+TEST(VCardMappingRules, AndroidRelationAndEventRows) {
+  // Android writes relations and events as data rows of its own: a spouse and a birthday fill
+  // their fields where the card has none, the rest goes to the remarks, none is dropped.
+  const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
+  const QByteArray android =
+      "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:张伟\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;李娜;14;;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;张强;2;;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/relation;王老师;0;导师;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;1984-07-19;3;;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2010-05-01;1;;;;;;;;;;;;;\r\n"
+      "X-ANDROID-CUSTOM:vnd.android.cursor.item/contact_event;2015-09-01;0;入职;;;;;;;;;;;;\r\n"
+      "END:VCARD\r\n";
+  RecordData r;
+  RecordFromVCard(ReadVCards(android).cards.at(0), layout, r);
+  EXPECT_EQ(r.fields[13], QStringLiteral("李娜"));
+  EXPECT_EQ(r.fields[5], QStringLiteral("1984-07-19"));
+  EXPECT_EQ(r.fields[22], QStringLiteral("相关人：张强\n导师：王老师\n纪念日：2010-05-01\n入职：2015-09-01"))
+      << r.fields[22].toStdString();
+  // The card's own spouse and birthday come first; Android's then go to the remarks, the same
+  // birthday not twice.
+  const QByteArray own = QByteArray(android).replace("FN:", "X-SPOUSE:Lina\r\nBDAY:1984-07-19\r\nFN:");
+  RecordFromVCard(ReadVCards(own).cards.at(0), layout, r);
+  EXPECT_EQ(r.fields[13], QStringLiteral("Lina"));
+  EXPECT_TRUE(r.fields[22].startsWith(QStringLiteral("相关人：李娜\n相关人：张强\n"))) << r.fields[22].toStdString();
+  EXPECT_FALSE(r.fields[22].contains(QStringLiteral("1984"))) << r.fields[22].toStdString();
+}
+
 TEST(VCardMappingRules, PhonesOfAKindOfTheirOwnKeepTheirLabelInTheRemarks) {
   const FieldLayout layout = DefaultLayout(BuiltinLanguage::Simplified);
   // What phone books write for a number the user named: a grouped label (Apple, Google), its
