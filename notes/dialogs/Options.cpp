@@ -145,16 +145,17 @@ FOption::FOption(QWidget* parent) : QDialog(parent) {
   findGrid->addWidget(listOrder_, 1, 1);
   findGrid->setColumnStretch(1, 1);
 
-  auto* help = DialogButton(this, "c0", GetText(11003));
+  // Made in the order they are seen, which is the order Tab visits them.
+  birthdays_ = new BirthdayOptionsBox(LoadBirthdaySettings(SettingsPath()), this);
   auto* ok = DialogButton(this, "c1", GetText(11001));
   auto* cancel = DialogButton(this, "c2", GetText(11002));
+  auto* help = DialogButton(this, "c0", GetText(11003));
   ok->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
   buttons->addWidget(help);
-  birthdays_ = new BirthdayOptionsBox(LoadBirthdaySettings(SettingsPath()), this);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame);
   layout->addWidget(findFrame);

@@ -133,11 +133,12 @@ AdvSet::AdvSet(Database* openBook, QWidget* parent) : QDialog(parent), db_(openB
   h2->addWidget(list1_);
   h2->addLayout(g2, 1);
 
+  // Made in the order they are seen, which is the order Tab visits them.
+  auto* command5 = button(this, QStringLiteral("Command5"), GetText(11005));
   ok_ = button(this, QStringLiteral("Ok"), GetText(11001));
   ok_->setDefault(true);
   auto* cancel = button(this, QStringLiteral("Cancel"), GetText(11002));
   auto* help = button(this, QStringLiteral("help"), GetText(11003));
-  auto* command5 = button(this, QStringLiteral("Command5"), GetText(11005));
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(command5);
   buttons->addStretch();
