@@ -223,9 +223,13 @@ void CommandBar::dressButton(QAction* a) {
   auto* b = qobject_cast<QToolButton*>(toolBar_->widgetForAction(a));
   if (!b) return;
   if (a == actions_.value(307)) b->setPopupMode(QToolButton::InstantPopup);
+  dressLook(b);
+  if (buttonMade) buttonMade(b, a);
+}
+
+void CommandBar::dressLook(QToolButton* b) const {
   ToolBarStyle::applyToButton(b);
   dressCaption(b);
-  if (buttonMade) buttonMade(b, a);
 }
 
 void CommandBar::dressCaption(QToolButton* b) const {
@@ -258,8 +262,7 @@ int CommandBar::toolWidth(int mode) const {
         standIn->setFocusPolicy(Qt::NoFocus);
         standIn->setIconSize(toolBar_->iconSize());
         standIn->setToolButtonStyle(toolBar_->toolButtonStyle());
-        ToolBarStyle::applyToButton(standIn.get());
-        dressCaption(standIn.get());
+        dressLook(standIn.get());
       }
       standIn->setPopupMode(a == actions_.value(307) ? QToolButton::InstantPopup : QToolButton::DelayedPopup);
       standIn->setDefaultAction(a);
@@ -364,7 +367,16 @@ QStringList CommandBar::recentFiles() const {
 void CommandBar::setBackground(const QPixmap& picture) {
   QPalette pal = toolBar_->palette();
   if (picture.isNull()) {
-    toolBar_->setPalette(QPalette());
+    // Only the picture goes: the bar shows its window's background again and keeps every colour
+    // it was given (its captions' text colour).
+    QPalette kept;
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+      for (int r = 0; r < QPalette::NColorRoles; ++r) {
+        const auto group = QPalette::ColorGroup(g);
+        const auto role = QPalette::ColorRole(r);
+        if (role != QPalette::Window && pal.isBrushSet(group, role)) kept.setBrush(group, role, pal.brush(group, role));
+      }
+    toolBar_->setPalette(kept);
     toolBar_->setAutoFillBackground(false);
     return;
   }

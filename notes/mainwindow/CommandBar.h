@@ -70,6 +70,9 @@ class CommandBar : public QObject {
   QAction* makeAction(int id);
   // Gives a button the toolbar made its look and, for the photo command, its menu at a click.
   void dressButton(QAction* action);
+  // The look and captions the bar gives each button of a command beyond what Qt's toolbar gives
+  // it, and the stand-in a command without a button is measured on.
+  void dressLook(QToolButton* button) const;
   // Gives a button the captions' font and colour the bar was given, if any.
   void dressCaption(QToolButton* button) const;
   // Puts the band's commands into its menu, once.

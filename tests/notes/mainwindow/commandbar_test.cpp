@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -13,6 +14,7 @@
 #include "notes/mainwindow/Startup.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
+#include "notes/shell/Settings.h"
 #include "notes/shell/CalendarLauncher.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
 #include <QFileInfo>
@@ -147,6 +149,24 @@ TEST_F(CommandBarTest, ToolbarButtonsAreMadeWhenFirstShownAsTheyWouldHaveBeenMad
   QCoreApplication::processEvents();
   EXPECT_FALSE(tools->widgetForAction(bar->action(204))->isVisible());
   EXPECT_EQ(bar->toolWidth(2), measured);
+}
+
+TEST_F(CommandBarTest, TheBarKeepsTheCaptionColourWithoutABackgroundPictureAndWhenItGoes) {
+  App().settings.GeneralText = IniColourText(0x0000FF);  // red
+  window->ApplyColours();                                // no picture named
+  QToolBar* tools = window->commandBar()->toolBar();
+  EXPECT_EQ(tools->palette().color(QPalette::WindowText), QColor(Qt::red));
+  QPixmap picture(8, 8);
+  picture.fill(Qt::blue);
+  window->commandBar()->setBackground(picture);
+  EXPECT_FALSE(tools->palette().brush(QPalette::Window).texture().isNull());
+  window->commandBar()->setBackground(QPixmap());
+  const QPalette after = tools->palette();
+  EXPECT_EQ(after.color(QPalette::WindowText), QColor(Qt::red));
+  EXPECT_EQ(after.color(QPalette::ButtonText), QColor(Qt::red));
+  EXPECT_FALSE(after.isBrushSet(QPalette::Active, QPalette::Window));
+  EXPECT_TRUE(after.brush(QPalette::Window).texture().isNull());
+  EXPECT_FALSE(tools->autoFillBackground());
 }
 
 TEST(ShownInMode, ReadsTheDigitOfTheMode) {
