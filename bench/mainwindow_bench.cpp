@@ -27,7 +27,6 @@
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecordListModel.h"
 #include "notes/mainwindow/Startup.h"
-#include "notes/pinyin/Pinyin.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/Records.h"
@@ -77,10 +76,8 @@ void BM_OpenUntilListFilled(benchmark::State& state) {
   if (current().window) current().window->CloseDataFile(false);
   current() = OpenWindow{};
   MainWindow w;
-  // The first open of a process also starts the engine and leaves the pinyin rules compiling on
-  // a worker (once per process, a quarter of a second of work beside the next tens of rounds,
-  // ours and the baseline's alike): it is shown on its own, and settled before the rounds, which
-  // time the open a user waits for each time.
+  // The first open of a process also starts the engine: it is shown on its own, and settled
+  // before the rounds, which time the open a user waits for each time.
   static bool firstOfProcess = true;
   {
     QElapsedTimer t;
@@ -91,7 +88,6 @@ void BM_OpenUntilListFilled(benchmark::State& state) {
     firstOfProcess = false;
     w.CloseDataFile(false);
     settle();
-    PinyinReadings::shared().readings(U'\u674E');  // waits for the compilation started by the open
   }
   Pair pair(state, "open until the list is filled", 1.3, records);
   for (auto _ : state) {
@@ -144,15 +140,13 @@ void fastFind(benchmark::State& state, const char* name, const QString& typed, c
 
 void BM_FastFindName(benchmark::State& state) {
   // The first fast find of a book also makes its pinyin keys (one pass over the table): timed
-  // once on a book just opened, the pinyin rules compiled already (as some seconds after an
-  // open), and shown on its own; the rounds time the keystrokes after it.
+  // once on a book just opened, and shown on its own; the rounds time the keystrokes after it.
   {
     const int records = int(state.range(0));
     if (current().window) current().window->CloseDataFile(false);
     current() = OpenWindow{};
     MainWindow& w = window(records);
     settle();
-    PinyinReadings::shared().readings(U'\u674E');
     auto* box = w.findChild<QLineEdit*>(QStringLiteral("FstFind"));
     QElapsedTimer t;
     t.start();

@@ -25,7 +25,6 @@
 #include "notes/mainwindow/MainWindow.h"
 #include "notes/mainwindow/RecentFiles.h"
 #include "notes/mainwindow/StatusStrip.h"
-#include "notes/pinyin/Pinyin.h"
 #include "notes/shell/AppState.h"
 #include "notes/shell/Language.h"
 #include "notes/store/DataFile.h"
@@ -80,9 +79,7 @@ void MainWindow::OpenFile(const QString& name) {
   }
   FillList();
   statusText(listModel_->count() ? GetText(11072, QString::number(listModel_->count())) : GetText(11065));
-  // The pinyin keys are made at the first find that wants them; what they are made from is
-  // prepared meanwhile, off the window's thread.
-  PinyinReadings::PrepareInBackground();
+  // The pinyin keys are made at the first find that wants them, not here.
   syncOnOpenOrSave(true);
 }
 

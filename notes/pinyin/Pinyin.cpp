@@ -1,14 +1,9 @@
 #include "notes/pinyin/Pinyin.h"
 
-#include <unicode/normalizer2.h>
-#include <unicode/translit.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
 
 #include <QChar>
 #include <algorithm>
-#include <future>
-#include <mutex>
 
 #include "notes/pinyin/PinyinData.h"
 
@@ -72,35 +67,7 @@ void ForEachChar(std::string_view text, F&& f) {
   }
 }
 
-// ICU keeps the compiled rules of a transliterator in its registry: once they are made, each
-// further instance costs next to nothing. The compilation made ahead of time, if one was started.
-struct RulesInBackground {
-  std::mutex mutex;
-  std::future<void> done;
-};
-
-RulesInBackground& rulesInBackground() {
-  static RulesInBackground r;
-  return r;
-}
-
-void waitForRulesInBackground() {
-  RulesInBackground& r = rulesInBackground();
-  const std::lock_guard lock(r.mutex);
-  if (r.done.valid()) r.done.wait();
-}
-
 }  // namespace
-
-void PinyinReadings::PrepareInBackground() {
-  RulesInBackground& r = rulesInBackground();
-  const std::lock_guard lock(r.mutex);
-  if (r.done.valid()) return;
-  r.done = std::async(std::launch::async, [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> made(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
-  });
-}
 
 bool PinyinPattern::searches() const {
   return std::any_of(tokens.begin(), tokens.end(), [](const Token& t) {
@@ -141,35 +108,10 @@ char32_t PinyinReadings::Fold(char32_t c) {
   return c < 0x2E80 ? c : Simplified(c);
 }
 
-std::string PinyinReadings::usualReading(char32_t c) {
-  if (!hanLatinTried_) {
-    hanLatinTried_ = true;
-    waitForRulesInBackground();
-    UErrorCode status = U_ZERO_ERROR;
-    hanLatin_.reset(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) hanLatin_.reset();
-  }
-  if (!hanLatin_) return {};
-  icu::UnicodeString s{UChar32(c)};
-  hanLatin_->transliterate(s);
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-  if (U_FAILURE(status)) return {};
-  const icu::UnicodeString d = nfd->normalize(s, status);
-  if (U_FAILURE(status)) return {};
-  std::string out;
-  for (int32_t i = 0; i < d.length(); ++i) {
-    const char16_t u = d.charAt(i);
-    if (u == 0x0308) {  // the diaeresis of ü
-      if (!out.empty() && out.back() == 'u') out.back() = 'v';
-      continue;
-    }
-    if (u_getCombiningClass(u) != 0) continue;
-    const char32_t l = char32_t(u_tolower(u));
-    if (l < U'a' || l > U'z') return {};  // not transliterated: no reading
-    out += char(l);
-  }
-  return out;
+const char* PinyinReadings::usualReading(char32_t c) {
+  const char32_t* end = kUsualChars + kUsualCount;
+  const char32_t* it = std::lower_bound(kUsualChars, end, c);
+  return it != end && *it == c ? kUsualSyllables[kUsualReading[it - kUsualChars]] : "";
 }
 
 PinyinReadings::Unit PinyinReadings::makeUnit(char32_t c) {

@@ -1,9 +1,10 @@
 #pragma once
 // Pinyin keys of names, the way Chinese users type them: "lml", "liming" or "limingl" for
 // 李明朗. A key holds one unit per character of a text; a unit knows every reading of its
-// character (the usual one from ICU's Han-Latin transliteration first, then the others Unihan
-// lists), and the character folded for comparison (lower case, half width, simplified form), so
-// traditional and simplified names match alike. Latin letters and digits are their own readings.
+// character (the usual one from ICU's Han-Latin transliteration first, tabled while building,
+// then the others Unihan lists), and the character folded for comparison (lower case, half
+// width, simplified form), so traditional and simplified names match alike. Latin letters and
+// digits are their own readings.
 
 #include <QString>
 #include <QStringList>
@@ -16,11 +17,6 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
-
-#include <unicode/uversion.h>
-U_NAMESPACE_BEGIN
-class Transliterator;
-U_NAMESPACE_END
 
 namespace notes {
 
@@ -52,11 +48,6 @@ class PinyinReadings {
 
   // One instance for the program (the readings of a character never change).
   static PinyinReadings& shared();
-
-  // Compiles ICU's Han-Latin rules on a worker thread (once per process; a fraction of a second
-  // of work), so that the first text keyed afterwards finds them made instead of making them
-  // itself. Keying waits for a compilation under way rather than starting a second one.
-  static void PrepareInBackground();
 
   // Appends the units of text, one per character; blanks are left out. For a name the leading
   // characters that spell a surname with a reading of its own (单 shan, 尉迟 yuchi) take that
@@ -126,7 +117,7 @@ class PinyinReadings {
   PinyinUnit surnameUnit(PinyinUnit plain, const std::string& reading);
   Unit makeUnit(char32_t c);
   void applySurname(std::vector<PinyinUnit>& out, size_t first);
-  std::string usualReading(char32_t c);
+  static const char* usualReading(char32_t c);  // "" when there is none
 
   std::vector<Unit> units_;
   std::vector<PinyinUnit> bmp_;  // unit + 1 per BMP character, 0 while not looked at
@@ -134,8 +125,6 @@ class PinyinReadings {
   std::map<std::pair<PinyinUnit, std::string>, PinyinUnit> surnameUnits_;
   std::vector<char32_t> surnameLeads_;  // first characters of the surnames, sorted
   std::vector<std::vector<std::string>> surnameReadings_;
-  std::unique_ptr<icu::Transliterator> hanLatin_;
-  bool hanLatinTried_ = false;
 };
 
 }  // namespace notes

@@ -1,6 +1,7 @@
 #pragma once
-// The reading table generated at build time from Unicode's Unihan database (gen/). Kept apart
-// from the code that uses it so that only the generator writes it.
+// The reading tables generated at build time from Unicode's Unihan database and from ICU's
+// Han-Latin transliteration (gen/). Kept apart from the code that uses them so that only the
+// generators write them.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,5 +34,12 @@ extern const Variant kSimplified[];  // traditional -> simplified, sorted by fro
 extern const std::size_t kSimplifiedCount;
 extern const Surname kSurnames[];  // longest first
 extern const std::size_t kSurnameCount;
+
+// The usual reading of each character the transliteration reads: kUsualChars sorted, and
+// kUsualReading the index of its reading in kUsualSyllables (toneless, "ü" as "v").
+extern const char* const kUsualSyllables[];
+extern const char32_t kUsualChars[];
+extern const std::uint16_t kUsualReading[];
+extern const std::size_t kUsualCount;
 
 }  // namespace notes::pinyin_data

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+
 #include <QTemporaryDir>
+#include <memory>
 
 #include "notes/pinyin/FindIndex.h"
 #include "notes/pinyin/ListOrder.h"
@@ -34,6 +39,41 @@ TEST(Pinyin, ReadingsComeFromIcuAndUnihanWithoutTones) {
   EXPECT_EQ(PinyinReadings::Strokes(U'李'), 7);
   // Latin letters keep their letters; mixed text keeps both.
   EXPECT_EQ(r.spelled(u"Anna 李"), "anna li");
+}
+
+// The usual readings come from a table made while building: they are the ones ICU's own
+// Han-Latin transliteration gives at run time (the whole basic CJK block, a sample of the rest).
+TEST(Pinyin, UsualReadingsAreIcusHanLatinReadings) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Transliterator> hanLatin(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+  ASSERT_TRUE(U_SUCCESS(status));
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  const auto icuReading = [&](char32_t c) {
+    icu::UnicodeString s{UChar32(c)};
+    hanLatin->transliterate(s);
+    UErrorCode e = U_ZERO_ERROR;
+    const icu::UnicodeString d = nfd->normalize(s, e);
+    QString out;
+    for (int32_t i = 0; i < d.length(); ++i) {
+      const char16_t u = d.charAt(i);
+      if (u == 0x0308 && out.endsWith(u'u')) out.back() = u'v';
+      if (u_getCombiningClass(u) != 0) continue;
+      const UChar32 l = u_tolower(u);
+      if (l < 'a' || l > 'z') return QString();
+      out += QChar(char16_t(l));
+    }
+    return out;
+  };
+  PinyinReadings& r = PinyinReadings::shared();
+  int compared = 0;
+  for (char32_t c = 0x2E80; c <= 0x3FFFF; c += c >= 0x4E00 && c <= 0x9FFF ? 1 : 17) {
+    if (!u_hasBinaryProperty(UChar32(c), UCHAR_IDEOGRAPHIC)) continue;
+    const QString expected = icuReading(c);
+    if (expected.isEmpty()) continue;
+    ASSERT_EQ(r.readings(c).value(0), expected) << "U+" << std::hex << unsigned(c);
+    ++compared;
+  }
+  EXPECT_GT(compared, 20000);
 }
 
 TEST(Pinyin, SurnamesTakeTheirOwnReadingAtTheStartOfAName) {
