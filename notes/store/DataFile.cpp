@@ -136,8 +136,8 @@ EngineError setDictRow(Database& db, int id, const QString& value) {
 
 EngineError CreateDataFile(const QString& path, const FieldLayout& layout, const QString& maleFemale,
                            const QString& versionText) {
-  Database db;
-  EngineError e = db.open(path, {}, OpenMode::Create);
+  Database db;  // made, written and closed by this call
+  EngineError e = db.open(path, {}, OpenMode::Create, {}, ConnectionThreads::OneAtATime);
   if (e) return e;
   Transaction t(db);
   if ((e = t.error())) return e;

@@ -177,8 +177,11 @@ bool hasObject(Database& db, const QString& type, const QString& name) {
 EngineError RepairBook(const QString& path, const QString& password, const CipherSettings& cipher,
                        const std::function<bool(qint64)>& keepGoing) {
   Progress progress{keepGoing, 0, kMaxRowid, {}};
+  // Both connections are this call's own, used on its thread from here to its end (keepGoing
+  // may handle events, but nothing there can reach them).
+  const ConnectionThreads own = ConnectionThreads::OneAtATime;
   Database src;
-  EngineError e = src.open(path, password, OpenMode::Existing, cipher);
+  EngineError e = src.open(path, password, OpenMode::Existing, cipher, own);
   if (e) return e;
   const SchemaCheck check = CheckBookSchema(src);
   const ColumnSizeArray sizes = check.sizesKnown ? check.sizes : sizesFromDict(src);
@@ -204,7 +207,7 @@ EngineError RepairBook(const QString& path, const QString& password, const Ciphe
       reading.reset();
       src.close();
       if (++reopens > kMaxReopens) return false;
-      if (src.open(path, rawKey.isEmpty() ? password : rawKey, OpenMode::Existing, cipher)) return false;
+      if (src.open(path, rawKey.isEmpty() ? password : rawKey, OpenMode::Existing, cipher, own)) return false;
       reading.emplace(src);
       return true;
     };
@@ -217,7 +220,7 @@ EngineError RepairBook(const QString& path, const QString& password, const Ciphe
   QFile::remove(scratch);
   {
     Database dst;
-    e = dst.open(scratch, password, OpenMode::Create, cipher);
+    e = dst.open(scratch, password, OpenMode::Create, cipher, own);
     if (e) return e;
     Transaction t(dst);
     e = t.error();

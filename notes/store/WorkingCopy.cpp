@@ -345,10 +345,14 @@ class Book::PagesCheckBeside {
  private:
   void run(const QString& path, const CipherSettings& cipher) {
     {
+      // The check thread alone opens, reads and closes this connection, within this block; the
+      // book's thread only ever sees the verdict, a copy handed over through the promise.
       Database checker;
       std::optional<BookPagesCheck> found;
-      const bool opened = bytes_.isNull() ? checker.open(path, key_, OpenMode::Existing, cipher).ok()
-                                          : checker.openImage(bytes_).ok();
+      const bool opened =
+          bytes_.isNull()
+              ? checker.open(path, key_, OpenMode::Existing, cipher, ConnectionThreads::OneAtATime).ok()
+              : checker.openImage(bytes_, ConnectionThreads::OneAtATime).ok();
       wipe(key_);
       if (opened && keyed_) holdWholeBook(checker, path, cipher.pageSize);
       if (opened) found = checkPages(checker);
@@ -429,7 +433,9 @@ EngineError Book::open(const QString& password) {
   if (beside && password.isEmpty() && !(headerKnown_ && header_.encrypted))
     checker_ = early ? std::move(early) : PagesCheckBeside::start(workingCopy_, cipher_);
   early.reset();
-  EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_);
+  // Shared: a sync hands this connection to its worker while the window goes on handling events
+  // (a fast find's typing pause may run meanwhile), so calls can meet.
+  EngineError e = db_.open(workingCopy_, password, OpenMode::Existing, cipher_, ConnectionThreads::Shared);
   if (e.ok() && beside && !checker_ && db_.encrypted()) {
     QString key = derivedKeyOf(db_);
     if (!key.isEmpty()) checker_ = PagesCheckBeside::start(workingCopy_, cipher_, std::move(key));
@@ -548,8 +554,9 @@ EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64
   if (workingCopy_.isEmpty()) return EngineError::Other(QStringLiteral("no working copy"));
   {
     // What the damaged book still tells: its row count, or at least the numbers it gave out.
+    // Read and closed here, as the repaired one below.
     Database damaged;
-    if (damaged.open(workingCopy_, password_, OpenMode::Existing, cipher_).ok()) {
+    if (damaged.open(workingCopy_, password_, OpenMode::Existing, cipher_, ConnectionThreads::OneAtATime).ok()) {
       EngineError e;
       Statement count = damaged.prepare(QStringLiteral("SELECT count(*) FROM txl"), &e);
       if (e.ok() && count.step() == Statement::Step::Row) figures.rowsBefore = int(count.integer(0));
@@ -560,7 +567,7 @@ EngineError Book::repair(RepairFigures& figures, const std::function<bool(qint64
   }
   if (const EngineError e = RepairBook(workingCopy_, password_, cipher_, keepGoing)) return e;
   Database repaired;
-  if (repaired.open(workingCopy_, password_, OpenMode::Existing, cipher_).ok()) {
+  if (repaired.open(workingCopy_, password_, OpenMode::Existing, cipher_, ConnectionThreads::OneAtATime).ok()) {
     Statement count = repaired.prepare(QStringLiteral("SELECT count(*) FROM txl"));
     if (count.step() == Statement::Step::Row) figures.rowsAfter = int(count.integer(0));
   }

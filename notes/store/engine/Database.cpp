@@ -189,6 +189,15 @@ char* encodeUtf8(char* out, QStringView text) {
   return reinterpret_cast<char*>(o);
 }
 
+// The engine is built thread-safe (serialized by default). A connection that only one thread at a
+// time ever calls is opened in its multi-thread mode: the engine then takes no lock for it nor
+// for its statements, and two threads calling into it at the same moment would corrupt it.
+// Nothing else changes: the locks the engine shares between connections (memory, page cache,
+// file locks, the cipher's) are kept, so OneAtATime connections on different threads are safe.
+int threadFlag(ConnectionThreads threads) {
+  return threads == ConnectionThreads::OneAtATime ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX;
+}
+
 bool onlyWhitespace(const char* tail) {
   if (!tail) return true;
   for (; *tail; ++tail) {
@@ -458,6 +467,7 @@ Database::Database(Database&& other) noexcept
       path_(std::move(other.path_)),
       encrypted_(other.encrypted_),
       cipher_(other.cipher_),
+      threads_(other.threads_),
       watch_(std::move(other.watch_)) {}
 
 Database& Database::operator=(Database&& other) noexcept {
@@ -468,6 +478,7 @@ Database& Database::operator=(Database&& other) noexcept {
     watch_ = std::move(other.watch_);
     encrypted_ = other.encrypted_;
     cipher_ = other.cipher_;
+    threads_ = other.threads_;
   }
   return *this;
 }
@@ -498,8 +509,8 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
   }
   // URIs for the in-memory copy a save ATTACHes (see compactForSave); the book's own name is
   // made absolute, so a relative "file:..." name stays a file name.
-  const int flags =
-      SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0);
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | (mode == OpenMode::Create ? SQLITE_OPEN_CREATE : 0) |
+                    threadFlag(threads_);
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(QFile::encodeName(QFileInfo(path).absoluteFilePath()).constData(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -546,10 +557,11 @@ EngineError Database::openOnce(const QString& path, const QString& password, Ope
   return {};
 }
 
-EngineError Database::openImage(const QByteArray& bytes) {
+EngineError Database::openImage(const QByteArray& bytes, ConnectionThreads threads) {
   close();
+  threads_ = threads;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | threadFlag(threads_), nullptr);
   if (rc == SQLITE_OK) {
     guardUntrusted(db);
     // Read-only: the engine never writes to (or frees) the caller's bytes.
@@ -571,9 +583,10 @@ EngineError Database::openImage(const QByteArray& bytes) {
 }
 
 EngineError Database::open(const QString& path, const QString& password, OpenMode mode,
-                           const CipherSettings& cipher) {
+                           const CipherSettings& cipher, ConnectionThreads threads) {
   close();
   cipher_ = cipher;
+  threads_ = threads;
   EngineError e = openOnce(path, password, mode);
   if (e.number == kEngineBadPassword) {
     if (IsPlainDatabaseFile(path)) {
@@ -781,8 +794,9 @@ EngineError Database::changePassword(const QString& newPassword) {
   EngineError e = compactInto(scratch, newPassword, target);
   if (e) return e;
   {
+    // Made, used and closed right here.
     Database check;
-    e = check.open(scratch, newPassword, OpenMode::Existing, target);
+    e = check.open(scratch, newPassword, OpenMode::Existing, target, ConnectionThreads::OneAtATime);
   }
   if (e) {
     QFile::remove(scratch);
@@ -795,8 +809,9 @@ EngineError Database::changePassword(const QString& newPassword) {
     return EngineError::System(QStringLiteral("cannot replace %1").arg(path_), err);
   }
   const QString path = path_;
+  const ConnectionThreads threads = threads_;
   close();
-  return open(path, newPassword, OpenMode::Existing, target);
+  return open(path, newPassword, OpenMode::Existing, target, threads);
 }
 
 void Database::interrupt() {

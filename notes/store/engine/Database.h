@@ -34,6 +34,14 @@ struct CipherSettings {
 
 enum class OpenMode { Existing, Create };
 
+// Who may call into a connection. SQLite locks a connection on every call (its serialized mode)
+// unless it is told that one thread at a time uses it; that lock costs about a seventh of a pass
+// over a table's rows.
+enum class ConnectionThreads {
+  Shared,     // threads may call at the same moment: every call takes the connection's lock
+  OneAtATime  // only ever one call at a time, each after the last has returned: no lock
+};
+
 enum class ColumnType { Null, Integer, Real, Text, Blob };
 
 class Statement {
@@ -104,11 +112,13 @@ class Database {
   // to the engine as the key right after opening; then the cipher settings are applied and a
   // probe read tells a wrong key (3031) from a foreign or damaged file. A plain database
   // opened with a password opens plain, as it always did. Any previous connection is closed.
+  // threads says who may call into the connection (and every statement of it); the caller
+  // states why OneAtATime holds.
   EngineError open(const QString& path, const QString& password = {}, OpenMode mode = OpenMode::Existing,
-                   const CipherSettings& cipher = {});
+                   const CipherSettings& cipher = {}, ConnectionThreads threads = ConnectionThreads::Shared);
   // A plain database's bytes held in memory, opened read-only with the safety settings of a
   // file's open; the bytes must stay as they are until the connection is closed.
-  EngineError openImage(const QByteArray& bytes);
+  EngineError openImage(const QByteArray& bytes, ConnectionThreads threads = ConnectionThreads::Shared);
   void close();
   bool isOpen() const { return db_ != nullptr; }
   const QString& path() const { return path_; }
@@ -173,6 +183,7 @@ class Database {
   QString path_;
   bool encrypted_ = false;
   CipherSettings cipher_;
+  ConnectionThreads threads_ = ConnectionThreads::Shared;
   std::unique_ptr<ChangeWatch> watch_;
 };
 
