@@ -7,6 +7,8 @@
 #include <numeric>
 #include <unordered_set>
 
+#include "notes/shell/Utf8.h"
+
 namespace notes {
 namespace {
 
@@ -24,7 +26,8 @@ constexpr const char* kTrack =
 // Beyond this many changed records one pass over the table is quicker than one read each.
 constexpr size_t kRereadLimit = 2000;
 
-// FNV-1a over the UTF-16 units of a text, fed either from a QString or from UTF-8.
+// FNV-1a over the UTF-16 units of a text, fed either from a QString or from UTF-8 (read as Qt
+// reads it, so both give the same hash).
 struct TextHash {
   std::uint32_t h = 2166136261u;
   void unit(char16_t u) { h = (h ^ u) * 16777619u; }
@@ -32,12 +35,10 @@ struct TextHash {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
-      char32_t c = *p++;
-      if (c >= 0x80) {
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-        c &= more == 3 ? 0x07 : more == 2 ? 0x0F : 0x1F;
-        for (; more > 0 && p < end; --more) c = (c << 6) | (*p++ & 0x3F);
-      }
+      char32_t c;
+      const int n = DecodeUtf8(p, end - p, c);
+      p += n ? n : 1;
+      if (!n) c = kUtf8Replacement;
       if (c > 0xFFFF) {
         unit(QChar::highSurrogate(c));
         unit(QChar::lowSurrogate(c));

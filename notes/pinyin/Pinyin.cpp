@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "notes/pinyin/PinyinData.h"
+#include "notes/shell/Utf8.h"
 
 namespace notes {
 namespace {
@@ -18,7 +19,12 @@ const HanEntry* FindHan(char32_t c) {
   return it != end && it->cp == c ? it : nullptr;
 }
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || QChar::isSpace(c); }
+// Asked for every character keyed: the ideographs of a name are answered without Qt's tables
+// (no space lies between U+3001 and U+9FFF).
+bool IsBlank(char32_t c) {
+  if (c >= 0x3001 && c <= 0x9FFF) return false;
+  return c == U' ' || c == U'\t' || c == 0x3000 || QChar::isSpace(c);
+}
 
 bool IsLetterToken(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9'); }
 
@@ -49,21 +55,17 @@ void ForEachChar(QStringView text, F&& f) {
   }
 }
 
-// The same over UTF-8 as the database hands it out; a broken sequence counts as U+FFFD.
+// The same over UTF-8 as the database hands it out, read as Qt reads it: a byte that is no part
+// of a well-formed character counts as U+FFFD.
 template <typename F>
 void ForEachChar(std::string_view text, F&& f) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
-    char32_t c = *p++;
-    if (c < 0x80) {
-      f(c);
-      continue;
-    }
-    int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
-    c &= more == 3 ? 0x07 : more == 2 ? 0x0F : 0x1F;
-    for (; more > 0 && p < end && (*p & 0xC0) == 0x80; --more) c = (c << 6) | (*p++ & 0x3F);
-    f(more == 0 && c <= 0x10FFFF ? c : char32_t(0xFFFD));
+    char32_t c;
+    const int n = DecodeUtf8(p, end - p, c);
+    f(n ? c : kUtf8Replacement);
+    p += n ? n : 1;
   }
 }
 

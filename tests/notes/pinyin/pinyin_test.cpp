@@ -76,6 +76,20 @@ TEST(Pinyin, UsualReadingsAreIcusHanLatinReadings) {
   EXPECT_GT(compared, 20000);
 }
 
+// Keys made from stored UTF-8 are the keys of the text as the list shows it, also for bytes that
+// are not well-formed UTF-8: each such byte one U+FFFD.
+TEST(Pinyin, KeysOfStoredBytesAreKeysOfTheirText) {
+  PinyinReadings& r = PinyinReadings::shared();
+  const QByteArray samples[] = {"\xE6\x9D\x8E\xE6\x98\x8E", "\xE4\xB8", "\xE6" "57", "a\x80\xE6\x9D\x8E",
+                                "\xC0\xAF", "\xED\xA0\x80", "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF0\xE6\x9D\x8E"};
+  for (const QByteArray& s : samples) {
+    std::vector<PinyinUnit> fromBytes, fromText;
+    r.appendKeyUtf8(std::string_view(s.constData(), size_t(s.size())), true, fromBytes);
+    r.appendKey(QString::fromUtf8(s), true, fromText);
+    EXPECT_EQ(fromBytes, fromText) << s.toHex().constData();
+  }
+}
+
 TEST(Pinyin, SurnamesTakeTheirOwnReadingAtTheStartOfAName) {
   PinyinReadings& r = PinyinReadings::shared();
   const struct {
