@@ -42,6 +42,10 @@ int RunImport(const QStringList& argv) {
     Err() << "notes-cli import: " << Text(12594, {sourcePath}) << '\n';
     return kExitFailed;
   }
+  if (QFileInfo(sourcePath).size() == 0) {
+    Err() << "notes-cli import: " << Text(12869, {sourcePath}) << '\n';
+    return kExitFailed;
+  }
 
   CliBook book;
   QString error;

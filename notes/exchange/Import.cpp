@@ -1,5 +1,8 @@
 #include "notes/exchange/Import.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "notes/dialogs/CommDlg.h"
 #include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
@@ -57,6 +60,11 @@ ImportOutcome RunImport(Database& db, const FieldLayout& layout, const ImportHoo
 
   const QString file = ShowOpenDialog(format.Filter, FilterExtension(format.Filter));
   if (file.isEmpty()) return outcome;
+  // An empty file is no damaged one: said as it is, before any window about its contents.
+  if (QFileInfo(file).isFile() && QFileInfo(file).size() == 0) {
+    ShowMessage(12869, kIconWarning, QDir::toNativeSeparators(file));
+    return outcome;
+  }
 
   ImportSource source;
   source.setLayout(layout);

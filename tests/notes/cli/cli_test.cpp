@@ -155,6 +155,8 @@ TEST_F(Cli, DatabaseFilesMapColumnsNamedAsFields) {
 TEST_F(Cli, FormatsAndFailuresSpeakTheInterfaceLanguage) {
   const QString book = path(QStringLiteral("f.Kp3"));
   ASSERT_EQ(cli({QStringLiteral("import"), Fixture(QStringLiteral("vcard/contacts-30.vcf")), book}).code, 0);
+  const QString empty = path(QStringLiteral("empty.csv"));
+  QFile(empty).open(QIODevice::WriteOnly);
   const QString junk = path(QStringLiteral("junk.mdb"));
   {
     QFile f(junk);
@@ -181,6 +183,7 @@ TEST_F(Cli, FormatsAndFailuresSpeakTheInterfaceLanguage) {
        0, QStringLiteral("跳过"), QStringLiteral("--format")},
       {{QStringLiteral("export"), book, path(QStringLiteral("no/such/folder/out.csv"))}, 1,
        QStringLiteral("文件或文件夹不存在"), QStringLiteral("No such file")},
+      {{QStringLiteral("import"), empty, book}, 1, QStringLiteral("是空文件"), QStringLiteral("不是可识别")},
       {{QStringLiteral("import"), junk, book}, 1, QStringLiteral("junk.mdb: 不是可识别的数据库或文件格式"),
        QStringLiteral("not an Access")},
   };

@@ -459,6 +459,18 @@ TEST_F(ImportCommand, CancelInTheProgressWindowLeavesTheBookAsItWas) {
   EXPECT_EQ(status.back(), QStringLiteral("导入已取消，数据文件没有改变"));
 }
 
+TEST_F(ImportCommand, AnEmptyFileIsCalledEmptyNotDamaged) {
+  const QString file = path(QStringLiteral("empty.csv"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8)).answerFile(file).answerMessage(kResultOk, 12869);
+  EXPECT_FALSE(RunImport(db(), layout, hooks()).ran);
+  EXPECT_EQ(host.asked().back().style, kIconWarning);
+  EXPECT_TRUE(all().empty());
+  EXPECT_FALSE(App().FileDirty);
+}
+
 TEST_F(ImportCommand, BadBytesAndLinkedPhotosAreReportedAtTheEnd) {
   host.answerDialog(QStringLiteral("SelDataFormat"), ChooseFormat(8))
       .answerFile(Fixture(QStringLiteral("csv/generic-badbyte.csv")))
