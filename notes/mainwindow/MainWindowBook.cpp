@@ -322,6 +322,9 @@ void MainWindow::ChangePassword() {
   if (!db_) return;
   const std::optional<QString> typed = AskNewPassword();
   if (!typed) return;
+  // The connection is opened again under the new key: a find's statement left on the old one
+  // would keep it, and the old file under the old key, open. The next find builds anew.
+  releaseFind();
   if (const EngineError e = book_->changePassword(*typed)) {
     engineFailure(e);  // the old password stays
     return;

@@ -80,6 +80,7 @@ bool MainWindow::QueryEndSession(bool mayAsk) {
     return true;
   }
   if (history_) history_->detach();
+  releaseFind();  // its kept statement would hold the connection open
   if (book_) book_->release();  // the connection ends cleanly; the files stay for the offer
   book_.reset();
   db_ = nullptr;

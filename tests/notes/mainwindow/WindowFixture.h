@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QListView>
 #include <QTemporaryDir>
 #include <memory>
@@ -16,6 +17,18 @@
 #include "tests/support/ScriptedHost.h"
 
 namespace notes::test {
+
+// How many of this process's descriptors are open on the file, also once it has been deleted
+// or replaced: a connection left behind keeps one.
+inline int DescriptorsOn(const QString& path) {
+  int n = 0;
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::Files | QDir::System)) {
+    const QString target = QFile::symLinkTarget(fds.filePath(fd));
+    if (target == path || target == path + QStringLiteral(" (deleted)")) ++n;
+  }
+  return n;
+}
 
 class WindowFixture : public ::testing::Test {
  protected:

@@ -175,6 +175,21 @@ TEST_F(BookFlow, AnsweringNoTo12004KeepsTheOldPasswordOnDisk) {
   EXPECT_EQ(window->uiMode(), 1);
 }
 
+TEST_F(BookFlow, ANewPasswordLeavesNoConnectionOnTheOldFileAfterAFind) {
+  newBookWith({{QStringLiteral("Wang"), QStringLiteral("Ming")}, {QStringLiteral("Li"), QStringLiteral("Lei")}});
+  window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("wang"));
+  window->FastFind();
+  const QString copy = App().WorkingCopy;
+  ASSERT_EQ(DescriptorsOn(copy), 1);
+  host.answerDialog(QStringLiteral("ChKey"), newPassword(QStringLiteral("new"))).answerMessage(kResultNo, 12004);
+  window->ChangePassword();
+  // The old file, under the old key, is closed: only the connection under the new key is open.
+  EXPECT_EQ(DescriptorsOn(copy), 1);
+  window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("li"));
+  window->FastFind();
+  EXPECT_EQ(listTexts().size(), 1);
+}
+
 TEST_F(BookFlow, FailedSaveKeepsTheOldFileAndTheBook) {
   const QString file = savedBook(QStringLiteral("keep.Kp3"));
   const QByteArray before = [&] {

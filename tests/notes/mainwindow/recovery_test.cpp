@@ -264,9 +264,12 @@ TEST_F(RecoveryFlow, EndingBySignalKeepsTheWorkingCopyForTheNextStart) {
   ASSERT_TRUE(WriteRecord(*window->database(), App().layout, unsaved).ok());
   App().FileDirty = true;
   const QString workingCopy = App().WorkingCopy;
+  window->findChild<QLineEdit*>(QStringLiteral("FstFind"))->setText(QStringLiteral("unsaved"));
+  window->FastFind();  // the find keeps a statement on the connection
   window->QueryEndSession(false);
   EXPECT_EQ(window->database(), nullptr);
   EXPECT_TRUE(QFile::exists(workingCopy));
+  EXPECT_EQ(DescriptorsOn(workingCopy), 0);  // the connection has ended
   WorkingCopyRecord r;
   ASSERT_TRUE(ReadWorkingCopyRecord(WorkingCopyRecordPath(workingCopy), r));
   EXPECT_EQ(r.bookPath, file);
