@@ -574,6 +574,16 @@ PackResult DecompFile(const QString& outputPath, const QString& inputPath, const
     return failed(QStringLiteral("not enough space for %1 bytes in %2").arg(r.header.unpackedSize).arg(folder),
                   ErrorCause::DiskFull);
   }
+  if (r.header.unpackedSize > kMaxUnpackedSize)
+    return failed(QStringLiteral("unpacked size %1 is beyond what a book can be").arg(r.header.unpackedSize));
+  // A frame that states its size (ours always do) must state the header's: the frame is the one
+  // unpacked, and one claiming more would be written until it is found out.
+  {
+    const QByteArray start = in.peek(18);  // the longest frame header zstd writes
+    const unsigned long long framed = ZSTD_getFrameContentSize(start.constData(), size_t(start.size()));
+    if (framed != ZSTD_CONTENTSIZE_UNKNOWN && framed != ZSTD_CONTENTSIZE_ERROR && framed != r.header.unpackedSize)
+      return failed(QStringLiteral("unpacked size does not match the header"));
+  }
   ScratchOutput out(outputPath);
   if (!out.open(QIODevice::WriteOnly)) {
     r.outputFailed = true;

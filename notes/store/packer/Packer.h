@@ -12,6 +12,11 @@
 
 namespace notes {
 
+// No book comes near this unpacked size (a book of 100,000 records is some 45 MB, and the old
+// engine held 2 GB at most): a header that claims more is refused before anything is written,
+// so a small crafted file cannot fill the temporary folder.
+constexpr uint64_t kMaxUnpackedSize = uint64_t(8) << 30;
+
 struct PackHeader {
   static constexpr uint16_t kFormatVersion1 = 1;  // read only: no checksum, SQLCipher 3 settings
   static constexpr uint16_t kFormatVersion = 2;   // checksummed, written from now on

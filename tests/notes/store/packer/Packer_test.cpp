@@ -16,6 +16,8 @@
 
 #include "notes/store/packer/Packer.h"
 
+#include <zstd.h>
+
 namespace notes {
 namespace {
 
@@ -143,6 +145,62 @@ TEST_F(PackerTest, DamagedTruncatedOrForeignFilesLeaveNoOutput) {
   }
   SetOnePassUnpackLimit(0);
   EXPECT_FALSE(DecompFile(path("out.db"), path("missing.Kp3")).ok);
+}
+
+// A small file that unpacks to far more than it says, or more than any book holds (a zstd
+// bomb), is refused without filling the folder: nothing is written for a size refused up front,
+// and nothing is left beside the target either way.
+TEST_F(PackerTest, AFileThatUnpacksToMoreThanABookWritesNothing) {
+  const QByteArray zeros(64 << 20, '\0');
+  auto frame = [&](bool statesSize) {
+    ZSTD_CCtx* c = ZSTD_createCCtx();
+    ZSTD_CCtx_setParameter(c, ZSTD_c_contentSizeFlag, statesSize ? 1 : 0);
+    ZSTD_CCtx_setParameter(c, ZSTD_c_checksumFlag, 1);
+    QByteArray out(int(ZSTD_compressBound(size_t(zeros.size()))), Qt::Uninitialized);
+    const size_t n = ZSTD_compress2(c, out.data(), size_t(out.size()), zeros.constData(), size_t(zeros.size()));
+    ZSTD_freeCCtx(c);
+    EXPECT_FALSE(ZSTD_isError(n));
+    out.resize(qsizetype(n));
+    return out;
+  };
+  auto packed = [](uint64_t claimed, const QByteArray& data) {
+    PackHeader h;
+    h.unpackedSize = claimed;
+    return EncodePackHeader(h) + data;
+  };
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool refusedUpFront;
+  } cases[] = {
+      {"claims more than a book holds", packed(kMaxUnpackedSize + 4096, frame(false)), true},
+      {"frame states more than the header", packed(1 << 20, frame(true)), true},
+      {"frame without a size holds more than the header", packed(1 << 20, frame(false)), false},
+  };
+  int writes = 0;
+  SetFileFaultHook([&](FileOp op) {
+    if (op == FileOp::Write) ++writes;
+    return 0;
+  });
+  for (const qint64 onePassUpTo : {qint64(0), qint64(1)}) {
+    SetOnePassUnpackLimit(onePassUpTo);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_LT(c.bytes.size(), 64 << 10);
+      WriteFileBytes(path("bomb.Kp3"), c.bytes);
+      writes = 0;
+      const PackResult r = DecompFile(path("out.db"), path("bomb.Kp3"));
+      EXPECT_FALSE(r.ok);
+      // (A folder with less room than the claim refuses it as a full disk instead.)
+      EXPECT_TRUE(r.cause == ErrorCause::Damaged || (c.refusedUpFront && r.cause == ErrorCause::DiskFull));
+      if (c.refusedUpFront) {
+        EXPECT_EQ(writes, 0);
+      }
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("bomb.Kp3")});
+    }
+  }
+  SetOnePassUnpackLimit(0);
+  SetFileFaultHook({});
 }
 
 // The unpack writes only into a scratch file it made itself: a file or a link someone put
