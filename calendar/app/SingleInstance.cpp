@@ -1,5 +1,6 @@
 #include "calendar/app/SingleInstance.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
@@ -20,10 +21,25 @@ QString DefaultServerName() {
   return name;
 }
 
+namespace {
+
+// True when the process at the other end of a connected local socket runs as this user.
+bool PeerIsThisUser(qintptr fd) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+}  // namespace
+
 SendResult SendCommand(const QString& serverName, const QString& command, int timeoutMs) {
   QLocalSocket socket;
   socket.connectToServer(serverName);
   if (!socket.waitForConnected(timeoutMs)) return SendResult::NoServer;
+  // Only a calendar of this user's counts. Where the name lies in a folder others may write (the
+  // temporary folder, when there is no runtime folder), another account could listen at it first
+  // and, answering every start, keep the calendar from ever showing.
+  if (!PeerIsThisUser(socket.socketDescriptor())) return SendResult::NoServer;
   socket.write(command.toUtf8() + '\n');
   socket.flush();
   QByteArray answer;

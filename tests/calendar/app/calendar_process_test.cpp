@@ -1,6 +1,10 @@
 // Starts the real calendar executable: a second start hands over and ends, a killed instance's
 // socket does not block the next start.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -9,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -64,6 +69,46 @@ class CalendarProcessTest : public ::testing::Test {
   QString name;
   std::vector<std::unique_ptr<QProcess>> started;
 };
+
+// Another account listening at the name first (it can, where the name lies in the temporary
+// folder) is not taken for a running calendar, however it answers.
+TEST(CalendarInstance, AServerOfAnotherUserIsNoRunningCalendar) {
+  if (::geteuid() != 0) GTEST_SKIP() << "listening as another user needs root";
+  QTemporaryDir tmp;
+  ASSERT_TRUE(tmp.isValid());
+  const QByteArray path = QFile::encodeName(tmp.filePath(QStringLiteral("cal.sock")));
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+  ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    // The other account (its listen() gives the socket its owner): answers every start as a
+    // running calendar would.
+    ::close(ready[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0 || ::listen(s, 4) != 0) ::_exit(1);
+    if (::write(ready[1], "r", 1) != 1) ::_exit(1);
+    for (;;) {
+      const int c = ::accept(s, nullptr, nullptr);
+      if (c < 0) ::_exit(0);
+      char line[64];
+      if (::read(c, line, sizeof line) > 0 && ::write(c, "OK\n", 3) != 3) ::_exit(1);
+      ::close(c);
+    }
+  }
+  ASSERT_GT(other, 0);
+  ::close(s);
+  ::close(ready[1]);
+  char r = 0;
+  ASSERT_EQ(::read(ready[0], &r, 1), 1);
+  EXPECT_EQ(SendCommand(QFile::decodeName(path), QStringLiteral("FORM_SHOW"), 2000), SendResult::NoServer);
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ::close(ready[0]);
+}
 
 TEST_F(CalendarProcessTest, TwoStartsLeaveOneProcess) {
   QProcess* first = Start({QStringLiteral("--hidden")});

@@ -126,6 +126,7 @@ TEST(GetPhotoDialog, UnreadableFileLeavesTheDialogAsItWas) {
     const QRect frame = d.Crop().Frame();
     EXPECT_FALSE(frame.isEmpty());
     Click(d, "flOpen");  // bad file: message 12003
+    Click(d, "flOpen");  // 60000 x 60000 claimed: too big to load, message 12003
     Click(d, "flOpen");  // cancelled: nothing happens
     EXPECT_EQ(d.Crop().Display(), QRect(930, 1680, 4500, 3000));
     EXPECT_EQ(d.Crop().Frame(), frame);
@@ -134,7 +135,8 @@ TEST(GetPhotoDialog, UnreadableFileLeavesTheDialogAsItWas) {
     Click(d, "cCancel");
     return int(QDialog::Rejected);
   });
-  host.answerFile(bad).answerMessage(1, 12003).answerFile(std::nullopt);
+  const QString huge = QStringLiteral(ORVIK_TEST_FIXTURES "/photos/huge-60000x60000.jpg");
+  host.answerFile(bad).answerMessage(1, 12003).answerFile(huge).answerMessage(1, 12003).answerFile(std::nullopt);
   const PhotoChoice choice = GetPhoto::Ask(current);
   EXPECT_FALSE(choice.accepted);
   EXPECT_TRUE(choice.picture.isNull());
