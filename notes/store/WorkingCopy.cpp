@@ -413,7 +413,7 @@ EngineError Book::open(const QString& password) {
   struct SettleRecord {
     Book* book;
     ~SettleRecord() { book->settleRecord(); }
-  } settleRecord{this};
+  } recordOnDisk{this};
   // The check the unpack started, of the bytes the working copy was written from: good for this
   // first open only, and only while no journal can have changed the file since.
   std::unique_ptr<PagesCheckBeside> early = std::move(unpackedChecker_);
