@@ -227,10 +227,13 @@ std::vector<DuplicateGroup> GroupRows(std::vector<Row>& records, unsigned rules,
     if (!text.isEmpty()) keys.push_back({std::uint64_t(qHash(text, 0x51A7u)) ^ (std::uint64_t(text.size()) << 56),
                                          std::uint32_t(owner), fields});
   };
-  auto join = [&](unsigned rule) {
+  auto sortKeys = [&] {
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
       return a.hash != b.hash ? a.hash < b.hash : a.owner < b.owner;
     });
+  };
+  auto join = [&](unsigned rule, bool sorted = false) {
+    if (!sorted) sortKeys();
     for (size_t k = 1; k < keys.size(); ++k) {
       if (keys[k].hash != keys[k - 1].hash) continue;
       const size_t a = keys[k - 1].owner, b = keys[k].owner;
@@ -277,7 +280,7 @@ std::vector<DuplicateGroup> GroupRows(std::vector<Row>& records, unsigned rules,
     // switchboard), no sign of one person entered twice: through it no office field joins
     // anyone, or a whole company would become one group.
     constexpr unsigned kOffice = 1u << kPhoneFields[0];
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.hash < b.hash; });
+    sortKeys();
     size_t kept = 0;
     for (size_t from = 0; from < keys.size();) {
       size_t to = from;
@@ -287,8 +290,8 @@ std::vector<DuplicateGroup> GroupRows(std::vector<Row>& records, unsigned rules,
         if (offices < 3 || keys[k].fields != kOffice) keys[kept++] = keys[k];
       from = to;
     }
-    keys.resize(kept);
-    join(kRulePhone);
+    keys.resize(kept);  // dropping keys leaves the rest in order
+    join(kRulePhone, true);
   }
   if ((rules & kRuleEmail) && emailField >= 1 && emailField <= kFieldCount) {
     for (size_t i = 0; i < n; ++i) {
