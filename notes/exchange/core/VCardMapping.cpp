@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -604,18 +605,35 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
 
   // Android's rows of a spouse and a birthday fill those fields when the card has no property
   // of its own for them; every other relation and event goes to the remarks below.
+  // The rows are read here once and kept, by the index of their property, for the remarks.
+  struct IndexedRow {
+    int at;
+    AndroidRow row;
+  };
+  std::vector<IndexedRow> androidRows;
   int androidSpouse = -1, androidBirthday = -1;
+  QString androidSpouseName;
   for (int i = 0; i < int(card.properties.size()); ++i) {
-    const auto row = ReadAndroidRow(card.properties[size_t(i)]);
+    auto row = ReadAndroidRow(card.properties[size_t(i)]);
     if (!row || row->value.isEmpty()) continue;
-    if (androidSpouse < 0 && !prop(kSlotSpouse) && row->kind == QLatin1String("relation") && row->type == kAndroidSpouse)
+    if (androidSpouse < 0 && !prop(kSlotSpouse) && row->kind == QLatin1String("relation") && row->type == kAndroidSpouse) {
       androidSpouse = i;
-    if (androidBirthday < 0 && birthday.isEmpty() && row->kind == QLatin1String("contact_event") &&
-        row->type == kAndroidBirthday && !BirthdayFromVCard(row->value).isEmpty()) {
-      androidBirthday = i;
-      birthday = BirthdayFromVCard(row->value);
+      androidSpouseName = row->value;
     }
+    if (androidBirthday < 0 && birthday.isEmpty() && row->kind == QLatin1String("contact_event") &&
+        row->type == kAndroidBirthday) {
+      if (QString date = BirthdayFromVCard(row->value); !date.isEmpty()) {
+        androidBirthday = i;
+        birthday = std::move(date);
+      }
+    }
+    if (options.extrasToRemarks) androidRows.push_back({i, std::move(*row)});
   }
+  auto androidRowAt = [&](int i) -> const AndroidRow* {
+    const auto it = std::lower_bound(androidRows.begin(), androidRows.end(), i,
+                                     [](const IndexedRow& r, int at) { return r.at < at; });
+    return it != androidRows.end() && it->at == i ? &it->row : nullptr;
+  };
 
   for (int i = 1; i <= kFieldCount; ++i) {
     QString v;
@@ -633,7 +651,7 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
       case CardRole::Fax: v = prop(kSlotFax) ? PhoneText(*prop(kSlotFax)) : QString(); break;
       case CardRole::HomeAddress: v = AddressText(adr); break;
       case CardRole::Spouse:
-        v = androidSpouse >= 0 ? ReadAndroidRow(card.properties[size_t(androidSpouse)])->value : text(kSlotSpouse);
+        v = androidSpouse >= 0 ? androidSpouseName : text(kSlotSpouse);
         break;
       case CardRole::HomePhone: v = prop(kSlotHome) ? PhoneText(*prop(kSlotHome)) : QString(); break;
       case CardRole::Postcode: v = adr.value(5).trimmed(); break;
@@ -682,7 +700,7 @@ void RecordFromVCard(const VCard& card, const FieldLayout& layout, RecordData& r
       else if (n == QLatin1String("ANNIVERSARY")) extra(11586, VCardUnescape(p.value));
       else if (n == QLatin1String("RELATED") || IsSpouse(p)) extra(11587, VCardUnescape(p.value));
       else if (n == QLatin1String("NOTE")) extras << VCardUnescape(p.value).trimmed();
-      else if (const auto row = ReadAndroidRow(p); row && !row->value.isEmpty() && i != androidSpouse && i != androidBirthday) {
+      else if (const AndroidRow* row = androidRowAt(i); row && i != androidSpouse && i != androidBirthday) {
         const bool own = row->type == kAndroidOwnLabel && !row->label.isEmpty();
         // The birthday again beside the card's own says nothing new.
         if (row->type == kAndroidBirthday && !birthday.isEmpty() && BirthdayFromVCard(row->value) == birthday) continue;
