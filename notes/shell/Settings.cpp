@@ -112,12 +112,22 @@ std::optional<FileStamp> stampOf(const QString& path) {
   return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
+// Seconds of the system's wall clock, 0 when it cannot be read (nothing is then trusted).
+time_t systemSeconds() {
+  timespec now{};
+  return clock_gettime(CLOCK_REALTIME, &now) == 0 ? now.tv_sec : 0;
+}
+
+IniClock& iniClock() {
+  static IniClock clock = systemSeconds;
+  return clock;
+}
+
 // True when both time stamps lie well before now (wide enough for file systems with coarse times).
 bool settled(const FileStamp& stamp) {
   constexpr time_t kSettleSeconds = 3;
-  timespec now{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-  return stamp.modified.tv_sec + kSettleSeconds < now.tv_sec && stamp.changed.tv_sec + kSettleSeconds < now.tv_sec;
+  const time_t now = iniClock()();
+  return stamp.modified.tv_sec + kSettleSeconds < now && stamp.changed.tv_sec + kSettleSeconds < now;
 }
 
 struct CachedFile {
@@ -160,6 +170,10 @@ const ParsedIni* parsedFile(const QString& path) {
 bool legacyCanHold(const QString& s) { return FromLegacy(ToLegacy(s)) == s; }
 
 }  // namespace
+
+IniClock SetIniClock(IniClock clock) {
+  return std::exchange(iniClock(), clock ? clock : systemSeconds);
+}
 
 QString IniValueIn(const QByteArray& fileBytes, const QString& section, const QString& key,
                    const QString& def) {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <utility>
 #include <cstdint>
+#include <ctime>
 
 class QColor;
 
@@ -24,6 +25,12 @@ constexpr int kIniValueMaxBytes = 1022;
 // code page) are returned, and the cut never splits a character. A file that is not valid UTF-8
 // is read in the legacy code page.
 QString ReadIniKey(const QString& section, const QString& key, const QString& def, const QString& path);
+
+// The wall clock a kept file's time stamps are compared with (seconds since the epoch): a kept
+// copy is trusted once both stamps are a few seconds old. Tests move it forward rather than wait;
+// nullptr restores the system clock. Returns the previous one.
+using IniClock = time_t (*)();
+IniClock SetIniClock(IniClock clock);
 
 // Creates the file (and its folder) or section when missing and replaces the key's value; every
 // other line keeps its bytes. Line breaks in value become blanks, so a value cannot add keys.

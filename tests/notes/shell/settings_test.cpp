@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdio>
 
 #include "notes/shell/AppState.h"
@@ -59,7 +58,12 @@ TEST_F(SettingsFile, AValueAnotherProgramWroteIsSeenAfterTheFileWasKeptOnceRead)
   WriteFileBytes(path("inplace.ini"), "[S]\nk=old\n");
   WriteFileBytes(path("replaced.ini"), "[S]\nk=old\n");
   WriteFileBytes(path("removed.ini"), "[S]\nk=old\n");
-  QThread::msleep(4200);  // the files' time stamps are seconds old: the kept copy is trusted
+  // A clock a minute ahead: the files' time stamps look old, so the kept copy is trusted.
+  struct Later {
+    Later() : previous(SetIniClock([] { return time(nullptr) + 60; })) {}
+    ~Later() { SetIniClock(previous); }
+    IniClock previous;
+  } later;
   for (const char* name : {"inplace.ini", "replaced.ini", "removed.ini"})
     ASSERT_EQ(ReadIniKey("S", "k", {}, path(name)), "old") << name;
 
