@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -225,6 +226,10 @@ void Note(const std::string& operation, int size, double oursSeconds, double bas
 }
 
 int RunAll(int argc, char** argv) {
+  // Settings of this run's own (for the programs it starts too): the window position and recent
+  // files an earlier run wrote beside the program would change what start-up and opening do.
+  static const QTemporaryDir settings;
+  qputenv("ORVIK_SETTINGS_DIR", QFile::encodeName(settings.path()));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

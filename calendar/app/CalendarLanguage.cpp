@@ -81,8 +81,12 @@ LanguageFileTexts& inUse() {
 
 QString NotesSettingsPath(const QString& programFolder) {
   if (programFolder.isEmpty()) return {};
-  const QString shipped = findNoCase(programFolder, QStringLiteral("txl.ini"));
-  const QFileInfo folder(programFolder);
+  // notes reads its settings from the folder ORVIK_SETTINGS_DIR names when it is set.
+  const QString settingsFolder = qEnvironmentVariableIsEmpty("ORVIK_SETTINGS_DIR")
+                                     ? programFolder
+                                     : qEnvironmentVariable("ORVIK_SETTINGS_DIR");
+  const QString shipped = findNoCase(settingsFolder, QStringLiteral("txl.ini"));
+  const QFileInfo folder(settingsFolder);
   if (folder.isDir() && folder.isWritable()) return shipped;
   // Where notes keeps its own copy when it cannot write beside itself.
   const QString config =

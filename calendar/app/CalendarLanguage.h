@@ -10,8 +10,8 @@
 
 namespace calendar {
 
-// notes' settings file for a program folder: txl.ini there (in any letter case) while the folder
-// is writable, otherwise notes' per-user copy ($XDG_CONFIG_HOME/Orvik/orvik-notes/txl.ini), or
+// notes' settings file for a program folder: txl.ini there (or in the folder ORVIK_SETTINGS_DIR
+// names, as notes does; in any letter case) while that folder is writable, otherwise notes' per-user copy ($XDG_CONFIG_HOME/Orvik/orvik-notes/txl.ini), or
 // the shipped one while notes has not made that copy yet. Empty when there is none.
 QString NotesSettingsPath(const QString& programFolder);
 

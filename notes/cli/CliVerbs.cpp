@@ -32,7 +32,7 @@ const Verb* FindVerb(const QString& name) {
 void LoadInterfaceLanguage() {
   App().ProgramFolder = QCoreApplication::applicationDirPath() + u'/';
   App().settings.LanguageFile = ReadIniKey(QStringLiteral("Default"), QStringLiteral("LanguageFile"), {},
-                                           SettingsPathIn(App().ProgramFolder));
+                                           SettingsPathIn(SettingsFolder(App().ProgramFolder)));
 }
 
 QString Text(int number, const QStringList& args) {

@@ -39,7 +39,8 @@ int RunFind(const QStringList& argv) {
     return kExitUsage;
   }
   // The order chosen in the options of notes, whose settings file is beside this program.
-  int order = ReadFindSettings(SettingsPathIn(QCoreApplication::applicationDirPath() + u'/')).ListOrder;
+  const QString settings = SettingsPathIn(SettingsFolder(QCoreApplication::applicationDirPath() + u'/'));
+  int order = ReadFindSettings(settings).ListOrder;
   if (args.options.contains(QStringLiteral("order"))) {
     const QStringList names{QStringLiteral("entered"), QStringLiteral("pinyin"), QStringLiteral("strokes")};
     order = int(names.indexOf(args.option(QStringLiteral("order")).toLower()));

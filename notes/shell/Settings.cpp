@@ -351,6 +351,13 @@ QString FindFileNoCase(const QString& folder, const QString& name) {
   return {};
 }
 
+QString SettingsFolder(const QString& programFolder) {
+  if (qEnvironmentVariableIsEmpty("ORVIK_SETTINGS_DIR")) return programFolder;
+  QString folder = QDir::fromNativeSeparators(qEnvironmentVariable("ORVIK_SETTINGS_DIR"));
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
 QString SettingsPathIn(const QString& programFolder, const QString& name) {
   // One spelling for a new file, whichever spelling the caller used.
   const QString newName =
@@ -395,7 +402,9 @@ QString knownSettingsPath(const QString& folder, const QString& name) {
 
 }  // namespace
 
-QString SettingsPath(const QString& name) { return knownSettingsPath(App().ProgramFolder, name); }
+QString SettingsPath(const QString& name) {
+  return knownSettingsPath(SettingsFolder(App().ProgramFolder), name);
+}
 
 bool WriteOptionSettings(const Settings& s, const QString& path) {
   const QString def = QStringLiteral("Default");
@@ -421,7 +430,7 @@ bool WriteColourSettings(const Settings& s, const QString& path) {
 
 void LoadSettings(AppState& state) {
   CurrentBuiltinLanguage();  // settles the legacy code page before anything is decoded
-  const QString path = knownSettingsPath(state.ProgramFolder, QStringLiteral("txl.ini"));
+  const QString path = knownSettingsPath(SettingsFolder(state.ProgramFolder), QStringLiteral("txl.ini"));
   const QString def = QStringLiteral("Default");
   const QString adv = QStringLiteral("AdvanceSetting");
   Settings& s = state.settings;

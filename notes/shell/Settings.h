@@ -63,8 +63,14 @@ uint32_t BgrFromColour(const QColor& colour);
 // empty text when there is none (so "txl.ini" finds "Txl.ini" on a case-sensitive file system).
 QString FindFileNoCase(const QString& folder, const QString& name);
 
-// Path of the settings file: ProgramFolder + "txl.ini", or the per-user configuration folder
-// when the program folder cannot be written. name is "txl.ini" or "Txl.ini": one file either way.
+// The folder whose "txl.ini" is the settings file: the program folder, unless the environment
+// names another in ORVIK_SETTINGS_DIR (tests and benchmarks give each run its own, so no run
+// sees the window position or recent files an earlier one left).
+QString SettingsFolder(const QString& programFolder);
+
+// Path of the settings file: SettingsFolder(ProgramFolder) + "txl.ini", or the per-user
+// configuration folder when that folder cannot be written. name is "txl.ini" or "Txl.ini": one
+// file either way.
 QString SettingsPath(const QString& name = QStringLiteral("txl.ini"));
 // The same for a given program folder (ends in "/"). In the per-user folder a settings file
 // that ships in the program folder is copied on first use, so its values carry over.

@@ -48,6 +48,7 @@ class CalendarTraySmoke : public ::testing::Test {
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path());
+    env.insert(QStringLiteral("ORVIK_SETTINGS_DIR"), tmp.path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     p->setProcessEnvironment(env);
     p->start(program, args);

@@ -24,6 +24,7 @@ Check RunCheck(const QString& exe, const QString& home) {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
   env.insert(QStringLiteral("TMPDIR"), home);
+  env.insert(QStringLiteral("ORVIK_SETTINGS_DIR"), home);
   env.insert(QStringLiteral("ORVIK_NO_DESKTOP"), QStringLiteral("1"));
   env.insert(QStringLiteral("ORVIK_CHECK_MODULES"), QStringLiteral("1"));
   env.remove(QStringLiteral("ORVIK_EXIT_AFTER_SHOW"));

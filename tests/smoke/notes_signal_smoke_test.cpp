@@ -35,6 +35,7 @@ class NotesSignalSmoke : public ::testing::Test {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.path());
     env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
+    env.insert(QStringLiteral("ORVIK_SETTINGS_DIR"), home.path());
     env.remove(QStringLiteral("ORVIK_EXIT_AFTER_SHOW"));
     p.setProcessEnvironment(env);
     p.start(bin + u'/' + exe, args);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 namespace notes::test {
 
@@ -22,8 +23,12 @@ inline QString CliBinDir() {
   return bin.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : bin;
 }
 
-inline CliResult RunCli(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment(),
+inline CliResult RunCli(const QStringList& args, QProcessEnvironment env = QProcessEnvironment::systemEnvironment(),
                         const QByteArray& input = {}) {
+  // Settings of this run's own, not whatever an earlier run left beside the program.
+  static const QTemporaryDir settings;
+  if (!env.contains(QStringLiteral("ORVIK_SETTINGS_DIR")))
+    env.insert(QStringLiteral("ORVIK_SETTINGS_DIR"), settings.path());
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QDir(CliBinDir()).filePath(QStringLiteral("notes-cli")), args);

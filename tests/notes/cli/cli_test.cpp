@@ -48,6 +48,10 @@ class Cli : public ::testing::Test {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LANG"), QStringLiteral("zh_CN.UTF-8"));
     env.insert(QStringLiteral("TMPDIR"), dir.path());
+    // The build's own program folder keeps whatever settings earlier runs left: this run's are
+    // an empty folder. A program folder of the test's own keeps its settings beside it.
+    if (program.isEmpty()) env.insert(QStringLiteral("ORVIK_SETTINGS_DIR"), dir.path());
+    else env.remove(QStringLiteral("ORVIK_SETTINGS_DIR"));
     p.setProcessEnvironment(env);
     p.start(QDir(program.isEmpty() ? binDir() : program).filePath(QStringLiteral("notes-cli")), args);
     EXPECT_TRUE(p.waitForStarted());
@@ -346,6 +350,21 @@ TEST_F(Cli, SpeaksEnglishWhereTheInterfaceDoes) {
   EXPECT_TRUE(r.err.contains(QStringLiteral("unknown option --bogus"))) << r.err.toStdString();
   r = run({QStringLiteral("export"), book, path(QStringLiteral("no/such/folder/x.csv"))});
   EXPECT_TRUE(r.err.contains(QStringLiteral("no such file or folder"))) << r.err.toStdString();
+}
+
+// The settings the environment points to (ORVIK_SETTINGS_DIR) are read in place of the program
+// folder's: a run of the build's programs sees its own, never those an earlier run left there.
+TEST_F(Cli, ReadsTheSettingsOfTheFolderTheEnvironmentNames) {
+  const QString ini = path(QStringLiteral("txl.ini"));  // cli() names this folder
+  QFile f(ini);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Default]\nLanguageFile=English.lng\n");
+  f.close();
+  CliRun r = cli({QStringLiteral("import"), QStringLiteral("--help")});
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("usage: notes-cli import SOURCE"))) << r.out.toStdString();
+  ASSERT_TRUE(QFile::remove(ini));
+  r = cli({QStringLiteral("import"), QStringLiteral("--help")});
+  EXPECT_TRUE(r.out.startsWith(QStringLiteral("用法：notes-cli import SOURCE"))) << r.out.toStdString();
 }
 
 // Every verb speaks the interface language, the built-in table's or English where notes was
