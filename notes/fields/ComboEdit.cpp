@@ -118,7 +118,8 @@ int ComboEdit::ChangeFieldValue(const QString& oldValue, const QString& newValue
   }
   if (count == 0) return 0;
   const int textId = newValue.isEmpty() ? 12029 : 12028;
-  const QString prompt = GetText(11072, QString::number(count)) + GetText(textId, oldValue);
+  const QString prompt =
+      GetTextWith(12898, {GetText(11072, QString::number(count)), GetText(textId, oldValue)});
   if (ask(textId, prompt, kIconQuestion + kYesNo, oldValue) != kResultYes) return -2;
   int changed = 0;
   if (EngineError e = ReplaceFieldValue(db_, FieldNo, oldValue, newValue, changed)) {

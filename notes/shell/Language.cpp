@@ -138,6 +138,23 @@ QString GetText(int number, const QString& arg) {
   return text;
 }
 
+QString GetTextWith(int number, const QStringList& args) {
+  const QString text = GetText(number);
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'%' && i + 1 < text.size() && text[i + 1] >= u'1' && text[i + 1] <= u'9') {
+      if (const qsizetype n = text[i + 1].unicode() - u'1'; n < args.size()) {
+        out += args[n];
+        ++i;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 QString GetMenu(int number) {
   const QString def = BuiltinText(number);
   const QString& file = App().settings.LanguageFile;

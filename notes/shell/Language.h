@@ -25,6 +25,9 @@ QString BuiltinText(int number, BuiltinLanguage lang);
 // Text number 11000-13999: the language file's entry if not empty, else the built-in one; every
 // "%1" replaced by arg when arg is not empty.
 QString GetText(int number, const QString& arg = {});
+// The same text with "%1" to "%9" replaced by the arguments in one pass, so an argument that
+// holds "%2" itself stays as it is.
+QString GetTextWith(int number, const QStringList& args);
 
 // The items joined as a list of the interface language: "姓名、电话", "name, phone".
 QString JoinedList(const QStringList& items);

@@ -113,28 +113,6 @@ QString FieldListEntry(int field, const QString& name) {
   return QStringLiteral("%1  %2").arg(field, 2, 10, QLatin1Char('0')).arg(QString(name).replace(u'_', u' '));
 }
 
-namespace {
-
-// Parts of one message as a sentence: a blank between two parts where the language puts blanks
-// between words (a language file such as the English one), none where Chinese needs none.
-QString Sentence(std::initializer_list<QString> parts) {
-  const auto wordLike = [](QChar c) {
-    const char16_t u = c.unicode();
-    return !c.isSpace() && c.script() != QChar::Script_Han && !(u >= 0x3000 && u <= 0x303F) &&
-           !(u >= 0xFF00 && u <= 0xFFEF);
-  };
-  QString out;
-  for (const QString& part : parts) {
-    if (!out.isEmpty() && !part.isEmpty() && wordLike(out.back()) && part.front().isLetterOrNumber() &&
-        wordLike(part.front()))
-      out += u' ';
-    out += part;
-  }
-  return out;
-}
-
-}  // namespace
-
 std::vector<NameProblem> CheckNames(WorkingLayout& w, const FieldLayout& current) {
   std::vector<NameProblem> problems;
   std::array<bool, kFieldCount + 1> restored{};
@@ -144,17 +122,18 @@ std::vector<NameProblem> CheckNames(WorkingLayout& w, const FieldLayout& current
   };
   auto duplicate = [&](int i, const QString& name, int j) {
     giveBack(i);
-    problems.push_back(
-        {i, j, 12027,
-         Sentence({GetText(12024, name), GetText(12026, QString::number(j)), GetText(12027, QString::number(i))})});
+    // The parts are joined by a text of their own, so a language file can put blanks between them.
+    problems.push_back({i, j, 12027,
+                        GetTextWith(12897, {GetText(12024, name), GetText(12026, QString::number(j)),
+                                            GetText(12027, QString::number(i))})});
   };
 
   for (int i = kFieldCount; i >= 1; --i) {
     const QString name = TrimAndCut(w.names[i], kFieldNameMaxBytes);
     if (name.isEmpty() || !IsValidFieldName(name)) {
       giveBack(i);
-      problems.push_back(
-          {i, 0, 12025, Sentence({GetText(12024, name.isEmpty() ? QStringLiteral(" ") : name), GetText(12025)})});
+      const QString shown = name.isEmpty() ? QStringLiteral(" ") : name;
+      problems.push_back({i, 0, 12025, GetTextWith(12896, {GetText(12024, shown), GetText(12025)})});
       continue;
     }
     const QString key = QString(name).replace(u' ', u'_');

@@ -121,14 +121,18 @@ TEST_F(CheckNamesTest, BlanksBecomeUnderscoresAndNamesAreTrimmedAndCut) {
 
 TEST_F(CheckNamesTest, EmptyAndInvalidNamesGetTheirOldNameBack) {
   w.names[9] = QStringLiteral("   ");
+  w.names[6] = QStringLiteral("%2x");  // shown as typed, not taken for a placeholder
   w.names[4] = QStringLiteral("a#b");
   const auto problems = CheckNames(w, current);
-  ASSERT_EQ(problems.size(), 2u);
+  ASSERT_EQ(problems.size(), 3u);
   EXPECT_EQ(problems[0].field, 9);  // field 22 first, downwards
   EXPECT_EQ(problems[0].prompt, GetText(12024, QStringLiteral(" ")) + GetText(12025));
-  EXPECT_EQ(problems[1].field, 4);
-  EXPECT_EQ(problems[1].prompt, GetText(12024, QStringLiteral("a#b")) + GetText(12025));
+  EXPECT_EQ(problems[1].field, 6);
+  EXPECT_EQ(problems[1].prompt, QStringLiteral("字段名“%2x”命名错误，恢复原值。"));
+  EXPECT_EQ(problems[2].field, 4);
+  EXPECT_EQ(problems[2].prompt, GetText(12024, QStringLiteral("a#b")) + GetText(12025));
   EXPECT_EQ(w.names[9], current.FieldNames[9]);
+  EXPECT_EQ(w.names[6], current.FieldNames[6]);
   EXPECT_EQ(w.names[4], current.FieldNames[4]);
 }
 
