@@ -72,11 +72,13 @@ QLocale DateLocale(LunarLanguage lang, const QLocale& system) {
 LunarLanguage CurrentLanguage() { return current(); }
 void SetCurrentLanguage(LunarLanguage lang) { current() = lang; }
 
-QString CalText(int id, LunarLanguage lang) {
+namespace {
+
+QString lookUp(int id, LunarLanguage lang, bool engineNamesToo) {
   // The names the lunar engine puts into its dates stay its own: the month page reads the dates
   // back by those names.
   const bool engineName = (id >= 101 && id <= 106) || id == 117 || id == 135 || id == 136;
-  if (!engineName) {
+  if (engineNamesToo || !engineName) {
     const QHash<int, QString>& file = LanguageFile().texts;
     if (auto it = file.constFind(id); it != file.constEnd()) return *it;
   }
@@ -84,7 +86,13 @@ QString CalText(int id, LunarLanguage lang) {
   return (lang == LunarLanguage::Traditional ? t.traditional : t.simplified).value(id);
 }
 
-QString CalText(int id) { return CalText(id, current()); }
+}  // namespace
+
+QString CalText(int id, LunarLanguage lang) { return lookUp(id, lang, false); }
+
+QString CalText(int id) { return lookUp(id, current(), false); }
+
+QString CalCaption(int id) { return lookUp(id, current(), true); }
 
 QString TextGroup(const QString& text, int index, int groupLength) {
   // A language file writes such lists with bars ("Sun|Mon|...").

@@ -25,6 +25,9 @@ void SetCurrentLanguage(LunarLanguage lang);
 // built-in one in the current language (or the one given); empty when there is none.
 QString CalText(int id);
 QString CalText(int id, LunarLanguage lang);
+// Text of id as the caption of a control: the same, except that the language file's entry is
+// taken also for the names CalText keeps as the lunar engine's (117 "年" captions the year box).
+QString CalCaption(int id);
 
 // The i-th (0-based) of a text made of equal groups, e.g. a weekday name of id 107, or the i-th
 // piece of a list with bars, as a language file gives it.

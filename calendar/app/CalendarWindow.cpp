@@ -261,14 +261,13 @@ void CalendarWindow::applyTexts() {
   for (const auto& [name, id] : kCaptions) {
     QWidget* w = findChild<QWidget*>(QLatin1String(name));
     if (auto* label = qobject_cast<QLabel*>(w)) {
-      // The year label is a caption, not a lunar date: the language file's word is used here.
-      label->setText(id == 117 ? LanguageFile().texts.value(117, CalText(117)) : CalText(id));
+      label->setText(CalCaption(id));
       label->adjustSize();
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-      button->setText(CalText(id));
+      button->setText(CalCaption(id));
       button->adjustSize();
     } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
-      box->setTitle(CalText(id));
+      box->setTitle(CalCaption(id));
     }
   }
   static constexpr std::pair<const char*, int> kButtonCaptions[] = {{"FltBtn1", 111}, {"FltBtn2", 112}};

@@ -47,8 +47,11 @@ TEST_F(CalendarLanguageTest, TheLanguageFileNamedInNotesSettingsGivesTheTexts) {
   EXPECT_EQ(CalText(130), QStringLiteral("Orvik Calendar"));
   EXPECT_EQ(CalText(113, LunarLanguage::Traditional), QStringLiteral("The year is out of range."));
   EXPECT_EQ(TextGroup(CalText(107), 5, 3), QStringLiteral("Fri"));
-  // The names inside the lunar dates stay the engine's own.
+  // The names inside the lunar dates stay the engine's own; as a caption the file's word shows.
   EXPECT_EQ(CalText(101), QStringLiteral("甲乙丙丁戊己庚辛壬癸"));
+  EXPECT_EQ(CalText(117), QStringLiteral("年"));
+  EXPECT_EQ(CalCaption(117), QStringLiteral("year"));
+  EXPECT_EQ(CalCaption(130), CalText(130));
   EXPECT_EQ(TodayLine(QDate(2002, 5, 3), LunarLanguage::Simplified, DateLocale(LunarLanguage::Simplified, kChina)),
             QStringLiteral("Today: May 3, 2002 Fri  Lunar: 壬午年(马)三月廿一"));
   // A month page that starts a lunar month: its length follows the month's name with a blank.
