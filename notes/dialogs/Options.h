@@ -75,7 +75,7 @@ class FOption final : public QDialog {
 struct OptionResult {
   bool accepted = false;  // OK: the settings were stored (App().settings and the file)
   bool language = false;  // call ApplyLanguage() (every OK, as the old program did)
-  bool font = false;      // give open windows the interface font again (ApplyInterfaceFont)
+  bool font = false;      // the interface font changed (ApplyLanguage gives it to the window)
   bool colours = false;   // call ApplyColours(): every OK, the field-layout dialog may have
                           // changed colours or the background picture
   bool find = false;      // read the find settings again (as-you-type, list order)

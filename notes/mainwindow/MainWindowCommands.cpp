@@ -96,13 +96,11 @@ void MainWindow::Dispatch(int id, const QString& path) {
 
 void MainWindow::showOptions() {
   const OptionResult r = ShowOptions([this] { openFieldLayout(); }, this);
+  // Every OK applies the language again, and the interface font with it (a new font included).
   if (r.language) {
     if (!db_) InitDefaultLayout();  // new books take the field names of the new language
     InstallQtTexts();
-    ApplyLanguage();  // the interface font comes with it
-  } else if (r.font) {
-    ApplyInterfaceFont(this);
-    placeLabels();  // the remarks' first line moves with the font
+    ApplyLanguage();
   }
   if (r.colours) ApplyColours();
   if (r.find) applyFindSettings();
