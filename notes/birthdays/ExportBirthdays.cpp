@@ -6,8 +6,10 @@
 
 #include "notes/birthdays/core/IcsExport.h"
 #include "notes/dialogs/CommDlg.h"
+#include "notes/dialogs/DialogHost.h"
 #include "notes/dialogs/MessageBox.h"
 #include "notes/shell/Language.h"
+#include "notes/store/ErrorText.h"
 
 namespace notes {
 
@@ -15,8 +17,8 @@ BirthdayExportResult WriteBirthdayCalendar(Database& db, const FieldLayout& layo
                                            const QDate& today) {
   BirthdayExportResult r;
   std::vector<BirthdayEntry> entries;
-  if (const EngineError e = ReadBirthdays(db, BirthdayField(layout), entries)) {
-    r.error = e.text;
+  if (EngineError e = ReadBirthdays(db, BirthdayField(layout), entries)) {
+    r.error = std::move(e);
     return r;
   }
   IcsOptions options;
@@ -29,7 +31,7 @@ BirthdayExportResult WriteBirthdayCalendar(Database& db, const FieldLayout& layo
   if (ics.birthdays == 0) return r;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(ics.text) != ics.text.size() || !file.commit()) {
-    r.error = file.errorString();
+    r.error = FileError(file);  // right after the failed call, while its cause is known
     return r;
   }
   r.written = true;
@@ -41,12 +43,19 @@ void ExportBirthdayCalendar(Database& db, const FieldLayout& layout) {
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".ics"), Qt::CaseInsensitive)) path += QStringLiteral(".ics");
   const BirthdayExportResult r = WriteBirthdayCalendar(db, layout, path, QDate::currentDate());
-  if (r.written)
+  if (r.written) {
     ShowMessage(12680, kIconInformation, QString::number(r.birthdays));
-  else if (r.error.isEmpty())
+  } else if (r.error.ok()) {
     ShowMessage(12681, kIconInformation);
-  else
-    ShowMessage(12002, kIconError);
+  } else {
+    // The reason below the message, so a folder that cannot be written is told from a full disk.
+    MessageRequest m;
+    m.textId = 12002;
+    m.prompt = GetText(12002) + u'\n' + ErrorDetail(r.error);
+    m.style = kIconError;
+    m.title = TitleText();
+    Host().message(m);
+  }
 }
 
 }  // namespace notes

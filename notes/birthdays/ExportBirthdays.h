@@ -16,7 +16,7 @@ struct BirthdayExportResult {
   bool written = false;
   int birthdays = 0;
   int events = 0;
-  QString error;  // why nothing was written
+  EngineError error;  // why nothing was written, with its cause where it is known
 };
 
 // Writes the calendar of the book's birthdays to path (replaced only when complete).
@@ -24,7 +24,8 @@ BirthdayExportResult WriteBirthdayCalendar(Database& db, const FieldLayout& layo
                                            const QDate& today);
 
 // The command: asks for the file (filter 13680), writes it and says how many birthdays went into
-// it (12680), or why none did (12681 no birthdays, 12002 the file could not be written).
+// it (12680), or why none did (12681 no birthdays, 12002 the file could not be written, with the
+// reason below it as the other exports give it).
 void ExportBirthdayCalendar(Database& db, const FieldLayout& layout);
 
 }  // namespace notes

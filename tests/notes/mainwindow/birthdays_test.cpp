@@ -11,6 +11,7 @@
 
 #include "notes/birthdays/UpcomingWindow.h"
 #include "notes/dialogs/BirthdayOptions.h"
+#include "notes/dialogs/MessageBox.h"
 #include "notes/mainwindow/CommandBar.h"
 #include "notes/shell/Settings.h"
 #include "tests/notes/mainwindow/WindowFixture.h"
@@ -113,6 +114,17 @@ TEST_F(Birthdays, ExportWritesTheCalendar) {
   EXPECT_TRUE(text.startsWith("BEGIN:VCALENDAR\r\n"));
   EXPECT_EQ(text.count("BEGIN:VEVENT"), 2 + 2 * 30);
   EXPECT_TRUE(text.contains(QStringLiteral("SUMMARY:张三 农历腊月三十").toUtf8()));
+}
+
+TEST_F(Birthdays, ExportThatCannotWriteSaysWhy) {
+  bookWithBirthdays();
+  const QString file = path(QStringLiteral("no/such/folder/birthdays"));
+  host.answerFile(file).answerMessage(kResultOk, 12002);
+  action(kExportBirthdaysCommand)->trigger();
+  EXPECT_TRUE(host.allAnswered());
+  EXPECT_FALSE(QFile::exists(file + QStringLiteral(".ics")));
+  // The reason below the message is the interface's, not the system's English.
+  EXPECT_EQ(host.asked().back().prompt, GetText(12002) + u'\n' + GetText(12882));
 }
 
 }  // namespace
