@@ -63,18 +63,18 @@ ErrorCause CauseOfText(const QString& text) {
     return ErrorCause::NotFound;
   if (SaysErrno(text, {EISDIR}) || SaysAny(text, {"Is a directory"})) return ErrorCause::IsFolder;
   if (SaysErrno(text, {EIO}) || SaysAny(text, {"Input/output error", "disk I/O error"})) return ErrorCause::DiskError;
-  // The readers' and the packer's own words.
+  // The Access reader's and the packer's own words (the format readers of this process set the
+  // cause where they refuse a file).
   if (SaysAny(text, {"reading the Access file took too long"})) return ErrorCause::ReaderTimeout;
-  if (SaysAny(text, {"cut short", "file too short", "header too short", "truncated", "ends early"})) return ErrorCause::EndsEarly;
-  if (SaysAny(text, {"file is not a database", "not an Access database", "not an xBase table", "no vCard in the file",
-                     "no header row", "not a packed data file", "no catalogue", "unknown format",
+  if (SaysAny(text, {"file too short", "header too short", "truncated", "ends early"})) return ErrorCause::EndsEarly;
+  if (SaysAny(text, {"file is not a database", "not an Access database", "not a packed data file", "no catalogue",
                      "is not supported", "unknown header flags"}))
     return ErrorCause::NotRecognised;
   if (SaysAny(text, {"database disk image is malformed", "checksum", "corruption", "does not match the header",
                      "unexpected data after", "out of range", "not a whole number of pages",
                      "the Access reader failed on this file", "gave no usable answer"}))
     return ErrorCause::Damaged;
-  if (SaysAny(text, {"no such table", "table not found", "lacks its columns"})) return ErrorCause::NoTable;
+  if (SaysAny(text, {"no such table", "table not found"})) return ErrorCause::NoTable;
   return ErrorCause::None;
 }
 

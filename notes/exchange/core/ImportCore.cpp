@@ -42,7 +42,7 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
       photosTruncated_ = promised > qint64(photos.rows.size());
       const int id = photos.columnIndex(k2xPhotoId), bytes = photos.columnIndex(k2xPhoto);
       if (id < 0 || bytes < 0)
-        return {kEngineNoTable, QStringLiteral("the photo table lacks its columns"), 0};
+        return {kEngineNoTable, QStringLiteral("the photo table lacks its columns"), 0, ErrorCause::NoTable};
       for (const auto& row : photos.rows)
         if (row[size_t(bytes)].typeId() == QMetaType::QByteArray)
           photos_.insert(ValueText(row[size_t(id)]), row[size_t(bytes)].toByteArray());
@@ -59,7 +59,7 @@ EngineError ImportSource::open(FormatKind kind, const QString& file) {
     case FormatKind::Unknown:
       break;
   }
-  return {kEngineUnknownFormat, QStringLiteral("unknown format"), 0};
+  return {kEngineUnknownFormat, QStringLiteral("unknown format"), 0, ErrorCause::NotRecognised};
 }
 
 namespace {
@@ -247,7 +247,7 @@ EngineError ImportSource::loadVCards() {
     probe.finish();
     any = probe.hasCard();
   }
-  if (!any) return {kEngineUnknownFormat, QStringLiteral("no vCard in the file"), 0};
+  if (!any) return {kEngineUnknownFormat, QStringLiteral("no vCard in the file"), 0, ErrorCause::NotRecognised};
   return {};
 }
 
@@ -255,7 +255,7 @@ EngineError ImportSource::loadText() {
   TextFileReader reader;
   if (EngineError e = reader.open(file_, {encoding_, delimiter_})) return e;
   QStringList header;
-  if (!reader.next(header)) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0};
+  if (!reader.next(header)) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0, ErrorCause::NotRecognised};
   table_ = ReadTextTable(QByteArray(), tables_.value(0));
   table_.columns = TextColumns(header);
   notes_.encoding = reader.info().encoding;
@@ -333,7 +333,7 @@ EngineError ImportSource::load(const QString& table) {
       e = loadVCards();
       break;
     case FormatKind::Unknown:
-      e = {kEngineUnknownFormat, QStringLiteral("unknown format"), 0};
+      e = {kEngineUnknownFormat, QStringLiteral("unknown format"), 0, ErrorCause::NotRecognised};
   }
   if (e) {
     table_ = {};

@@ -158,7 +158,7 @@ EngineError DecodeAccessTables(const QByteArray& bytes, QStringList& tables) {
   }
   if (s.status() != QDataStream::Ok || count < 0) {
     tables.clear();
-    return {kEngineDamaged, QStringLiteral("the table list is cut short"), 0};
+    return {kEngineDamaged, QStringLiteral("the table list is cut short"), 0, ErrorCause::EndsEarly};
   }
   return {};
 }
@@ -238,7 +238,9 @@ struct TableDecoder {
     }
     return true;
   }
-  static EngineError cut() { return {kEngineDamaged, QStringLiteral("the table is cut short"), 0}; }
+  static EngineError cut() {
+    return {kEngineDamaged, QStringLiteral("the table is cut short"), 0, ErrorCause::EndsEarly};
+  }
 };
 
 }  // namespace

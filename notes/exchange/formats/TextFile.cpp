@@ -377,7 +377,7 @@ EngineError ReadTextFile(const QString& path, SourceTable& out, const TextReadOp
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return FileError(f, kEngineUnknownFormat);
   out = ReadTextTable(f.readAll(), QFileInfo(path).completeBaseName(), options, info);
-  if (out.columns.empty()) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0};
+  if (out.columns.empty()) return {kEngineUnknownFormat, QStringLiteral("no header row"), 0, ErrorCause::NotRecognised};
   return {};
 }
 

@@ -366,7 +366,7 @@ EngineError ReadXbaseBytes(const QByteArray& dbf, const QByteArray& memo, MemoFo
                            const QString& encoding, XbaseReadInfo* info) {
   out.columns.clear();
   out.rows.clear();
-  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
+  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0, ErrorCause::NotRecognised};
   if (dbf.size() < 33) return bad;
   TextDecoder decode{quint8(dbf[29]), encoding};
   XbaseHeader h;
@@ -460,7 +460,7 @@ XbaseTableReader::~XbaseTableReader() = default;
 EngineError XbaseTableReader::open(const QString& path, const QString& encoding) {
   d_ = std::make_unique<Impl>();
   Impl& d = *d_;
-  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0};
+  const EngineError bad{kEngineUnknownFormat, QStringLiteral("not an xBase table"), 0, ErrorCause::NotRecognised};
   d.dbf.setFileName(path);
   if (!d.dbf.open(QIODevice::ReadOnly)) return FileError(d.dbf, kEngineUnknownFormat);
   QByteArray head = d.dbf.read(32);

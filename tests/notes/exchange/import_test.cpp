@@ -19,6 +19,7 @@
 #include "notes/exchange/TextPreview.h"
 #include "notes/exchange/formats/TextFile.h"
 #include "notes/exchange/formats/XbaseFile.h"
+#include "notes/store/ErrorText.h"
 #include "tests/notes/exchange/BookFixture.h"
 
 namespace notes::test {
@@ -69,6 +70,35 @@ TEST_F(ImportCore, Version2xWithCompanionPhotos) {
   EXPECT_EQ(records[3].fields[22].size(), 3000);  // 6000 bytes fit the memo field
   EXPECT_EQ(records[4].photo, FileBytes(Fixture(QStringLiteral("photo-5.jpg"))));
   EXPECT_EQ(records[4].fields[17], QStringLiteral("13588886666"));
+}
+
+// A file that is not of the chosen kind is refused by its reader with that cause, whatever words
+// the refusal is made of.
+TEST_F(ImportCore, AFileOfAnotherKindIsRefusedAsNotRecognised) {
+  const struct {
+    FormatKind kind;
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {FormatKind::Text, "empty.csv", ""},
+      {FormatKind::VCard, "notes.vcf", "just a line of text\n"},
+      {FormatKind::Xbase, "short.dbf", "dbf"},
+      {FormatKind::Xbase, "text.dbf", QByteArray(64, 'x')},
+      {FormatKind::Unknown, "any.bin", "x"},
+  };
+  for (const auto& c : cases) {
+    const QString file = path(QString::fromLatin1(c.name));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(c.bytes);
+    f.close();
+    ImportSource source;
+    EngineError e = source.open(c.kind, file);
+    if (!e) e = source.load(source.tables().value(0));
+    EXPECT_EQ(e.number, kEngineUnknownFormat) << c.name;
+    EXPECT_EQ(e.cause, ErrorCause::NotRecognised) << c.name << ": " << e.text.toStdString();
+    EXPECT_EQ(ErrorDetail(e), GetText(12883)) << c.name;
+  }
 }
 
 TEST_F(ImportCore, Version2xWithoutCompanionHasNoPhotos) {
