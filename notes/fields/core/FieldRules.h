@@ -61,7 +61,7 @@ struct NameProblem {
   int field = 0;       // the field that got its old name back
   int otherField = 0;  // the field it duplicated (0: the name itself was invalid or empty)
   int textId = 0;      // 12025 (invalid or empty) or 12027 (duplicate): the text that tells them apart
-  QString prompt;      // 12024 + 12025, or 12024 + 12026 + 12027, as one text
+  QString prompt;      // 12024 + 12025, or 12024 + 12026 + 12027, joined by 12896 / 12897
 };
 
 // The check on OK, field 22 first: every name is trimmed and cut to 20 bytes; an empty, invalid

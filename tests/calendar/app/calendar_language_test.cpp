@@ -61,6 +61,25 @@ TEST_F(CalendarLanguageTest, TheLanguageFileNamedInNotesSettingsGivesTheTexts) {
   EXPECT_EQ(window.windowTitle(), QStringLiteral("Orvik Calendar"));
 }
 
+// Where the environment names another settings folder for notes, the calendar reads notes'
+// settings there too; the language files stay beside the programs.
+TEST_F(CalendarLanguageTest, NotesSettingsInTheFolderTheEnvironmentNames) {
+  shipEnglish();
+  write(QStringLiteral("txl.ini"), "[Default]\nLanguageFile=\n");
+  QTemporaryDir settings;
+  ASSERT_TRUE(settings.isValid());
+  QFile ini(QDir(settings.path()).filePath(QStringLiteral("txl.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[Default]\nLanguageFile=English.lng\n");
+  ini.close();
+  qputenv("ORVIK_SETTINGS_DIR", QFile::encodeName(settings.path()));
+  UseLanguageFileOf(folder.path());
+  qunsetenv("ORVIK_SETTINGS_DIR");
+  EXPECT_EQ(CalText(130), QStringLiteral("Orvik Calendar"));
+  UseLanguageFileOf(folder.path());
+  EXPECT_EQ(CalText(130), QStringLiteral("Orvik日历"));
+}
+
 TEST_F(CalendarLanguageTest, WithoutAFileOrAnEntryTheBuiltInTextStays) {
   const struct {
     const char* settings;
