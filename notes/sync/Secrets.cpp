@@ -124,9 +124,7 @@ QString bindingValue(const Account& account) {
 }
 
 // The account as a key no line of the file can break: a hash of user@server.
-QString certificateKey(const Account& account) {
-  return QString::fromLatin1(QCryptographicHash::hash(account.secretKey().toUtf8(), QCryptographicHash::Sha256).toHex());
-}
+QString certificateKey(const Account& account) { return hashHex(account.secretKey()); }
 
 }  // namespace
 
